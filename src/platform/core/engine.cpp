@@ -1,0 +1,474 @@
+#include "platform/core/engine.hpp"
+
+#include "platform/core/log.hpp"
+
+#include <algorithm>
+#include <unordered_set>
+
+namespace kb {
+namespace {
+Engine* g_current = nullptr;
+}
+
+Engine::Engine() { g_current = this; }
+
+Engine::~Engine() {
+    // Objects go without callbacks: the process or test is over.
+    for (auto& o : owned_) o->kill();
+    for (Component* c : components_) c->kill();
+    if (g_current == this) g_current = nullptr;
+}
+
+Engine& Engine::current() {
+    if (!g_current) {
+        log::error("No engine is running");
+        std::abort();
+    }
+    return *g_current;
+}
+
+bool Engine::exists() { return g_current != nullptr; }
+
+// ---------------------------------------------------------------- objects
+
+GameObject* Engine::newObject(std::string name, GameObject* parent) {
+    auto owned = std::make_unique<GameObject>(*this, std::move(name));
+    GameObject* o = owned.get();
+    o->scene_ = sceneSerial_;
+    owned_.push_back(std::move(owned));
+    objects_.push_back(o);
+    if (parent) {
+        o->parent_ = parent;
+        parent->children_.push_back(o);
+    }
+    return o;
+}
+
+GameObject* Engine::createObject(std::string name, GameObject* parent) {
+    GameObject* o = newObject(std::move(name), parent);
+    if (building_ == 0 && (!parent || parent->activeInHierarchy_)) activate(*o);
+    return o;
+}
+
+GameObject* Engine::instantiate(const Template& tmpl, Vec3 position, Quat rotation, GameObject* parent) {
+    ++building_;
+    GameObject* root = newObject("", parent);
+    tmpl(*root);
+    root->setPositionAndRotation(position, rotation);
+    --building_;
+    if (building_ == 0 && root->activeSelf_ && (!parent || parent->activeInHierarchy_)) activate(*root);
+    return root;
+}
+
+GameObject* Engine::instantiate(const Template& tmpl, GameObject* parent) {
+    ++building_;
+    GameObject* root = newObject("", parent);
+    tmpl(*root);
+    --building_;
+    if (building_ == 0 && root->activeSelf_ && (!parent || parent->activeInHierarchy_)) activate(*root);
+    return root;
+}
+
+void Engine::destroy(GameObject* object) {
+    if (!object || object->markedForDestroy_) return;
+    object->markedForDestroy_ = true;
+    anyMarked_ = true;
+}
+
+void Engine::destroy(GameObject* object, double delaySeconds) {
+    if (!object) return;
+    if (delaySeconds <= 0) {
+        destroy(object);
+        return;
+    }
+    delayedDestroys_.push_back({Ref<GameObject>(object), time_.gameClock() + toMicros(delaySeconds)});
+}
+
+void Engine::destroy(Component* component) {
+    if (!component || component->markedForDestroy_) return;
+    component->markedForDestroy_ = true;
+    anyMarked_ = true;
+}
+
+void Engine::dontDestroyOnLoad(GameObject* object) {
+    if (object) object->root()->survivesSceneChange_ = true;
+}
+
+GameObject* Engine::findWithTag(std::string_view tag) const {
+    for (GameObject* o : objects_)
+        if (o->activeInHierarchy_ && o->tag_ == tag) return o;
+    return nullptr;
+}
+
+std::vector<GameObject*> Engine::findAllWithTag(std::string_view tag) const {
+    std::vector<GameObject*> out;
+    for (GameObject* o : objects_)
+        if (o->activeInHierarchy_ && o->tag_ == tag) out.push_back(o);
+    return out;
+}
+
+GameObject* Engine::find(std::string_view name) const {
+    for (GameObject* o : objects_)
+        if (o->activeInHierarchy_ && o->name_ == name) return o;
+    return nullptr;
+}
+
+// ---------------------------------------------------------------- lifecycle
+
+void Engine::registerComponent(Component& c) {
+    components_.push_back(&c);
+    if (building_ == 0 && c.owner_->activeInHierarchy_) createAndEnable(c);
+}
+
+void Engine::createAndEnable(Component& c) {
+    if (c.removed_) return;
+    if (!c.created_) {
+        c.created_ = true;
+        guard(&c, "created", [&] { c.onCreated(); });
+    }
+    if (c.enabled_ && c.owner_->activeInHierarchy_) enableComponent(c);
+}
+
+void Engine::enableComponent(Component& c) {
+    if (c.enabledNotified_ || c.removed_) return;
+    c.enabledNotified_ = true;
+    guard(&c, "enabled", [&] { c.onEnabled(); });
+}
+
+void Engine::disableComponent(Component& c) {
+    if (!c.enabledNotified_) return;
+    c.enabledNotified_ = false;
+    guard(&c, "disabled", [&] { c.onDisabled(); });
+}
+
+void Engine::collectBecomingActive(GameObject& o, std::vector<GameObject*>& out) {
+    if (!o.activeSelf_ || o.activeInHierarchy_) return;
+    out.push_back(&o);
+    for (GameObject* child : o.children_) collectBecomingActive(*child, out);
+}
+
+void Engine::collectBecomingInactive(GameObject& o, std::vector<GameObject*>& out) {
+    if (!o.activeInHierarchy_) return;
+    out.push_back(&o);
+    for (GameObject* child : o.children_) collectBecomingInactive(*child, out);
+}
+
+void Engine::activate(GameObject& object) {
+    std::vector<GameObject*> list;
+    collectBecomingActive(object, list);
+    // Mark the whole subtree first so that callbacks see a consistent hierarchy.
+    for (GameObject* o : list) o->activeInHierarchy_ = true;
+    for (GameObject* o : list) {
+        for (std::size_t i = 0; i < o->components_.size(); ++i) {
+            if (!o->activeInHierarchy_) break;  // a callback switched it off again
+            createAndEnable(*o->components_[i]);
+        }
+    }
+}
+
+void Engine::deactivate(GameObject& object) {
+    std::vector<GameObject*> list;
+    collectBecomingInactive(object, list);
+    for (GameObject* o : list) o->activeInHierarchy_ = false;
+    for (GameObject* o : list) {
+        for (std::size_t i = 0; i < o->components_.size(); ++i) {
+            Component& c = *o->components_[i];
+            scheduler_.stopAll(c);
+            if (!o->activeInHierarchy_) disableComponent(c);
+        }
+    }
+}
+
+void Engine::ensureStarted(Component& c) {
+    if (c.started_ || !c.isActiveAndEnabled()) return;
+    c.started_ = true;
+    guard(&c, "started", [&] { c.onStarted(); });
+}
+
+void Engine::runStarts() {
+    const std::size_t n = components_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Component& c = *components_[i];
+        if (!c.started_ && c.created_) ensureStarted(c);
+    }
+}
+
+// ---------------------------------------------------------------- frame
+
+void Engine::frame(double realDeltaSeconds) {
+    time_.beginFrame(toMicros(realDeltaSeconds));
+    applySceneSwitch();
+    runStarts();
+    runPhysicsSteps();
+
+    auto inputs = std::move(inputs_);
+    inputs_.clear();
+    for (auto& input : inputs) guard(nullptr, "input", input);
+    if (firstFramePending_) {
+        scheduler_.fireEarlyCalls();
+        firstFramePending_ = false;
+    }
+    std::size_t n = components_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Component& c = *components_[i];
+        if (!c.isActiveAndEnabled()) continue;
+        ensureStarted(c);
+        if (c.isActiveAndEnabled()) guard(&c, "frame", [&] { c.onFrame(); });
+    }
+
+    scheduler_.resumeDue();
+
+    n = components_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Component& c = *components_[i];
+        if (c.started_ && c.isActiveAndEnabled()) guard(&c, "late frame", [&] { c.onLateFrame(); });
+    }
+
+    runDelayedDestroys();
+    removeMarked();
+    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->endOfFrame();
+}
+
+void Engine::runPhysicsSteps() {
+    const Micros step = time_.fixedStep_;
+    while (time_.physicsClock_ + step <= time_.gameClock_) {
+        time_.physicsClock_ += step;
+        time_.inPhysicsStep_ = true;
+        const std::size_t n = components_.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            Component& c = *components_[i];
+            if (!c.isActiveAndEnabled()) continue;
+            ensureStarted(c);
+            if (c.isActiveAndEnabled()) guard(&c, "physics step", [&] { c.onPhysicsStep(); });
+        }
+        for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->physicsStep(toSeconds(step));
+        time_.inPhysicsStep_ = false;
+    }
+}
+
+void Engine::runFrames(int count, double dt) {
+    for (int i = 0; i < count; ++i) frame(dt);
+}
+
+void Engine::runFor(double seconds, double dt) {
+    const Micros end = time_.realClock_ + toMicros(seconds);
+    while (time_.realClock_ < end) frame(dt);
+}
+
+bool Engine::runUntil(const std::function<bool()>& done, double maxSeconds, double dt) {
+    const Micros end = time_.realClock_ + toMicros(maxSeconds);
+    while (time_.realClock_ < end) {
+        frame(dt);
+        if (done()) return true;
+    }
+    return done();
+}
+
+void Engine::postInput(std::function<void()> input) { inputs_.push_back(std::move(input)); }
+
+void Engine::runDelayedDestroys() {
+    if (delayedDestroys_.empty()) return;
+    const Micros now = time_.gameClock_;
+    for (auto& d : delayedDestroys_)
+        if (d.due <= now) {
+            if (GameObject* o = d.object.get()) destroy(o);
+            d.object.reset();
+        }
+    std::erase_if(delayedDestroys_, [](const DelayedDestroy& d) { return !d.object; });
+}
+
+void Engine::removeMarked() {
+    for (int guardLoops = 0; anyMarked_ && guardLoops < 16; ++guardLoops) {
+        anyMarked_ = false;
+        // Everything below a marked object goes with it.
+        std::vector<GameObject*> doomedObjects;
+        std::unordered_set<const GameObject*> doomedSet;
+        std::vector<GameObject*> stack;
+        for (GameObject* o : objects_) {
+            if (!o->markedForDestroy_ || doomedSet.count(o)) continue;
+            stack.push_back(o);
+            while (!stack.empty()) {
+                GameObject* x = stack.back();
+                stack.pop_back();
+                if (!doomedSet.insert(x).second) continue;
+                x->markedForDestroy_ = true;
+                doomedObjects.push_back(x);
+                for (GameObject* child : x->children_) stack.push_back(child);
+            }
+        }
+        std::vector<Component*> doomed;
+        for (Component* c : components_)
+            if (!c->removed_ && (c->markedForDestroy_ || doomedSet.count(c->owner_))) doomed.push_back(c);
+
+        for (Component* c : doomed) {
+            if (c->created_) {
+                if (c->owner_->activeInHierarchy_) disableComponent(*c);
+                guard(c, "destroyed", [&] { c->onDestroyed(); });
+            }
+            c->removed_ = true;
+            c->kill();
+        }
+        for (GameObject* o : doomedObjects) {
+            o->activeInHierarchy_ = false;
+            o->kill();
+        }
+        scheduler_.forgetRemoved();
+
+        std::erase_if(components_, [](const Component* c) { return c->removed_; });
+        // Unlink from parents that stay, then free.
+        for (GameObject* o : doomedObjects)
+            if (o->parent_ && !doomedSet.count(o->parent_)) std::erase(o->parent_->children_, o);
+        for (Component* c : doomed) {
+            if (doomedSet.count(c->owner_)) continue;
+            std::erase_if(c->owner_->components_, [c](const auto& p) { return p.get() == c; });
+        }
+        if (!doomedObjects.empty()) {
+            std::erase_if(objects_, [&](const GameObject* o) { return doomedSet.count(o) > 0; });
+            std::erase_if(owned_, [&](const auto& o) { return doomedSet.count(o.get()) > 0; });
+        }
+    }
+}
+
+// ---------------------------------------------------------------- scenes
+
+void Engine::loadScene(std::string_view name) {
+    auto index = scenes_.indexOf(name);
+    if (!index) {
+        log::error("Scene '" + std::string(name) + "' cannot be loaded: it is not in the scene list");
+        return;
+    }
+    requestScene(*index, nullptr);
+}
+
+void Engine::loadScene(int buildIndex) {
+    if (!scenes_.builder(buildIndex)) {
+        log::error("Scene with build index " + std::to_string(buildIndex) +
+                   " cannot be loaded: it is not in the scene list");
+        return;
+    }
+    requestScene(buildIndex, nullptr);
+}
+
+std::shared_ptr<SceneLoad> Engine::loadSceneAsync(std::string_view name) {
+    auto index = scenes_.indexOf(name);
+    if (!index) {
+        log::error("Scene '" + std::string(name) + "' cannot be loaded: it is not in the scene list");
+        return nullptr;
+    }
+    return beginAsync(*index);
+}
+
+std::shared_ptr<SceneLoad> Engine::loadSceneAsync(int buildIndex) {
+    if (!scenes_.builder(buildIndex)) {
+        log::error("Scene with build index " + std::to_string(buildIndex) +
+                   " cannot be loaded: it is not in the scene list");
+        return nullptr;
+    }
+    return beginAsync(buildIndex);
+}
+
+std::shared_ptr<SceneLoad> Engine::beginAsync(int index) {
+    auto load = std::make_shared<SceneLoad>();
+    load->index_ = index;
+    load->framesTotal_ = asyncLoadFrames_;
+    load->framesLeft_ = asyncLoadFrames_;
+    asyncLoads_.push_back(load);
+    return load;
+}
+
+void Engine::requestScene(int index, std::shared_ptr<SceneLoad> load) {
+    pendingScene_ = index;
+    pendingLoad_ = std::move(load);
+}
+
+void Engine::applySceneSwitch() {
+    if (pendingScene_ >= 0) {
+        const int index = pendingScene_;
+        auto load = std::move(pendingLoad_);
+        pendingScene_ = -1;
+        if (load) {
+            load->progress_ = 1.0f;
+            load->done_ = true;
+        }
+        switchTo(index);
+    }
+    // Loads in flight advance one frame; a finished one switches at the start of the next frame.
+    for (auto& load : asyncLoads_) {
+        if (load->framesLeft_ > 0) --load->framesLeft_;
+        load->progress_ = 0.9f * static_cast<float>(load->framesTotal_ - load->framesLeft_) /
+                          static_cast<float>(load->framesTotal_);
+        if (load->framesLeft_ == 0) requestScene(load->index_, load);
+    }
+    std::erase_if(asyncLoads_, [](const auto& l) { return l->framesLeft_ == 0; });
+}
+
+void Engine::switchTo(int index) {
+    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->sceneUnloading();
+    for (GameObject* o : objects_)
+        if (!o->root()->survivesSceneChange_) destroy(o);
+    removeMarked();
+    // Loads started by the old scene die with it.
+    asyncLoads_.clear();
+
+    ++sceneSerial_;
+    sceneIndex_ = index;
+    sceneName_ = *scenes_.nameOf(index);
+    log::info("Scene '" + sceneName_ + "' loaded");
+    const SceneBuilder builder = *scenes_.builder(index);
+    ++building_;
+    builder(*this);
+    --building_;
+    const std::vector<GameObject*> built = objects_;
+    for (GameObject* o : built)
+        if (o->scene_ == sceneSerial_ && !o->parent_ && o->activeSelf_ && !o->activeInHierarchy_) activate(*o);
+    firstFramePending_ = true;
+    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->sceneLoaded();
+}
+
+// ---------------------------------------------------------------- systems, app, contacts
+
+void Engine::addSystem(std::shared_ptr<EngineSystem> system) { systems_.push_back(std::move(system)); }
+
+void Engine::setApplicationPaused(bool paused) {
+    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->applicationPaused(paused);
+}
+
+void Engine::quit() {
+    if (quitRequested_) return;
+    quitRequested_ = true;
+    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->applicationQuitting();
+}
+
+void Engine::deliverTrigger(GameObject& receiver, TriggerPhase phase, const Contact& contact) {
+    const std::size_t n = receiver.components_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* c = receiver.components_[i].get();
+        if (c->removed_ || !c->created_) continue;
+        switch (phase) {
+            case TriggerPhase::Enter: guard(c, "trigger enter", [&] { c->onTriggerEnter(contact); }); break;
+            case TriggerPhase::Stay: guard(c, "trigger stay", [&] { c->onTriggerStay(contact); }); break;
+            case TriggerPhase::Exit: guard(c, "trigger exit", [&] { c->onTriggerExit(contact); }); break;
+        }
+    }
+}
+
+void Engine::deliverCollision(GameObject& receiver, const Collision& collision) {
+    const std::size_t n = receiver.components_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* c = receiver.components_[i].get();
+        if (c->removed_ || !c->created_) continue;
+        guard(c, "collision", [&] { c->onCollisionBegin(collision); });
+    }
+}
+
+void Engine::reportError(Component* c, const char* callback, const std::exception& e) {
+    const std::string where = c ? c->typeName() + " on '" + c->gameObject().name() + "'" : std::string("engine");
+    if (const auto* missing = dynamic_cast<const MissingReference*>(&e)) {
+        log::error("Scene error: missing reference '" + std::string(missing->field()) + "' in " + where + " (" +
+                   callback + ")");
+    } else {
+        log::error("Scene error in " + where + " (" + callback + "): " + e.what());
+    }
+}
+
+}  // namespace kb

@@ -1,0 +1,160 @@
+#pragma once
+// Scene objects: name, tag, active flags, hierarchy, transform and components.
+
+#include "platform/core/math.hpp"
+#include "platform/core/ref.hpp"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kb {
+
+class Component;
+class Engine;
+
+class GameObject final : public Object {
+public:
+    GameObject(Engine& engine, std::string name);
+    ~GameObject() override;
+
+    Engine& engine() const { return *engine_; }
+
+    const std::string& name() const { return name_; }
+    void setName(std::string name) { name_ = std::move(name); }
+    const std::string& tag() const { return tag_; }
+    void setTag(std::string tag) { tag_ = std::move(tag); }
+    bool compareTag(std::string_view tag) const { return tag_ == tag; }
+
+    // Own flag, and the flag combined with every ancestor's.
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const { return activeInHierarchy_; }
+    // Synchronous and cascading: components are enabled or disabled before this returns.
+    void setActive(bool active);
+
+    // Hierarchy. Parenting keeps the world pose by default.
+    GameObject* parent() const { return parent_; }
+    void setParent(GameObject* parent, bool keepWorldPose = true);
+    const std::vector<GameObject*>& children() const { return children_; }
+    std::size_t childCount() const { return children_.size(); }
+    GameObject* child(std::size_t i) const { return i < children_.size() ? children_[i] : nullptr; }
+    // A direct child by name, inactive ones included; "a/b" walks down.
+    GameObject* find(std::string_view path) const;
+    GameObject* root();
+    bool isChildOf(const GameObject& ancestor) const;
+
+    // Transform: local values, and world values derived through the parents.
+    Vec3 localPosition() const { return localPosition_; }
+    void setLocalPosition(Vec3 p);
+    Quat localRotation() const { return localRotation_; }
+    void setLocalRotation(Quat q);
+    Vec3 localScale() const { return localScale_; }
+    void setLocalScale(Vec3 s);
+    Vec3 localEulerAngles() const { return eulerAngles(localRotation_); }
+    void setLocalEulerAngles(Vec3 degrees) { setLocalRotation(euler(degrees)); }
+
+    Vec3 position() const;
+    void setPosition(Vec3 world);
+    Quat rotation() const;
+    void setRotation(Quat world);
+    Vec3 eulerAnglesWorld() const { return eulerAngles(rotation()); }
+    void setEulerAngles(Vec3 degrees) { setRotation(euler(degrees)); }
+    void setPositionAndRotation(Vec3 world, Quat rotation);
+
+    Vec3 forward() const { return rotation() * kForward; }
+    Vec3 right() const { return rotation() * kRight; }
+    Vec3 up() const { return rotation() * kUp; }
+    Mat4 localToWorld() const;
+    Vec3 transformPoint(Vec3 local) const;
+    Vec3 inverseTransformPoint(Vec3 world) const;
+    Vec3 transformDirection(Vec3 local) const { return rotation() * local; }
+
+    // Turn to face a point keeping world up; unchanged when the point is the object's own position.
+    void lookAt(Vec3 target, Vec3 worldUp = kUp);
+    // Rotate about the object's own axes by Euler angles.
+    void rotate(Vec3 degrees) { setLocalRotation(localRotation_ * euler(degrees)); }
+    void translate(Vec3 delta) { setPosition(position() + delta); }
+
+    // Components. Adding to an active object runs its "created" and "enabled" before returning.
+    template <class T, class... Args>
+    T* addComponent(Args&&... args);
+    template <class T>
+    T* getComponent() const;
+    template <class T>
+    std::vector<T*> getComponents() const;
+    template <class T>
+    T* getComponentInChildren(bool includeInactive = false) const;
+    template <class T>
+    T* getComponentInParent() const;
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+    bool markedForDestroy() const { return markedForDestroy_; }
+
+private:
+    friend class Engine;
+    Component* attach(std::unique_ptr<Component> component);
+    void transformChanged();
+
+    Engine* engine_;
+    std::string name_;
+    std::string tag_ = "Untagged";
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = false;
+    bool markedForDestroy_ = false;
+    bool survivesSceneChange_ = false;
+    int scene_ = 0;  // the scene this object was created in
+    GameObject* parent_ = nullptr;
+    std::vector<GameObject*> children_;
+    std::vector<std::unique_ptr<Component>> components_;
+    Vec3 localPosition_{0.0f};
+    Quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    Vec3 localScale_{1.0f};
+};
+
+}  // namespace kb
+
+#include "platform/core/component.hpp"
+
+namespace kb {
+
+template <class T, class... Args>
+T* GameObject::addComponent(Args&&... args) {
+    auto c = std::make_unique<T>(std::forward<Args>(args)...);
+    T* raw = c.get();
+    attach(std::move(c));
+    return raw;
+}
+
+template <class T>
+T* GameObject::getComponent() const {
+    for (const auto& c : components_)
+        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->removed()) return t;
+    return nullptr;
+}
+
+template <class T>
+std::vector<T*> GameObject::getComponents() const {
+    std::vector<T*> out;
+    for (const auto& c : components_)
+        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->removed()) out.push_back(t);
+    return out;
+}
+
+template <class T>
+T* GameObject::getComponentInChildren(bool includeInactive) const {
+    if (!includeInactive && !activeInHierarchy_) return nullptr;
+    if (T* t = getComponent<T>()) return t;
+    for (GameObject* child : children_)
+        if (T* t = child->getComponentInChildren<T>(includeInactive)) return t;
+    return nullptr;
+}
+
+template <class T>
+T* GameObject::getComponentInParent() const {
+    for (const GameObject* o = this; o; o = o->parent_)
+        if (T* t = o->getComponent<T>()) return t;
+    return nullptr;
+}
+
+}  // namespace kb

@@ -1,0 +1,53 @@
+#pragma once
+// The platform log: info, warning and error lines to a replaceable sink.
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kb {
+
+enum class LogLevel { Info, Warning, Error };
+
+struct LogLine {
+    LogLevel level;
+    std::string text;
+};
+
+namespace log {
+
+using Sink = std::function<void(LogLevel, std::string_view)>;
+
+void info(std::string_view text);
+void warning(std::string_view text);
+void error(std::string_view text);
+void write(LogLevel level, std::string_view text);
+
+// Replaces the sink and returns the previous one. The default prints to stderr.
+Sink setSink(Sink sink);
+// Lets captured lines reach stderr too (KERBSIDE_LOG_ECHO=1 in tests), for debugging.
+void setEcho(bool echo);
+
+}  // namespace log
+
+// Collects every line written while it lives, instead of the previous sink.
+class LogCapture {
+public:
+    LogCapture();
+    ~LogCapture();
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    const std::vector<LogLine>& lines() const { return lines_; }
+    bool contains(std::string_view fragment) const;
+    bool contains(LogLevel level, std::string_view fragment) const;
+    int count(std::string_view fragment) const;
+    void clear() { lines_.clear(); }
+
+private:
+    std::vector<LogLine> lines_;
+    log::Sink previous_;
+};
+
+}  // namespace kb

@@ -1,0 +1,36 @@
+#pragma once
+// A preference store that keeps values in memory only: for tests, and the base of the SQLite store.
+
+#include "platform/store/prefs.hpp"
+
+#include <map>
+#include <variant>
+
+namespace kb {
+
+using PrefValue = std::variant<std::int32_t, float, std::string>;
+
+class MemoryPrefs : public PrefStore {
+public:
+    std::int32_t getInt(std::string_view key, std::int32_t fallback = 0) const override;
+    float getFloat(std::string_view key, float fallback = 0.0f) const override;
+    std::string getString(std::string_view key, std::string_view fallback = "") const override;
+    void setInt(std::string_view key, std::int32_t value) override;
+    void setFloat(std::string_view key, float value) override;
+    void setString(std::string_view key, std::string_view value) override;
+    bool hasKey(std::string_view key) const override;
+    void deleteKey(std::string_view key) override;
+    void deleteAll() override;
+
+    const std::map<std::string, PrefValue, std::less<>>& values() const { return values_; }
+
+protected:
+    // Called after every change with the key (empty for delete-all).
+    virtual void changed(std::string_view /*key*/) {}
+    std::map<std::string, PrefValue, std::less<>> values_;
+
+private:
+    void set(std::string_view key, PrefValue value);
+};
+
+}  // namespace kb
