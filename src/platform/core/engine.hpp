@@ -116,6 +116,7 @@ public:
 private:
     friend class GameObject;
     friend class Component;
+    friend class Scheduler;
 
     void activate(GameObject& object);
     void deactivate(GameObject& object);
