@@ -1,0 +1,29 @@
+#include "platform/ui/widgets.hpp"
+
+#include "platform/core/engine.hpp"
+
+namespace kb {
+
+void Button::addListener(std::string operation, std::function<void()> action) {
+    listeners_.push_back({std::move(operation), std::move(action)});
+}
+
+bool Button::click() {
+    if (!interactable || !isActiveAndEnabled()) return false;
+    // Copy first: a listener may rebind or destroy this button.
+    const auto listeners = listeners_;
+    for (const auto& l : listeners) engine().guard(this, "click", l.action);
+    return true;
+}
+
+std::vector<std::string> Button::boundOperations() const {
+    std::vector<std::string> out;
+    for (const auto& l : listeners_) out.push_back(l.operation);
+    return out;
+}
+
+EventSystem* EventSystem::current() {
+    return Engine::exists() ? Engine::current().findObjectOfType<EventSystem>() : nullptr;
+}
+
+}  // namespace kb

@@ -1,0 +1,100 @@
+#pragma once
+// The widget model: texts, images, buttons, groups and canvases. No drawing here; the window backend
+// reads these components to draw them.
+
+#include "platform/core/component.hpp"
+#include "platform/core/math.hpp"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kb {
+
+using Color = Vec4;
+namespace colors {
+inline constexpr Color white{1, 1, 1, 1};
+inline constexpr Color black{0, 0, 0, 1};
+inline constexpr Color red{1, 0, 0, 1};
+inline constexpr Color green{0, 1, 0, 1};
+inline constexpr Color clear{0, 0, 0, 0};
+}  // namespace colors
+
+// A picture that images show. The renderer looks it up by name (a generated or loaded texture);
+// the colour is what it draws when it has no texture of that name.
+struct Sprite {
+    std::string name;
+    Color tint = colors::white;
+};
+using SpriteRef = std::shared_ptr<const Sprite>;
+inline SpriteRef makeSprite(std::string name, Color tint = colors::white) {
+    return std::make_shared<const Sprite>(Sprite{std::move(name), tint});
+}
+
+// A layout rectangle: its size in canvas pixels and its anchor (0..1 of the parent). Position and
+// scale are the object's local transform.
+class RectTransform : public Component {
+public:
+    Vec2 size{100.0f, 30.0f};
+    Vec2 anchor{0.5f, 0.5f};
+};
+
+class Text : public Component {
+public:
+    std::string text;
+    Color color = colors::white;
+    float fontSize = 24.0f;
+};
+
+class Image : public Component {
+public:
+    SpriteRef sprite;
+    Color color = colors::white;
+    // 0..1 of the image shown, for bars and radial timers.
+    float fillAmount = 1.0f;
+};
+
+class Button : public Component {
+public:
+    bool interactable = true;
+
+    // Binds a named operation to the click, as a scene author does.
+    void addListener(std::string operation, std::function<void()> action);
+    void removeAllListeners() { listeners_.clear(); }
+    // A click does nothing when the button is not interactable, disabled, or its object inactive.
+    // Returns whether it was delivered.
+    bool click();
+    std::vector<std::string> boundOperations() const;
+
+private:
+    struct Listener {
+        std::string operation;
+        std::function<void()> action;
+    };
+    std::vector<Listener> listeners_;
+};
+
+// Opacity of an object and its children.
+class CanvasGroup : public Component {
+public:
+    float alpha = 1.0f;
+    bool interactable = true;
+    bool blocksRaycasts = true;
+};
+
+// The root of a widget tree; drawn only while enabled and active.
+class Canvas : public Component {
+public:
+    int sortingOrder = 0;
+};
+
+// The scene's input dispatcher; at most one matters.
+class EventSystem : public Component {
+public:
+    int pixelDragThreshold = 10;
+    // The event system of the loaded scenes, or none.
+    static EventSystem* current();
+};
+
+}  // namespace kb
