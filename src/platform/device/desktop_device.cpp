@@ -1,0 +1,124 @@
+#include "platform/device/desktop_device.hpp"
+
+#include "platform/core/engine.hpp"
+#include "platform/core/log.hpp"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <system_error>
+#include <thread>
+
+extern char** environ;
+
+namespace kb {
+
+namespace {
+
+std::string resolveOpener(std::string opener) {
+    if (!opener.empty()) return opener;
+    if (const char* env = std::getenv("KERBSIDE_OPENER"); env && *env) return env;
+    return "xdg-open";
+}
+
+void waitFor(pid_t pid) {
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+}
+
+// Spawn settings for the opener: it outlives nothing of ours, so it starts with default signal
+// dispositions (the game may ignore SIGPIPE), an empty mask, its own process group (a Ctrl-C in the
+// game's terminal must not close the browser) and no stdin.
+class SpawnSetup {
+public:
+    SpawnSetup() {
+        posix_spawnattr_init(&attr_);
+        posix_spawn_file_actions_init(&actions_);
+        sigset_t all;
+        sigset_t none;
+        sigfillset(&all);
+        sigemptyset(&none);
+        posix_spawnattr_setsigdefault(&attr_, &all);
+        posix_spawnattr_setsigmask(&attr_, &none);
+        posix_spawnattr_setpgroup(&attr_, 0);
+        posix_spawnattr_setflags(&attr_, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
+        posix_spawn_file_actions_addopen(&actions_, 0, "/dev/null", O_RDONLY, 0);
+    }
+    ~SpawnSetup() {
+        posix_spawn_file_actions_destroy(&actions_);
+        posix_spawnattr_destroy(&attr_);
+    }
+    SpawnSetup(const SpawnSetup&) = delete;
+    SpawnSetup& operator=(const SpawnSetup&) = delete;
+
+    const posix_spawnattr_t* attr() const { return &attr_; }
+    const posix_spawn_file_actions_t* actions() const { return &actions_; }
+
+private:
+    posix_spawnattr_t attr_;
+    posix_spawn_file_actions_t actions_;
+};
+
+}  // namespace
+
+DesktopDevice::DesktopDevice() : DesktopDevice(DesktopDeviceOptions{}) {}
+
+DesktopDevice::DesktopDevice(DesktopDeviceOptions options)
+    : opener_(resolveOpener(std::move(options.opener))),
+      packageIdentifier_(std::move(options.packageIdentifier)),
+      versionText_(std::move(options.versionText)),
+      screenDpi_(options.screenDpi),
+      installed_(options.installedApps.begin(), options.installedApps.end()) {}
+
+DesktopDevice::~DesktopDevice() { reapFinished(); }
+
+bool DesktopDevice::openUrl(std::string_view address) {
+    reapFinished();
+    if (const std::string refusal = addressRefusal(address); !refusal.empty()) {
+        log::warning(refusal);
+        return false;
+    }
+    // The address is the opener's single argument; no shell ever sees it.
+    std::string program = opener_;
+    std::string argument(address);
+    char* argv[] = {program.data(), argument.data(), nullptr};
+    const SpawnSetup setup;
+    pid_t pid = 0;
+    const int err = posix_spawnp(&pid, program.c_str(), setup.actions(), setup.attr(), argv, environ);
+    if (err != 0) {
+        log::warning("Could not start the opener \"" + opener_ + "\": " + std::strerror(err));
+        return false;
+    }
+    // The opener may keep running for as long as the browser does; a watcher collects its exit so it
+    // does not linger as a zombie, and the game does not wait for it.
+    try {
+        std::thread(waitFor, pid).detach();
+    } catch (const std::system_error&) {
+        unwatched_.push_back(pid);
+    }
+    return true;
+}
+
+void DesktopDevice::reapFinished() {
+    std::erase_if(unwatched_, [](pid_t pid) {
+        int status = 0;
+        const pid_t r = waitpid(pid, &status, WNOHANG);
+        return r == pid || (r < 0 && errno == ECHILD);
+    });
+}
+
+void DesktopDevice::quit() {
+    if (Engine::exists()) engine().quit();
+}
+
+bool DesktopDevice::isAppInstalled(std::string_view package) const {
+    return installed_.find(package) != installed_.end();
+}
+
+}  // namespace kb

@@ -1,0 +1,83 @@
+#include "platform/device/device.hpp"
+
+#include "platform/core/engine.hpp"
+#include "platform/device/recording_device.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+
+namespace kb {
+
+namespace {
+
+std::shared_ptr<DeviceServices>& current() {
+    static std::shared_ptr<DeviceServices> installed = std::make_shared<RecordingDevice>();
+    return installed;
+}
+
+bool isSchemeChar(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.';
+}
+
+std::string lower(std::string_view text) {
+    std::string out(text);
+    std::transform(out.begin(), out.end(), out.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return out;
+}
+
+// The schemes of the game's outbound links: web pages, the store page and the social app's page.
+constexpr std::array<std::string_view, 4> kAllowedSchemes{"http", "https", "market", "fb"};
+
+}  // namespace
+
+DeviceServices& device() { return *current(); }
+
+std::shared_ptr<DeviceServices> installDevice(std::shared_ptr<DeviceServices> device) {
+    auto old = current();
+    current() = device ? std::move(device) : std::make_shared<RecordingDevice>();
+    return old;
+}
+
+std::string addressRefusal(std::string_view address) {
+    if (address.empty()) return "Refused to open an empty address";
+    // The opener gets the address as one argument, but a space or a line break still has no place in
+    // a link, and it would make the log line misleading.
+    for (char c : address) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u <= 0x20 || u == 0x7f) return "Refused to open an address with spaces or control characters";
+    }
+    const std::size_t colon = address.find(':');
+    const std::string_view scheme = address.substr(0, colon == std::string_view::npos ? 0 : colon);
+    // A scheme starts with a letter, which also keeps an address from being read as an option ("-x").
+    if (scheme.empty() || !std::isalpha(static_cast<unsigned char>(scheme.front())) ||
+        !std::all_of(scheme.begin(), scheme.end(), isSchemeChar))
+        return "Refused to open an address without a scheme";
+    const std::string name = lower(scheme);
+    if (std::find(kAllowedSchemes.begin(), kAllowedSchemes.end(), name) == kAllowedSchemes.end())
+        return "Refused to open an address with the scheme \"" + name + "\"";
+    const std::string_view rest = address.substr(colon + 1);
+    if (rest.size() <= 2 || rest.substr(0, 2) != "//")
+        return "Refused to open an incomplete address with the scheme \"" + name + "\"";
+    return {};
+}
+
+DeviceServices::DeviceServices() : backKey_(std::make_shared<BackKey>()) {}
+
+void DeviceServices::pressBackKey() {
+    if (!Engine::exists()) return;
+    engine().postInput([key = backKey_] {
+        Engine& e = engine();
+        key->engine = &e;
+        key->frame = e.time().frameCount();
+    });
+}
+
+bool DeviceServices::backKeyPressed() const {
+    if (!Engine::exists()) return false;
+    const Engine& e = engine();
+    return backKey_->engine == &e && backKey_->frame == e.time().frameCount();
+}
+
+}  // namespace kb
