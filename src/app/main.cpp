@@ -3,6 +3,7 @@
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/random.hpp"
+#include "platform/device/desktop_device.hpp"
 
 #include <CLI/CLI.hpp>
 
@@ -22,6 +23,8 @@ int main(int argc, char** argv) {
     CLI11_PARSE(app, argc, argv);
 
     kb::Random::seed(seed);
+    // A headless run keeps the recording device: a scripted playthrough must not start a browser.
+    if (!headless) kb::installDevice(std::make_shared<kb::DesktopDevice>());
     kb::Engine engine;
     content::registerScenes(engine);
     engine.loadScene(0);

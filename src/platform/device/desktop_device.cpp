@@ -1,8 +1,5 @@
 #include "platform/device/desktop_device.hpp"
 
-#include "platform/core/engine.hpp"
-#include "platform/core/log.hpp"
-
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -13,6 +10,9 @@
 #include <cstring>
 #include <system_error>
 #include <thread>
+
+#include "platform/core/engine.hpp"
+#include "platform/core/log.hpp"
 
 extern char** environ;
 
@@ -26,7 +26,7 @@ std::string resolveOpener(std::string opener) {
     return "xdg-open";
 }
 
-void waitFor(pid_t pid) {
+void collectExit(pid_t pid) {
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
@@ -36,7 +36,7 @@ void waitFor(pid_t pid) {
 // dispositions (the game may ignore SIGPIPE), an empty mask, its own process group (a Ctrl-C in the
 // game's terminal must not close the browser) and no stdin.
 class SpawnSetup {
-public:
+  public:
     SpawnSetup() {
         posix_spawnattr_init(&attr_);
         posix_spawn_file_actions_init(&actions_);
@@ -47,7 +47,8 @@ public:
         posix_spawnattr_setsigdefault(&attr_, &all);
         posix_spawnattr_setsigmask(&attr_, &none);
         posix_spawnattr_setpgroup(&attr_, 0);
-        posix_spawnattr_setflags(&attr_, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
+        posix_spawnattr_setflags(&attr_,
+                                 POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
         posix_spawn_file_actions_addopen(&actions_, 0, "/dev/null", O_RDONLY, 0);
     }
     ~SpawnSetup() {
@@ -60,7 +61,7 @@ public:
     const posix_spawnattr_t* attr() const { return &attr_; }
     const posix_spawn_file_actions_t* actions() const { return &actions_; }
 
-private:
+  private:
     posix_spawnattr_t attr_;
     posix_spawn_file_actions_t actions_;
 };
@@ -76,7 +77,9 @@ DesktopDevice::DesktopDevice(DesktopDeviceOptions options)
       screenDpi_(options.screenDpi),
       installed_(options.installedApps.begin(), options.installedApps.end()) {}
 
-DesktopDevice::~DesktopDevice() { reapFinished(); }
+DesktopDevice::~DesktopDevice() {
+    reapFinished();
+}
 
 bool DesktopDevice::openUrl(std::string_view address) {
     reapFinished();
@@ -98,7 +101,7 @@ bool DesktopDevice::openUrl(std::string_view address) {
     // The opener may keep running for as long as the browser does; a watcher collects its exit so it
     // does not linger as a zombie, and the game does not wait for it.
     try {
-        std::thread(waitFor, pid).detach();
+        std::thread(collectExit, pid).detach();
     } catch (const std::system_error&) {
         unwatched_.push_back(pid);
     }

@@ -2,13 +2,13 @@
 // The device of the desktop build: links go to the system's opener; a desktop has no vibration motor
 // and no phone package manager.
 
-#include "platform/device/device.hpp"
-
 #include <sys/types.h>
 
 #include <set>
 #include <string>
 #include <vector>
+
+#include "platform/device/device.hpp"
 
 namespace kb {
 
@@ -25,7 +25,7 @@ struct DesktopDeviceOptions {
 };
 
 class DesktopDevice : public DeviceServices {
-public:
+  public:
     DesktopDevice();
     explicit DesktopDevice(DesktopDeviceOptions options);
     ~DesktopDevice() override;
@@ -48,7 +48,7 @@ public:
 
     const std::string& opener() const { return opener_; }
 
-private:
+  private:
     void reapFinished();
 
     std::string opener_;

@@ -1,11 +1,11 @@
 #include "platform/device/device.hpp"
 
-#include "platform/core/engine.hpp"
-#include "platform/device/recording_device.hpp"
-
 #include <algorithm>
 #include <array>
 #include <cctype>
+
+#include "platform/core/engine.hpp"
+#include "platform/device/recording_device.hpp"
 
 namespace kb {
 
@@ -32,7 +32,9 @@ constexpr std::array<std::string_view, 4> kAllowedSchemes{"http", "https", "mark
 
 }  // namespace
 
-DeviceServices& device() { return *current(); }
+DeviceServices& device() {
+    return *current();
+}
 
 std::shared_ptr<DeviceServices> installDevice(std::shared_ptr<DeviceServices> device) {
     auto old = current();
@@ -42,8 +44,8 @@ std::shared_ptr<DeviceServices> installDevice(std::shared_ptr<DeviceServices> de
 
 std::string addressRefusal(std::string_view address) {
     if (address.empty()) return "Refused to open an empty address";
-    // The opener gets the address as one argument, but a space or a line break still has no place in
-    // a link, and it would make the log line misleading.
+    // The opener gets the address as one argument either way; a space or a line break in one of the
+    // game's links means a broken configuration, not a page to show.
     for (char c : address) {
         const auto u = static_cast<unsigned char>(c);
         if (u <= 0x20 || u == 0x7f) return "Refused to open an address with spaces or control characters";

@@ -11,7 +11,7 @@ namespace kb {
 class Engine;
 
 class DeviceServices {
-public:
+  public:
     DeviceServices();
     virtual ~DeviceServices() = default;
     DeviceServices(const DeviceServices&) = delete;
@@ -44,7 +44,7 @@ public:
     void pressBackKey();
     bool backKeyPressed() const;
 
-private:
+  private:
     struct BackKey {
         const Engine* engine = nullptr;
         std::int64_t frame = -1;
@@ -63,6 +63,8 @@ std::shared_ptr<DeviceServices> installDevice(std::shared_ptr<DeviceServices> de
 // Why the address may not be opened, or empty when it may: it must be a plain "scheme://rest" address
 // of http, https, the store's "market" or the social app's "fb", with no spaces or control characters.
 std::string addressRefusal(std::string_view address);
-inline bool isAllowedAddress(std::string_view address) { return addressRefusal(address).empty(); }
+inline bool isAllowedAddress(std::string_view address) {
+    return addressRefusal(address).empty();
+}
 
 }  // namespace kb

@@ -1,16 +1,16 @@
 #pragma once
-// A device that only records what the game asked of it, for tests to inspect.
-
-#include "platform/device/device.hpp"
+// A device that only records what the game asked of it, for tests to check.
 
 #include <set>
 #include <string>
 #include <vector>
 
+#include "platform/device/device.hpp"
+
 namespace kb {
 
 class RecordingDevice : public DeviceServices {
-public:
+  public:
     void setNeverSleep(bool never) override { neverSleep_ = never; }
     bool neverSleep() const override { return neverSleep_; }
 
@@ -38,7 +38,7 @@ public:
     bool isAppInstalled(std::string_view package) const override;
     void setAppInstalled(std::string package, bool installed = true);
 
-private:
+  private:
     bool neverSleep_ = false;
     int vibrations_ = 0;
     float screenDpi_ = 160.0f;
