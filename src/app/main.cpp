@@ -4,10 +4,14 @@
 #include "platform/core/log.hpp"
 #include "platform/core/random.hpp"
 #include "platform/device/desktop_device.hpp"
+#include "platform/store/sqlite_prefs.hpp"
+#include "platform/store/store_flusher.hpp"
 
 #include <CLI/CLI.hpp>
 
 #include <cstdint>
+#include <filesystem>
+#include <optional>
 #include <string>
 
 int main(int argc, char** argv) {
@@ -25,11 +29,20 @@ int main(int argc, char** argv) {
     kb::Random::seed(seed);
     // A headless run keeps the recording device: a scripted playthrough must not start a browser.
     if (!headless) kb::installDevice(std::make_shared<kb::DesktopDevice>());
-    kb::Engine engine;
-    content::registerScenes(engine);
-    engine.loadScene(0);
-    // The window build comes with the renderer; until then every run is headless.
-    engine.runFrames(frames, 1.0 / 60.0);
-    kb::log::info("Stopped after " + std::to_string(frames) + " frames");
-    return 0;
+    std::optional<std::filesystem::path> dir;
+    if (!dataDir.empty()) dir = dataDir;
+    kb::installPrefs(kb::openSqlitePrefs(dir));
+    int status = 0;
+    {
+        kb::Engine engine;
+        kb::installStoreFlusher(engine);
+        content::registerScenes(engine);
+        engine.loadScene(0);
+        // The window build comes with the renderer; until then every run is headless.
+        for (int i = 0; i < frames && !engine.quitRequested(); ++i) engine.frame(1.0 / 60.0);
+        kb::log::info("Stopped after " + std::to_string(engine.time().frameCount()) + " frames");
+        engine.quit();  // saves what changed
+    }
+    kb::installPrefs(nullptr);  // closes the save file while the log still works
+    return status;
 }

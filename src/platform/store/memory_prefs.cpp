@@ -1,10 +1,16 @@
 #include "platform/store/memory_prefs.hpp"
 
+#include "platform/core/log.hpp"
+
 namespace kb {
 
 namespace {
 std::shared_ptr<PrefStore>& current() {
+    // The store installed here is destroyed at exit and may still write and report then, so the log's
+    // sink must be set up first: statics go in the reverse order of their construction.
+    static const bool logFirst = (log::setSink(log::setSink(nullptr)), true);
     static std::shared_ptr<PrefStore> store = std::make_shared<MemoryPrefs>();
+    (void)logFirst;
     return store;
 }
 }  // namespace
@@ -65,7 +71,7 @@ void MemoryPrefs::deleteKey(std::string_view key) {
 
 void MemoryPrefs::deleteAll() {
     values_.clear();
-    changed("");
+    cleared();
 }
 
 }  // namespace kb

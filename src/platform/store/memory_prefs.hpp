@@ -25,8 +25,11 @@ public:
     const std::map<std::string, PrefValue, std::less<>>& values() const { return values_; }
 
 protected:
-    // Called after every change with the key (empty for delete-all).
+    // Called after every change of one key (set to a new value, or deleted).
     virtual void changed(std::string_view /*key*/) {}
+    // Called after delete-all. Kept apart from changed() because "" is a valid key; the default still
+    // reports it as changed("") for stores written before the split.
+    virtual void cleared() { changed(""); }
     std::map<std::string, PrefValue, std::less<>> values_;
 
 private:
