@@ -153,10 +153,12 @@ void Engine::collectBecomingInactive(GameObject& o, std::vector<GameObject*>& ou
     for (GameObject* child : o.children_) collectBecomingInactive(*child, out);
 }
 
-void Engine::activate(GameObject& object) {
+void Engine::activate(GameObject& object) { activateAll({&object}); }
+
+void Engine::activateAll(const std::vector<GameObject*>& roots) {
     std::vector<GameObject*> list;
-    collectBecomingActive(object, list);
-    // Mark the whole subtree first so that callbacks see a consistent hierarchy.
+    for (GameObject* root : roots) collectBecomingActive(*root, list);
+    // Mark every tree first so that callbacks see a consistent hierarchy and find each other.
     for (GameObject* o : list) o->activeInHierarchy_ = true;
     for (GameObject* o : list) {
         for (std::size_t i = 0; i < o->components_.size(); ++i) {
@@ -180,7 +182,7 @@ void Engine::deactivate(GameObject& object) {
 }
 
 void Engine::ensureStarted(Component& c) {
-    if (c.started_ || !c.isActiveAndEnabled()) return;
+    if (c.started_ || !c.created_ || !c.isActiveAndEnabled()) return;
     c.started_ = true;
     guard(&c, "started", [&] { c.onStarted(); });
 }
@@ -196,8 +198,10 @@ void Engine::runStarts() {
 // ---------------------------------------------------------------- frame
 
 void Engine::frame(double realDeltaSeconds) {
-    time_.beginFrame(toMicros(realDeltaSeconds));
+    // The switch sits between frames, before this frame's times are fixed: a scene switched to counts
+    // its waits and delayed calls exactly like one built before the very first frame.
     applySceneSwitch();
+    time_.beginFrame(toMicros(realDeltaSeconds));
     runStarts();
     runPhysicsSteps();
 
@@ -386,11 +390,7 @@ void Engine::applySceneSwitch() {
         const int index = pendingScene_;
         auto load = std::move(pendingLoad_);
         pendingScene_ = -1;
-        if (load) {
-            load->progress_ = 1.0f;
-            load->done_ = true;
-        }
-        switchTo(index);
+        switchTo(index, load.get());
     }
     // Loads in flight advance one frame; a finished one switches at the start of the next frame.
     for (auto& load : asyncLoads_) {
@@ -402,13 +402,19 @@ void Engine::applySceneSwitch() {
     std::erase_if(asyncLoads_, [](const auto& l) { return l->framesLeft_ == 0; });
 }
 
-void Engine::switchTo(int index) {
+void Engine::switchTo(int index, SceneLoad* load) {
     for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->sceneUnloading();
     for (GameObject* o : objects_)
         if (!o->root()->survivesSceneChange_) destroy(o);
     removeMarked();
     // Loads started by the old scene die with it.
     asyncLoads_.clear();
+    // Done only now, so no old-scene component ever sees it; survivors do.
+    if (load) {
+        load->progress_ = 1.0f;
+        load->done_ = true;
+    }
+    firstFramePending_ = true;
 
     ++sceneSerial_;
     sceneIndex_ = index;
@@ -418,10 +424,12 @@ void Engine::switchTo(int index) {
     ++building_;
     builder(*this);
     --building_;
-    const std::vector<GameObject*> built = objects_;
-    for (GameObject* o : built)
-        if (o->scene_ == sceneSerial_ && !o->parent_ && o->activeSelf_ && !o->activeInHierarchy_) activate(*o);
-    firstFramePending_ = true;
+    // The whole scene turns active at once, so lookups in "created" and "enabled" find every object of
+    // it. A new object under an active parent hangs below a survivor.
+    std::vector<GameObject*> roots;
+    for (GameObject* o : objects_)
+        if (o->scene_ == sceneSerial_ && (!o->parent_ || o->parent_->activeInHierarchy_)) roots.push_back(o);
+    activateAll(roots);
     for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->sceneLoaded();
 }
 

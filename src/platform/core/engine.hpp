@@ -119,6 +119,7 @@ private:
     friend class Scheduler;
 
     void activate(GameObject& object);
+    void activateAll(const std::vector<GameObject*>& roots);
     void deactivate(GameObject& object);
     void collectBecomingActive(GameObject& object, std::vector<GameObject*>& out);
     void collectBecomingInactive(GameObject& object, std::vector<GameObject*>& out);
@@ -131,7 +132,7 @@ private:
     void runPhysicsSteps();
     void removeMarked();
     void applySceneSwitch();
-    void switchTo(int index);
+    void switchTo(int index, SceneLoad* load);
     void requestScene(int index, std::shared_ptr<SceneLoad> load);
     std::shared_ptr<SceneLoad> beginAsync(int index);
     GameObject* newObject(std::string name, GameObject* parent);
@@ -153,7 +154,8 @@ private:
     int building_ = 0;
     bool anyMarked_ = false;
     bool quitRequested_ = false;
-    bool firstFramePending_ = false;
+    // Until the first per-frame pass of the current scene (or of the engine) has begun.
+    bool firstFramePending_ = true;
     int sceneSerial_ = 0;
     std::string sceneName_;
     int sceneIndex_ = -1;

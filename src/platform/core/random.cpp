@@ -11,6 +11,20 @@ std::mt19937_64& Random::source() {
     return engine;
 }
 
+namespace {
+Random::Generator& injected() {
+    static Random::Generator generator;
+    return generator;
+}
+}  // namespace
+
+void Random::inject(Generator generator) { injected() = std::move(generator); }
+
+std::uint64_t Random::draw() {
+    if (auto& g = injected()) return g();
+    return source()();
+}
+
 void Random::seed(std::uint64_t s) { source().seed(s); }
 
 int Random::range(int a, int b) {
@@ -19,15 +33,20 @@ int Random::range(int a, int b) {
     const std::uint64_t span = static_cast<std::uint64_t>(static_cast<std::int64_t>(b) - a);
     const std::uint64_t limit = UINT64_MAX - UINT64_MAX % span;
     std::uint64_t r;
-    do r = source()(); while (r >= limit);
+    do r = draw(); while (r >= limit);
     return static_cast<int>(a + static_cast<std::int64_t>(r % span));
 }
 
 float Random::range(float a, float b) {
-    // 24 random bits over 0 .. 2^24 inclusive, so both ends can come up.
-    const std::uint64_t r = source()() % ((1u << 24) + 1);
-    const float t = static_cast<float>(r) / static_cast<float>(1u << 24);
-    return a + (b - a) * t;
+    // 2^24 + 1 steps over 0 .. 1 inclusive, so both ends can come up.
+    const std::uint64_t r = draw() % (kFloatSteps + 1);
+    if (r == 0) return a;
+    if (r == kFloatSteps) return b;  // exactly b: a + (b - a) can round past it
+    const float t = static_cast<float>(r) / static_cast<float>(kFloatSteps);
+    const float v = a + (b - a) * t;
+    const float lo = a < b ? a : b;
+    const float hi = a < b ? b : a;
+    return v < lo ? lo : v > hi ? hi : v;
 }
 
 namespace text {
@@ -43,8 +62,10 @@ std::int64_t roundHalfEven(double value) {
 }
 
 std::string twoDigits(double value) {
-    const auto r = static_cast<std::int64_t>(std::round(value));  // halves away from zero
+    // Round what the float shows to seven digits, not its binary value: 2.4999998f reads as 2.5 -> "03".
     char buf[32];
+    std::snprintf(buf, sizeof buf, "%.6e", static_cast<double>(static_cast<float>(value)));
+    const auto r = static_cast<std::int64_t>(std::round(std::strtod(buf, nullptr)));  // halves away from zero
     std::snprintf(buf, sizeof buf, r < 0 ? "-%02lld" : "%02lld", static_cast<long long>(std::llabs(r)));
     return buf;
 }
@@ -53,35 +74,11 @@ std::string floatText(float value) {
     if (value == 0.0f) return "0";
     if (std::isnan(value)) return "NaN";
     if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
-    const double v = value;
-    const int exp10 = static_cast<int>(std::floor(std::log10(std::fabs(v))));
-    char buf[64];
-    if (exp10 < -5 || exp10 >= 15) {
-        std::snprintf(buf, sizeof buf, "%.6E", v);
-        // Trim mantissa zeros and write the exponent as E-05 / E+15.
-        std::string s = buf;
-        const auto e = s.find('E');
-        std::string mant = s.substr(0, e), ex = s.substr(e + 1);
-        if (mant.find('.') != std::string::npos) {
-            while (mant.back() == '0') mant.pop_back();
-            if (mant.back() == '.') mant.pop_back();
-        }
-        const char sign = ex[0];
-        std::string digits = ex.substr(1);
-        while (digits.size() > 2 && digits[0] == '0') digits.erase(0, 1);
-        return mant + "E" + sign + digits;
-    }
-    std::snprintf(buf, sizeof buf, "%.7G", v);
-    std::string s = buf;
-    if (s.find('E') != std::string::npos) {  // %G chose exponent form for a value we print fixed
-        std::snprintf(buf, sizeof buf, "%.*f", exp10 >= 6 ? 0 : 6 - exp10, v);
-        s = buf;
-    }
-    if (s.find('.') != std::string::npos) {
-        while (s.back() == '0') s.pop_back();
-        if (s.back() == '.') s.pop_back();
-    }
-    return s;
+    // %G with seven digits is the whole rule: it drops trailing zeros, picks the exponent form below
+    // 1E-04 and from 1E+07 on, and writes at least two exponent digits ("1E-05", "1E+07").
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.7G", static_cast<double>(value));
+    return buf;
 }
 
 }  // namespace text

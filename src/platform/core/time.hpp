@@ -24,14 +24,17 @@ public:
     float fixedDeltaTime() const { return static_cast<float>(toSeconds(fixedStep_)); }
     std::int64_t frameCount() const { return frame_; }
 
-    float timeScale() const { return timeScale_; }
-    // Takes effect from the next frame.
+    // Reads back what was last set; the frame time follows it from the next frame.
+    float timeScale() const { return requestedScale_; }
     void setTimeScale(float scale) { requestedScale_ = scale < 0 ? 0 : scale; }
+    // The scale this frame's game time was computed with.
+    float frameTimeScale() const { return timeScale_; }
     int targetFrameRate() const { return targetFrameRate_; }
     void setTargetFrameRate(int fps) { targetFrameRate_ = fps; }
     float maximumDeltaTime() const { return static_cast<float>(toSeconds(maxDelta_)); }
     void setMaximumDeltaTime(double seconds) { maxDelta_ = toMicros(seconds); }
-    void setFixedDeltaTime(double seconds) { fixedStep_ = toMicros(seconds); }
+    // A step of zero would never catch up with the game clock.
+    void setFixedDeltaTime(double seconds) { fixedStep_ = toMicros(seconds) > 0 ? toMicros(seconds) : 1; }
 
     Micros gameClock() const { return gameClock_; }
     Micros realClock() const { return realClock_; }
