@@ -1,0 +1,84 @@
+#pragma once
+// The gameplay scene's first builder: the level controller with its 12 layouts (each with a "Spawn"),
+// the vehicles (rewind component, door parameter), the sound player, the minimap and the panels and
+// texts of the level's UI.
+//
+// Other builders add their content through hooks, without touching this file:
+//   GameplayOptions opts;
+//   opts.layoutBuilders.push_back([](GameplayBuild& b, kb::GameObject& layout, int index) {
+//       buildBusRoute(b, layout, index);        // stops, bays, pick-ups of layout `index`
+//   });
+//   content::registerGameplayScene(engine, opts);
+// Hooks run while the scene is being built, so nothing they create gets callbacks until the whole
+// scene exists; then the controller picks a layout and activates it (and what the hooks put in it).
+// Layouts are built inactive; a hook must not activate them. Each layout's "Spawn" stands 400 m further
+// along x than the previous one, with its own heading, on one flat static ground; build a layout's
+// content in its Spawn's frame.
+
+#include "platform/core/engine.hpp"
+#include "platform/core/game_object.hpp"
+#include "platform/core/ref.hpp"
+#include "platform/ui/widgets.hpp"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class GameManager;
+class SoundManager;
+class TimeBody;
+
+namespace kb {
+class Minimap;
+}
+
+namespace content {
+
+inline constexpr const char* kGameplayScene = "gameplay";
+
+// Handles to what one build of the scene made. They read as missing once that scene is unloaded.
+struct GameplayBuild {
+    kb::Engine* engine = nullptr;
+    kb::Ref<GameManager> manager;
+    kb::Ref<SoundManager> sound;
+    kb::Ref<kb::Minimap> minimap;
+    kb::Ref<kb::GameObject> canvas;  // the level's UI root; hooks may add their widgets under it
+    std::vector<kb::Ref<kb::GameObject>> layouts;
+    std::vector<kb::Ref<kb::GameObject>> vehicles;
+    // Named buttons of the UI ("Pause", "Resume", "Restart", "Next", "Menu", "Reset", "MapOn",
+    // "MapOff", "RewindDown", "RewindUp"), bound to the controller's operations.
+    std::vector<kb::Ref<kb::Button>> buttons;
+
+    kb::Button* button(const std::string& name) const;
+};
+
+// Builds a vehicle on the root it is given (inactive, placed by the controller). The default makes a
+// box-shaped bus body; the vehicle package's bus template can be plugged in instead. Whatever it
+// builds, the fixture then makes sure the root carries a TimeBody, an Animator and the "Player" tag.
+using VehicleBuilder = std::function<void(GameplayBuild&, kb::GameObject& vehicle, int index)>;
+// Adds content to layout `index` (0..layoutCount-1) while the scene is built.
+using LayoutBuilder = std::function<void(GameplayBuild&, kb::GameObject& layout, int index)>;
+// Runs after all layouts and vehicles exist, still inside the build.
+using SceneBuilderHook = std::function<void(GameplayBuild&)>;
+
+struct GameplayOptions {
+    int layoutCount = 12;
+    int vehicleCount = 3;
+    int cashSlots = 8;      // fare pop-ups: passengers that can get off at one stop
+    int tutorialPages = 4;
+    VehicleBuilder vehicleBuilder;  // empty: the built-in box bus
+    std::vector<LayoutBuilder> layoutBuilders;
+    std::vector<SceneBuilderHook> afterBuild;
+};
+
+// Builds the scene's objects now (call it from inside a scene builder).
+GameplayBuild buildGameplayScene(kb::Engine& engine, const GameplayOptions& options = {});
+// Registers the scene "gameplay" with the engine's scene list; returns its build index.
+int registerGameplayScene(kb::Engine& engine, GameplayOptions options = {});
+// What the latest build of the gameplay scene made.
+const GameplayBuild& lastGameplayBuild();
+
+// The built-in vehicle: a box body with a rigid body, "collider", "front" and "back" volumes.
+void buildBoxBus(GameplayBuild& build, kb::GameObject& vehicle, int index);
+
+}  // namespace content

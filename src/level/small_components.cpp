@@ -1,0 +1,71 @@
+#include "level/small_components.hpp"
+
+#include "platform/core/engine.hpp"
+
+#include <algorithm>
+
+// ---- toturial
+
+void toturial::onStarted() { startSequence("Start", firstPages()); }
+
+kb::Sequence toturial::firstPages() {
+    Objects.at(0)->setActive(true);
+    co_await kb::waitSeconds(2.0);
+    Objects.at(0)->setActive(false);
+    Objects.at(1)->setActive(true);
+}
+
+void toturial::Contrinue(int n) { startSequence("ToturialStart", ToturialStart(n)); }
+
+kb::Sequence toturial::ToturialStart(int n) {
+    for (;;) {
+        Objects.at(static_cast<std::size_t>(n - 1))->setActive(false);
+        if (n >= static_cast<int>(Objects.size())) {
+            engine().destroy(&gameObject());
+            co_return;
+        }
+        Objects.at(static_cast<std::size_t>(n))->setActive(true);
+        ++n;
+        co_await kb::waitSeconds(2.0);
+    }
+}
+
+// ---- UIFade
+
+void UIFade::onStarted() {
+    Canvas_Group = gameObject().getComponent<kb::CanvasGroup>();
+    fadeIn = false;
+    fadeOut = true;
+}
+
+void UIFade::onFrame() {
+    // Net change first, then the limit: with both flags set the two cancel exactly, even at 0 or 1.
+    const float rate = engine().time().deltaTime() * 1.5f;
+    float change = 0.0f;
+    if (fadeIn) change += rate;
+    if (fadeOut) change -= rate;
+    if (change == 0.0f) return;
+    kb::CanvasGroup& group = Canvas_Group.required();
+    group.alpha = std::clamp(group.alpha + change, 0.0f, 1.0f);
+}
+
+// ---- lookAt
+
+void lookAt::onStarted() { target = engine().findWithTag("Player"); }
+
+void lookAt::onFrame() { gameObject().lookAt(target->position()); }
+
+// ---- Rotate
+
+void Rotate::onStarted() { angle = gameObject().eulerAnglesWorld(); }
+
+void Rotate::onFrame() {
+    angle.y += engine().time().deltaTime() * 100.0f;
+    gameObject().setEulerAngles(angle);
+}
+
+// ---- Rotator
+
+void Rotator::onStarted() { target = &gameObject(); }
+
+void Rotator::onFrame() { target->rotate(dir * speed * engine().time().deltaTime()); }

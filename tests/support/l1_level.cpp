@@ -1,0 +1,36 @@
+#include "support/l1_level.hpp"
+
+namespace l1 {
+
+LevelTest::LevelTest() {
+    kb::installPrefs(store);
+    GlobalConstant::resetForTests();
+    kb::Random::seed(11);
+    UIFade::fadeIn = false;
+    UIFade::fadeOut = false;
+}
+
+void LevelTest::startLevel(content::GameplayOptions options) {
+    engine.scenes().add("Menu", [](kb::Engine& e) { e.createObject("MenuRoot"); });
+    content::registerGameplayScene(engine, std::move(options));
+    engine.loadScene(content::kGameplayScene);
+    frame();
+}
+
+void LevelTest::click(const std::string& name) {
+    kb::Button* b = level().button(name);
+    ASSERT_NE(b, nullptr) << name;
+    kb::Ref<kb::Button> ref(b);
+    engine.postInput([ref] {
+        if (ref) ref->click();
+    });
+    frame();
+}
+
+kb::GameObject& LevelTest::panel(const char* name) const {
+    kb::GameObject* o = level().canvas->find(name);
+    if (!o) throw kb::MissingReference(name);
+    return *o;
+}
+
+}  // namespace l1
