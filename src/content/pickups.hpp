@@ -1,0 +1,112 @@
+#pragma once
+// Templates of what lies along a level's road: gems, stars, the finish and fail volumes, obstacles,
+// and the props (intro camera, barrier, stone trap, turntable, cargo, trailer helper, countdown),
+// with the HUD widgets their components write. Tests and the gameplay scene build from these.
+
+#include "platform/core/engine.hpp"
+#include "platform/core/game_object.hpp"
+#include "platform/core/math.hpp"
+#include "platform/core/ref.hpp"
+#include "platform/ui/widgets.hpp"
+
+#include <array>
+#include <vector>
+
+class vehicleScript;
+class DeactivateVehicleAtDistance;
+class destroyGameObject;
+class stoneTriger;
+class rotatewithButton;
+class rotateWithbuttons;
+class truckloader;
+class euroTruckLevel;
+class timer;
+class berierAnimController;
+
+namespace content {
+
+struct GameplayOptions;
+
+// Pick-up kinds in icon order.
+enum class PickUp { SmallGem = 0, MediumGem = 1, LargeGem = 2, ExtraLargeGem = 3, Star = 4 };
+const char* pickUpTag(PickUp kind);
+
+// A spinning pick-up: a trigger box tagged with its kind, tall enough to reach a bus's body.
+kb::Engine::Template pickUpTemplate(PickUp kind);
+// Volumes across the road: the finish ("finish") and the fail volume ("failed").
+kb::Engine::Template finishTemplate(kb::Vec3 size = {8.0f, 4.0f, 2.0f});
+kb::Engine::Template failedTemplate(kb::Vec3 size = {8.0f, 4.0f, 2.0f});
+// A solid static block; one tagged "stopCollider" is not counted as a hit.
+kb::Engine::Template obstacleTemplate(kb::Vec3 size, bool stopCollider = false);
+
+// The widgets of the pick-ups and the collision counter, under the level's canvas.
+struct PickUpHud {
+    kb::Ref<kb::GameObject> completePanel;
+    kb::Ref<kb::GameObject> effect;
+    std::array<kb::Ref<kb::GameObject>, 5> icons;  // each with an Image, disabled until a pick-up
+    kb::Ref<kb::Text> gemsText;
+    kb::Ref<kb::Text> starText;
+    kb::Ref<kb::Text> popUp;
+    kb::Ref<kb::Text> hitsText;
+};
+PickUpHud buildPickUpHud(kb::Engine& engine, kb::GameObject& canvas);
+
+// The vehicle's pick-up handling and collision counter, wired to the HUD.
+vehicleScript* addPickUpHandling(kb::GameObject& vehicle, const PickUpHud& hud, kb::GameObject& failPanel,
+                                 int scoreTotal, int starTotal);
+DeactivateVehicleAtDistance* addCollisionCounter(kb::GameObject& vehicle, const PickUpHud& hud,
+                                                 kb::GameObject& carCamera);
+
+// The intro camera: an object with the intro component, its child "Camera", and the skip button
+// under it (it goes with the intro).
+struct IntroCamera {
+    kb::Ref<kb::GameObject> root;
+    kb::Ref<destroyGameObject> intro;
+    kb::Ref<kb::GameObject> camera;
+    kb::Ref<kb::Button> skip;
+};
+IntroCamera buildIntroCamera(kb::Engine& engine, float time, kb::GameObject& mobileControls,
+                             kb::GameObject& signalIndicator, kb::Vec3 cameraPosition = {0.0f, 30.0f, -40.0f});
+
+// A barrier that opens for the player's vehicle: its volume spans the road around the pole.
+kb::GameObject* buildBarrier(kb::Engine& engine, kb::GameObject* parent, kb::Vec3 position,
+                             kb::Vec3 volumeSize = {8.0f, 4.0f, 12.0f});
+
+// A trap of kinematic stones held above the road, released when anything enters the volume. The
+// stones must lie outside the volume, or they would set it off themselves.
+struct StoneTrap {
+    kb::Ref<stoneTriger> trigger;
+    std::vector<kb::Ref<kb::GameObject>> stones;
+    kb::Ref<kb::GameObject> p1, p2;
+};
+StoneTrap buildStoneTrap(kb::Engine& engine, kb::GameObject* parent, kb::Vec3 position,
+                         const std::vector<kb::Vec3>& stoneOffsets, kb::Vec3 volumeSize = {6.0f, 4.0f, 2.0f});
+
+// A turntable: a trigger volume at its centre, and rotate buttons under the canvas (inactive until the
+// vehicle is on it). "RotateDown" starts a turn, "RotateUp" ends it, as pressing and releasing does.
+struct Turntable {
+    kb::Ref<kb::GameObject> table;
+    kb::Ref<rotatewithButton> trigger;
+    kb::Ref<kb::GameObject> buttons;
+    kb::Ref<rotateWithbuttons> rotate;
+    kb::Ref<kb::Button> press;
+    kb::Ref<kb::Button> release;
+};
+Turntable buildTurntable(kb::Engine& engine, kb::GameObject* parent, kb::Vec3 position, kb::GameObject& controls,
+                         kb::GameObject& canvas, int speed = 45, kb::Vec3 dir = {0.0f, 1.0f, 0.0f},
+                         kb::Vec3 volumeSize = {4.0f, 3.0f, 4.0f});
+
+// Cargo objects (inactive) on a loader; `loadCargo` shows one.
+truckloader* buildTruckLoader(kb::Engine& engine, kb::GameObject* parent, int cargoCount);
+// The trailer levels' helper with its navigation aid, next bay and arrow.
+euroTruckLevel* buildTrailerLevel(kb::Engine& engine, kb::GameObject* parent);
+// The ten-second countdown with its text under the canvas.
+timer* buildCountdown(kb::Engine& engine, kb::GameObject& canvas, kb::GameObject& failedPanel,
+                      kb::GameObject& controllPanel);
+
+// Adds to the gameplay scene: the HUD and the vehicles' pick-up handling and collision counter, the
+// intro camera, and in every layout one pick-up of each kind in the lane between the stops of the
+// default bus route and a finish past its last stop.
+void addPickUpContent(GameplayOptions& options, int scoreTotal = 300, int starTotal = 1);
+
+}  // namespace content
