@@ -1,0 +1,110 @@
+#include "platform/render/frame_renderer.hpp"
+
+#include <GLES3/gl3.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/engine.hpp"
+#include "platform/media/render_model.hpp"
+
+namespace kb::render {
+namespace {
+
+constexpr Color kSky{0.53f, 0.70f, 0.86f, 1.0f};
+constexpr Color kNoCamera{0.08f, 0.09f, 0.11f, 1.0f};
+constexpr Color kInsetFrame{0.95f, 0.95f, 0.95f, 1.0f};
+constexpr Color kInsetGround{0.16f, 0.18f, 0.20f, 1.0f};
+
+const Canvas* surfaceOf(const GameObject& object) {
+    for (const GameObject* o = &object; o; o = o->parent())
+        if (const Canvas* c = o->getComponent<Canvas>()) return c;
+    return nullptr;
+}
+
+void clearRect(Viewport v, Color c) {
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(v.x, v.y, v.width, v.height);
+    glClearColor(c.r, c.g, c.b, c.a);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+}
+
+}  // namespace
+
+std::vector<CameraView> camerasToDraw(const Engine& engine) {
+    std::vector<CameraView> out;
+    for (const Camera* c : engine.findObjectsOfType<Camera>()) {
+        if (!c->enabled()) continue;
+        const Canvas* surface = surfaceOf(c->gameObject());
+        if (surface && !surface->isActiveAndEnabled()) continue;
+        out.push_back({c, surface});
+    }
+    // Whole-window cameras first, by depth; the insets over them.
+    std::stable_sort(out.begin(), out.end(), [](const CameraView& a, const CameraView& b) {
+        if ((a.surface != nullptr) != (b.surface != nullptr)) return a.surface == nullptr;
+        return a.camera->depth < b.camera->depth;
+    });
+    return out;
+}
+
+Viewport insetViewport(int width, int height) {
+    const int side = static_cast<int>(0.38f * static_cast<float>(std::min(width, height)));
+    const int margin = std::max(4, width / 36);
+    // Below the top edge, where the HUD's buttons usually sit in a row.
+    return {width - margin - side, height - margin - side - height / 12, side, side};
+}
+
+Viewport fitAspect(int width, int height, float aspect) {
+    if (aspect <= 0.0f || width <= 0 || height <= 0) return {0, 0, width, height};
+    const float windowAspect = static_cast<float>(width) / static_cast<float>(height);
+    if (std::abs(windowAspect - aspect) < 0.01f) return {0, 0, width, height};
+    if (windowAspect > aspect) {
+        const int w = static_cast<int>(static_cast<float>(height) * aspect + 0.5f);
+        return {(width - w) / 2, 0, w, height};
+    }
+    const int h = static_cast<int>(static_cast<float>(width) / aspect + 0.5f);
+    return {0, (height - h) / 2, width, h};
+}
+
+bool FrameRenderer::init(const std::string& fontPath) {
+    return meshes_.init() && ui_.init(fontPath);
+}
+
+void FrameRenderer::draw(const Engine& engine, int width, int height, const Button* pressed) {
+    const std::vector<CameraView> views = camerasToDraw(engine);
+    clearRect({0, 0, width, height}, kNoCamera);
+
+    if (!views.empty()) meshes_.gather(engine);
+    bool first = true;
+    for (const CameraView& v : views) {
+        if (v.surface) {
+            const Viewport inset = insetViewport(width, height);
+            const int border = std::max(2, width / 270);
+            clearRect(
+                {inset.x - border, inset.y - border, inset.width + 2 * border, inset.height + 2 * border},
+                kInsetFrame);
+            clearRect(inset, kInsetGround);
+            meshes_.draw(*v.camera, inset, 1.0f);
+            continue;
+        }
+        // The camera keeps its own aspect, as the game fixes it whatever the window's shape: a window of
+        // another shape gets bars rather than a stretched street.
+        const Viewport view = fitAspect(width, height, v.camera->aspect);
+        if (first) {
+            clearRect(view, kSky);
+        } else {
+            glDepthMask(GL_TRUE);
+            glClear(GL_DEPTH_BUFFER_BIT);
+        }
+        first = false;
+        meshes_.draw(*v.camera, view,
+                     static_cast<float>(view.width) / static_cast<float>(std::max(view.height, 1)));
+    }
+
+    layout_ = layoutCanvases(engine, Vec2{static_cast<float>(width), static_cast<float>(height)});
+    ui_.draw(layout_, Vec2{static_cast<float>(width), static_cast<float>(height)}, pressed);
+}
+
+}  // namespace kb::render

@@ -1,0 +1,61 @@
+#pragma once
+// One frame of the window: the scene from each camera, then every canvas on top.
+//
+// Cameras draw by depth, lower first, each over the last with a fresh depth buffer, at their own aspect
+// (bars fill the rest of a window of another shape). A camera that
+// belongs to a canvas's object tree (the minimap's) draws into an inset at the top right, and only
+// while that canvas is on: the canvas is its drawing surface.
+
+#include <string>
+#include <vector>
+
+#include "platform/core/math.hpp"
+#include "platform/render/mesh_drawer.hpp"
+#include "platform/render/ui_drawer.hpp"
+#include "platform/render/ui_layout.hpp"
+
+namespace kb {
+class Engine;
+class Camera;
+class Canvas;
+class Button;
+}  // namespace kb
+
+namespace kb::render {
+
+struct CameraView {
+    const Camera* camera = nullptr;
+    const Canvas* surface = nullptr;  // the canvas it draws on, or none for the whole window
+};
+
+// The cameras to draw this frame, in drawing order.
+std::vector<CameraView> camerasToDraw(const Engine& engine);
+// Where an inset camera draws, in GL pixels of a window of that size.
+Viewport insetViewport(int width, int height);
+// The largest centred part of the window with that aspect (width / height); the whole window for none.
+Viewport fitAspect(int width, int height, float aspect);
+
+struct FrameStats {
+    MeshStats meshes;
+    UiStats ui;
+};
+
+class FrameRenderer {
+  public:
+    bool init(const std::string& fontPath);
+    // Draws into the bound framebuffer of `width` × `height` pixels; keeps the widget layout for input.
+    void draw(const Engine& engine, int width, int height, const Button* pressed);
+    const std::vector<UiNode>& layout() const { return layout_; }
+    FrameStats stats() const { return {meshes_.stats(), ui_.stats()}; }
+    void resetStats() {
+        meshes_.resetStats();
+        ui_.resetStats();
+    }
+
+  private:
+    MeshDrawer meshes_;
+    UiDrawer ui_;
+    std::vector<UiNode> layout_;
+};
+
+}  // namespace kb::render

@@ -1,0 +1,150 @@
+#include "platform/render/shapes.hpp"
+
+#include <cmath>
+#include <numbers>
+
+namespace kb::render {
+namespace {
+
+constexpr float kPi = std::numbers::pi_v<float>;
+
+void addQuad(ShapeMesh& m, Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec3 n) {
+    const auto base = static_cast<std::uint16_t>(m.vertices.size());
+    for (Vec3 p : {a, b, c, d}) m.vertices.push_back({p, n});
+    for (int i : {0, 1, 2, 0, 2, 3}) m.indices.push_back(static_cast<std::uint16_t>(base + i));
+}
+
+// Makes every triangle face away from the shape's inside, whatever order it was built in: keeps the
+// builders simple and the winding rule in one place.
+void orientOutward(ShapeMesh& m) {
+    for (std::size_t i = 0; i + 2 < m.indices.size(); i += 3) {
+        const Vec3 a = m.vertices[m.indices[i]].position;
+        const Vec3 b = m.vertices[m.indices[i + 1]].position;
+        const Vec3 c = m.vertices[m.indices[i + 2]].position;
+        const Vec3 n = m.vertices[m.indices[i]].normal + m.vertices[m.indices[i + 1]].normal +
+                       m.vertices[m.indices[i + 2]].normal;
+        // Left-handed: a triangle wound clockwise by the right-hand rule is counter-clockwise on screen.
+        if (glm::dot(glm::cross(b - a, c - a), n) > 0.0f) std::swap(m.indices[i + 1], m.indices[i + 2]);
+    }
+}
+
+ShapeMesh box() {
+    ShapeMesh m;
+    const float h = 0.5f;
+    for (int axis = 0; axis < 3; ++axis) {
+        for (float s : {-1.0f, 1.0f}) {
+            Vec3 n{0.0f};
+            n[axis] = s;
+            Vec3 u{0.0f};
+            Vec3 v{0.0f};
+            u[(axis + 1) % 3] = h;
+            v[(axis + 2) % 3] = h;
+            const Vec3 c = n * h;
+            addQuad(m, c - u - v, c + u - v, c + u + v, c - u + v, n);
+        }
+    }
+    return m;
+}
+
+// A ring-and-cap surface of revolution about y: `profile` gives (radius, y, normal radial, normal y).
+template <class Profile>
+ShapeMesh revolve(int rings, int segments, Profile profile) {
+    ShapeMesh m;
+    for (int r = 0; r <= rings; ++r) {
+        const Vec4 p = profile(r);
+        for (int s = 0; s <= segments; ++s) {
+            const float a = 2.0f * kPi * static_cast<float>(s) / static_cast<float>(segments);
+            const float cx = std::cos(a);
+            const float cz = std::sin(a);
+            m.vertices.push_back({{p.x * cx, p.y, p.x * cz}, glm::normalize(Vec3{p.z * cx, p.w, p.z * cz})});
+        }
+    }
+    const int stride = segments + 1;
+    for (int r = 0; r < rings; ++r) {
+        for (int s = 0; s < segments; ++s) {
+            const int i0 = r * stride + s;
+            const int i1 = i0 + 1;
+            const int i2 = i0 + stride;
+            const int i3 = i2 + 1;
+            for (int i : {i0, i2, i1, i1, i2, i3}) m.indices.push_back(static_cast<std::uint16_t>(i));
+        }
+    }
+    return m;
+}
+
+ShapeMesh sphere() {
+    const int rings = 12;
+    return revolve(rings, 18, [&](int r) {
+        const float t = kPi * static_cast<float>(r) / static_cast<float>(rings);
+        const float y = -std::cos(t);
+        const float rad = std::sin(t);
+        return Vec4{0.5f * rad, 0.5f * y, rad, y};
+    });
+}
+
+// Height 1 and diameter 1, like the other shapes: the ends are half-ellipsoids a quarter high, so a
+// renderer twice as tall as it is wide gets round ends.
+ShapeMesh capsule() {
+    const int half = 6;
+    return revolve(2 * half + 1, 18, [&](int r) {
+        // Rings 0..half: lower hemisphere; half+1..2half+1: upper one.
+        const bool upper = r > half;
+        const int k = upper ? r - 1 : r;
+        const float t = 0.5f * kPi * static_cast<float>(k) / static_cast<float>(half);
+        const float y = -std::cos(t);
+        const float rad = std::sin(t);
+        const float radius = 0.25f;
+        const float centre = upper ? 0.25f : -0.25f;
+        return Vec4{radius * 2.0f * rad, centre + radius * y, rad, y};
+    });
+}
+
+ShapeMesh cylinder() {
+    ShapeMesh m = revolve(1, 20, [](int r) { return Vec4{0.5f, r == 0 ? -0.5f : 0.5f, 1.0f, 0.0f}; });
+    for (float y : {-0.5f, 0.5f}) {
+        const auto centre = static_cast<std::uint16_t>(m.vertices.size());
+        const Vec3 n{0.0f, y > 0 ? 1.0f : -1.0f, 0.0f};
+        m.vertices.push_back({{0.0f, y, 0.0f}, n});
+        const int segments = 20;
+        for (int s = 0; s <= segments; ++s) {
+            const float a = 2.0f * kPi * static_cast<float>(s) / static_cast<float>(segments);
+            m.vertices.push_back({{0.5f * std::cos(a), y, 0.5f * std::sin(a)}, n});
+        }
+        for (int s = 0; s < segments; ++s)
+            for (int i : {0, s + 1, s + 2}) m.indices.push_back(static_cast<std::uint16_t>(centre + i));
+    }
+    return m;
+}
+
+ShapeMesh plane() {
+    ShapeMesh m;
+    addQuad(m, {-0.5f, 0.0f, -0.5f}, {0.5f, 0.0f, -0.5f}, {0.5f, 0.0f, 0.5f}, {-0.5f, 0.0f, 0.5f}, kUp);
+    return m;
+}
+
+}  // namespace
+
+ShapeMesh buildShape(MeshShape shape) {
+    ShapeMesh m;
+    switch (shape) {
+        case MeshShape::Box:
+            m = box();
+            break;
+        case MeshShape::Sphere:
+            m = sphere();
+            break;
+        case MeshShape::Capsule:
+            m = capsule();
+            break;
+        case MeshShape::Cylinder:
+            m = cylinder();
+            break;
+        case MeshShape::Plane:
+            m = plane();
+            break;
+    }
+    orientOutward(m);
+    return m;
+}
+
+}  // namespace kb::render

@@ -1,0 +1,30 @@
+#pragma once
+// Unit meshes of the renderer's shapes: each spans -0.5..0.5 on every axis it fills, so a renderer's
+// size scales it straight to its extents.
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/core/math.hpp"
+#include "platform/media/render_model.hpp"
+
+namespace kb::render {
+
+struct MeshVertex {
+    Vec3 position;
+    Vec3 normal;
+};
+
+struct ShapeMesh {
+    std::vector<MeshVertex> vertices;
+    // Counter-clockwise seen from outside, in our left-handed frame.
+    std::vector<std::uint16_t> indices;
+};
+
+ShapeMesh buildShape(MeshShape shape);
+inline constexpr int kShapeCount = 5;
+inline int shapeIndex(MeshShape s) {
+    return static_cast<int>(s);
+}
+
+}  // namespace kb::render

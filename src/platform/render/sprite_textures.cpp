@@ -1,0 +1,101 @@
+#include "platform/render/sprite_textures.hpp"
+
+#include <GLES3/gl3.h>
+
+#include "platform/core/log.hpp"
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STB_IMAGE_STATIC
+#define STBI_ONLY_PNG
+#include <stb_image.h>
+
+#include <mutex>
+
+namespace kb::render {
+namespace {
+
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgba;
+    int version = 0;
+};
+
+struct Registry {
+    std::mutex mutex;
+    std::map<std::string, Picture> pictures;
+    std::string directory;
+    int version = 0;
+};
+
+Registry& registry() {
+    static Registry r;
+    return r;
+}
+
+}  // namespace
+
+void registerSpriteImage(const std::string& name, int width, int height, std::vector<std::uint8_t> rgba) {
+    if (width <= 0 || height <= 0 ||
+        rgba.size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4) {
+        log::warning("Sprite " + name + " ignored: its pixels do not match " + std::to_string(width) + "x" +
+                     std::to_string(height));
+        return;
+    }
+    Registry& r = registry();
+    std::lock_guard lock(r.mutex);
+    r.pictures[name] = Picture{width, height, std::move(rgba), ++r.version};
+}
+
+void setSpriteDirectory(std::string directory) {
+    Registry& r = registry();
+    std::lock_guard lock(r.mutex);
+    r.directory = std::move(directory);
+}
+
+unsigned uploadTexture(int width, int height, const std::uint8_t* rgba) {
+    GLuint t = 0;
+    glGenTextures(1, &t);
+    glBindTexture(GL_TEXTURE_2D, t);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    return t;
+}
+
+SpriteTextures::~SpriteTextures() {
+    for (auto& [name, e] : textures_)
+        if (e.texture) glDeleteTextures(1, &e.texture);
+}
+
+unsigned SpriteTextures::texture(const std::string& name) {
+    Registry& r = registry();
+    std::unique_lock lock(r.mutex);
+    Entry& e = textures_[name];
+    if (auto it = r.pictures.find(name); it != r.pictures.end()) {
+        if (e.version != it->second.version) {
+            if (e.texture) glDeleteTextures(1, &e.texture);
+            e.texture = uploadTexture(it->second.width, it->second.height, it->second.rgba.data());
+            e.version = it->second.version;
+        }
+        return e.texture;
+    }
+    if (e.version != -1) return e.texture;  // looked for before
+    e.version = 0;
+    if (r.directory.empty() || name.empty() || name.find('/') != std::string::npos) return 0;
+    const std::string path = r.directory + "/" + name + ".png";
+    lock.unlock();
+    int w = 0;
+    int h = 0;
+    int channels = 0;
+    stbi_uc* pixels = stbi_load(path.c_str(), &w, &h, &channels, 4);
+    if (!pixels) return 0;
+    e.texture = uploadTexture(w, h, pixels);
+    stbi_image_free(pixels);
+    return e.texture;
+}
+
+}  // namespace kb::render

@@ -1,0 +1,341 @@
+#include "platform/render/window.hpp"
+
+#include <GLES3/gl3.h>
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "platform/core/engine.hpp"
+#include "platform/core/log.hpp"
+#include "platform/device/desktop_device.hpp"
+#include "platform/media/audio.hpp"
+#include "platform/render/audio_out.hpp"
+#include "platform/render/frame_renderer.hpp"
+#include "platform/render/keyboard_driving.hpp"
+#include "platform/render/ui_layout.hpp"
+#include "platform/ui/widgets.hpp"
+
+namespace kb::render {
+namespace {
+
+Window* g_open = nullptr;
+
+void setKey(KeyboardState& k, SDL_Scancode code, bool down) {
+    switch (code) {
+        case SDL_SCANCODE_UP:
+            k.up = down;
+            break;
+        case SDL_SCANCODE_DOWN:
+            k.down = down;
+            break;
+        case SDL_SCANCODE_LEFT:
+            k.left = down;
+            break;
+        case SDL_SCANCODE_RIGHT:
+            k.right = down;
+            break;
+        case SDL_SCANCODE_W:
+            k.w = down;
+            break;
+        case SDL_SCANCODE_A:
+            k.a = down;
+            break;
+        case SDL_SCANCODE_S:
+            k.s = down;
+            break;
+        case SDL_SCANCODE_D:
+            k.d = down;
+            break;
+        case SDL_SCANCODE_SPACE:
+            k.space = down;
+            break;
+        case SDL_SCANCODE_R:
+            k.r = down;
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace
+
+struct Window::Impl {
+    WindowOptions options;
+    std::string error;
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    bool videoUp = false;
+    std::unique_ptr<FrameRenderer> renderer;
+    KeyboardState keys;
+    InputSnapshot input;
+    Ref<Button> pressed;
+    const Engine* lastDrawn = nullptr;
+    bool backBufferFresh = false;
+    int width = 0;
+    int height = 0;
+
+    bool open();
+    void close();
+    void refreshSize() { SDL_GL_GetDrawableSize(window, &width, &height); }
+    // Mouse coordinates are in window units; the drawable may have more pixels on a dense screen.
+    Vec2 toPixels(int x, int y) const {
+        int w = 0;
+        int h = 0;
+        SDL_GetWindowSize(window, &w, &h);
+        const float sx = w > 0 ? static_cast<float>(width) / static_cast<float>(w) : 1.0f;
+        const float sy = h > 0 ? static_cast<float>(height) / static_cast<float>(h) : 1.0f;
+        return {static_cast<float>(x) * sx, static_cast<float>(y) * sy};
+    }
+};
+
+bool Window::Impl::open() {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        error = std::string("cannot start SDL video: ") + SDL_GetError();
+        // A screenshot run needs no screen: without a display it draws offscreen.
+        if (options.screenshotPath.empty()) return false;
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
+        log::info("No display: drawing offscreen for the screenshot");
+    }
+    videoUp = true;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
+    // A 24-bit depth buffer where there is one, 16 bits where not.
+    for (int depth : {24, 16}) {
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, depth);
+        window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                  std::max(1, options.width), std::max(1, options.height), flags);
+        if (window) context = SDL_GL_CreateContext(window);
+        if (context) break;
+        error = std::string("cannot create an OpenGL ES 3.0 window: ") + SDL_GetError();
+        if (window) SDL_DestroyWindow(window);
+        window = nullptr;
+    }
+    if (!context) return false;
+    SDL_GL_MakeCurrent(window, context);
+    // Offscreen drivers may refuse a swap interval; drawing goes on regardless.
+    if (options.vsync && SDL_GL_SetSwapInterval(1) != 0) SDL_GL_SetSwapInterval(0);
+    if (!options.vsync) SDL_GL_SetSwapInterval(0);
+    renderer = std::make_unique<FrameRenderer>();
+    if (!renderer->init(options.fontPath)) {
+        error = "the renderer's shaders were refused by the GL driver";
+        return false;
+    }
+    refreshSize();
+    if (auto* desktop = dynamic_cast<DesktopDevice*>(&device())) {
+        float dpi = 0.0f;
+        if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(window), &dpi, nullptr, nullptr) == 0 && dpi > 0)
+            desktop->setScreenDpi(dpi);
+    }
+    error.clear();
+    return true;
+}
+
+void Window::Impl::close() {
+    if (context) {
+        SDL_GL_MakeCurrent(window, context);
+        // The drawers own GL objects: they go while their context still exists.
+        renderer.reset();
+        SDL_GL_DeleteContext(context);
+        context = nullptr;
+    }
+    if (window) SDL_DestroyWindow(window);
+    window = nullptr;
+    if (videoUp) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    videoUp = false;
+}
+
+Window::Window(const WindowOptions& options) : impl_(std::make_unique<Impl>()) {
+    impl_->options = options;
+    if (impl_->open()) {
+        g_open = this;
+    } else {
+        impl_->close();
+    }
+}
+
+Window::~Window() {
+    if (g_open == this) g_open = nullptr;
+    impl_->close();
+}
+
+bool Window::ok() const {
+    return impl_->context != nullptr && impl_->renderer != nullptr;
+}
+const std::string& Window::error() const {
+    return impl_->error;
+}
+const InputSnapshot& Window::input() const {
+    return impl_->input;
+}
+int Window::width() const {
+    return impl_->width;
+}
+int Window::height() const {
+    return impl_->height;
+}
+FrameStats Window::stats() const {
+    return ok() ? impl_->renderer->stats() : FrameStats{};
+}
+void Window::resetStats() {
+    if (ok()) impl_->renderer->resetStats();
+}
+
+void Window::pointerDown(Engine& engine, Vec2 pixel) {
+    impl_->pressed = buttonAt(
+        layoutCanvases(engine, {static_cast<float>(impl_->width), static_cast<float>(impl_->height)}), pixel);
+}
+
+void Window::pointerUp(Engine& engine, Vec2 pixel) {
+    Button* held = impl_->pressed.get();
+    impl_->pressed.reset();
+    if (!held) return;
+    // A click is a press and a release on the same control; it reaches the game at the next frame's input.
+    const auto nodes =
+        layoutCanvases(engine, {static_cast<float>(impl_->width), static_cast<float>(impl_->height)});
+    if (buttonAt(nodes, pixel) != held) return;
+    Ref<Button> target = held;
+    engine.postInput([target] {
+        if (Button* b = target.get()) b->click();
+    });
+}
+
+bool Window::pumpEvents(Engine& engine) {
+    if (!ok()) return false;
+    bool open = true;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT:
+                open = false;
+                break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_CLOSE) open = false;
+                if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) engine.setApplicationPaused(true);
+                if (e.window.event == SDL_WINDOWEVENT_RESTORED) engine.setApplicationPaused(false);
+                break;
+            case SDL_KEYDOWN:
+            case SDL_KEYUP: {
+                const bool down = e.type == SDL_KEYDOWN;
+                setKey(impl_->keys, e.key.keysym.scancode, down);
+                if (down && !e.key.repeat && e.key.keysym.scancode == SDL_SCANCODE_ESCAPE)
+                    device().pressBackKey();
+                break;
+            }
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.button == SDL_BUTTON_LEFT)
+                    pointerDown(engine, impl_->toPixels(e.button.x, e.button.y));
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.button == SDL_BUTTON_LEFT)
+                    pointerUp(engine, impl_->toPixels(e.button.x, e.button.y));
+                break;
+            default:
+                break;
+        }
+    }
+    impl_->input = snapshotOf(impl_->keys);
+    if (device().neverSleep())
+        SDL_DisableScreenSaver();
+    else
+        SDL_EnableScreenSaver();
+    return open;
+}
+
+void Window::draw(const Engine& engine) {
+    if (!ok()) return;
+    impl_->refreshSize();
+    impl_->renderer->draw(engine, impl_->width, impl_->height, impl_->pressed.get());
+    impl_->lastDrawn = &engine;
+    impl_->backBufferFresh = true;
+}
+
+void Window::present() {
+    if (!ok()) return;
+    SDL_GL_SwapWindow(impl_->window);
+    impl_->backBufferFresh = false;
+}
+
+void Window::finish() {
+    if (ok()) glFinish();
+}
+
+RgbaImage Window::capture() {
+    if (!ok()) return {};
+    if (!impl_->backBufferFresh) {
+        if (!impl_->lastDrawn) return {};
+        draw(*impl_->lastDrawn);
+    }
+    glFinish();
+    return readFramebuffer(impl_->width, impl_->height);
+}
+
+bool Window::saveScreenshot(const std::string& path) {
+    return writePng(path, capture());
+}
+
+bool saveScreenshot(const std::string& path) {
+    if (!g_open) {
+        log::error("Screenshot " + path + " not written: no window is open");
+        return false;
+    }
+    return g_open->saveScreenshot(path);
+}
+
+int runWindow(Engine& engine, const WindowOptions& options) {
+    Window window(options);
+    if (!window.ok()) {
+        log::error("No window: " + window.error());
+        return 1;
+    }
+    std::shared_ptr<SdlAudioOutput> audio;
+    std::shared_ptr<AudioOutput> previousAudio;
+    if (options.audio && (audio = SdlAudioOutput::open())) previousAudio = installAudioOutput(audio);
+
+    const int shotAfter = std::max(1, options.screenshotAfterFrames);
+    int exitCode = 0;
+    int frames = 0;
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    KeyboardDriving driving;
+    while (window.pumpEvents(engine)) {
+        if (options.keyboardDrives) driving.apply(engine, window.input());
+        if (options.onInput) options.onInput(window.input());
+        if (audio) audio->setMasterVolume(AudioListener::volume());
+        const auto now = Clock::now();
+        const double dt = std::chrono::duration<double>(now - last).count();
+        last = now;
+        engine.frame(dt);
+        if (engine.quitRequested()) break;
+        window.draw(engine);
+        if (!options.screenshotPath.empty() && ++frames >= shotAfter) {
+            if (window.saveScreenshot(options.screenshotPath))
+                log::info("Screenshot saved to " + options.screenshotPath);
+            else
+                exitCode = 1;
+            break;
+        }
+        window.present();
+        // Without vsync a target frame rate still paces the loop.
+        if (const int fps = engine.time().targetFrameRate(); fps > 0 && !options.vsync) {
+            const auto due =
+                now + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
+            std::this_thread::sleep_until(due);
+        }
+    }
+    // Closing the window ends the game as quitting does, so the store writes what it holds.
+    if (!engine.quitRequested()) engine.quit();
+    if (audio) installAudioOutput(previousAudio);
+    return exitCode;
+}
+
+}  // namespace kb::render

@@ -1,0 +1,249 @@
+// The window on SDL's offscreen driver: what a player would see in a screenshot, and what a mouse
+// click reaches. Skips when this machine cannot create an offscreen GL context.
+#include "platform/render/window.hpp"
+
+#include <gtest/gtest.h>
+
+#include "platform/core/engine.hpp"
+#include "platform/device/device.hpp"
+#include "platform/media/render_model.hpp"
+#include "platform/ui/widgets.hpp"
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STB_IMAGE_STATIC
+#define STBI_ONLY_PNG
+#include <SDL2/SDL.h>
+#include <stb/stb_image.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+namespace kb::render {
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+
+struct Rgb {
+    int r, g, b;
+};
+
+Rgb pixel(const RgbaImage& image, int x, int y) {
+    const std::uint8_t* p = image.at(x, y);
+    return {p[0], p[1], p[2]};
+}
+
+// Pixels in the rectangle for which `pred` holds.
+template <class Pred>
+int countPixels(const RgbaImage& image, int x0, int y0, int x1, int y1, Pred pred) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) n += pred(pixel(image, x, y)) ? 1 : 0;
+    return n;
+}
+
+bool greenish(Rgb c) {
+    return c.g > 90 && c.g > c.r + 40 && c.g > c.b + 40;
+}
+bool reddish(Rgb c) {
+    return c.r > 90 && c.r > c.g + 40 && c.r > c.b + 40;
+}
+bool light(Rgb c) {
+    return c.r > 200 && c.g > 200 && c.b > 200;
+}
+
+GameObject* box(Engine& e, const char* name, Vec3 at, Color color, Vec3 size = Vec3{2.0f}) {
+    GameObject* o = e.createObject(name);
+    auto* mesh = o->addComponent<MeshRenderer>();
+    mesh->size = size;
+    mesh->setMaterial(makeMaterial(name, color));
+    o->setPosition(at);
+    return o;
+}
+
+class OffscreenWindow : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        WindowOptions options;
+        options.vsync = false;
+        window = std::make_unique<Window>(options);
+        if (!window->ok()) GTEST_SKIP() << "no offscreen GL window here: " << window->error();
+
+        GameObject* cam = engine.createObject("Main Camera");
+        cam->setTag("MainCamera");
+        cam->addComponent<Camera>();
+        cam->setPosition({0.0f, 0.0f, -10.0f});
+        green = box(engine, "Green", {0.0f, 0.0f, 0.0f}, {0.1f, 0.8f, 0.2f, 1.0f});
+        // Hidden behind nothing: it would cover the centre if it were drawn.
+        hidden = box(engine, "Hidden", {0.0f, 0.0f, -4.0f}, colors::red, Vec3{1.0f});
+        hidden->setActive(false);
+
+        canvas = engine.createObject("Canvas");
+        canvas->addComponent<Canvas>();
+        canvas->addComponent<RectTransform>()->size = {540.0f, 960.0f};
+        title = engine.createObject("Title", canvas);
+        auto* titleRect = title->addComponent<RectTransform>();
+        titleRect->size = {400.0f, 80.0f};
+        titleRect->anchor = {0.5f, 1.0f};
+        title->setLocalPosition({0.0f, -100.0f, 0.0f});  // centre 100 px below the top edge
+        auto* text = title->addComponent<Text>();
+        text->text = "Kerbside";
+        text->fontSize = 48.0f;
+        // An image in the bottom left corner: a sprite without a picture draws its tint.
+        GameObject* badge = engine.createObject("Badge", canvas);
+        auto* badgeRect = badge->addComponent<RectTransform>();
+        badgeRect->size = {80.0f, 80.0f};
+        badgeRect->anchor = {0.0f, 0.0f};
+        badge->setLocalPosition({60.0f, 60.0f, 0.0f});
+        badge->addComponent<Image>()->sprite = makeSprite("no-such-picture", {0.9f, 0.1f, 0.1f, 1.0f});
+    }
+
+    RgbaImage drawFrames(int frames) {
+        for (int i = 0; i < frames; ++i) {
+            window->pumpEvents(engine);
+            engine.frame(kFrame);
+            window->draw(engine);
+            if (i + 1 < frames) window->present();
+        }
+        return window->capture();
+    }
+
+    Engine engine;
+    std::unique_ptr<Window> window;
+    GameObject* green = nullptr;
+    GameObject* hidden = nullptr;
+    GameObject* canvas = nullptr;
+    GameObject* title = nullptr;
+};
+
+TEST_F(OffscreenWindow, ScreenshotShowsTheSceneAndTheWidgets) {
+    const RgbaImage shot = drawFrames(3);
+    ASSERT_EQ(shot.width, 540);
+    ASSERT_EQ(shot.height, 960);
+
+    // The green box fills the middle; the hidden red one in front of it is not drawn.
+    EXPECT_GT(countPixels(shot, 250, 460, 290, 500, greenish), 1500);
+    EXPECT_EQ(countPixels(shot, 0, 150, 540, 800, reddish), 0);
+    // White glyphs in the title's rectangle, and only sky around them.
+    const int glyphPixels = countPixels(shot, 70, 60, 470, 140, light);
+    EXPECT_GT(glyphPixels, 300);
+    EXPECT_LT(glyphPixels, 400 * 80 / 2);
+    EXPECT_EQ(countPixels(shot, 0, 200, 540, 300, light), 0);
+    // The tinted image in its corner.
+    EXPECT_GT(countPixels(shot, 25, 865, 95, 935, reddish), 70 * 70 - 10);
+
+    // The same frame saved as PNG reads back pixel for pixel.
+    const auto path = std::filesystem::path(KB_TEST_BINARY_DIR) / "render_window_test.png";
+    ASSERT_TRUE(window->saveScreenshot(path.string()));
+    int w = 0, h = 0, channels = 0;
+    stbi_uc* png = stbi_load(path.c_str(), &w, &h, &channels, 4);
+    ASSERT_NE(png, nullptr);
+    EXPECT_EQ(w, 540);
+    EXPECT_EQ(h, 960);
+    EXPECT_TRUE(std::equal(shot.pixels.begin(), shot.pixels.end(), png));
+    stbi_image_free(png);
+}
+
+TEST_F(OffscreenWindow, SwitchedOffCanvasAndDisabledWidgetsDrawNothing) {
+    canvas->getComponent<Canvas>()->setEnabled(false);
+    RgbaImage shot = drawFrames(1);
+    EXPECT_EQ(countPixels(shot, 70, 60, 470, 140, light), 0);
+    EXPECT_EQ(countPixels(shot, 25, 865, 95, 935, reddish), 0);
+
+    canvas->getComponent<Canvas>()->setEnabled(true);
+    title->getComponent<Text>()->setEnabled(false);
+    shot = drawFrames(1);
+    EXPECT_EQ(countPixels(shot, 70, 60, 470, 140, light), 0);
+    EXPECT_GT(countPixels(shot, 25, 865, 95, 935, reddish), 0);
+}
+
+TEST_F(OffscreenWindow, GroupOpacityFadesEverythingInside) {
+    canvas->addComponent<CanvasGroup>()->alpha = 0.5f;
+    const RgbaImage shot = drawFrames(1);
+    // Half the red over the sky: neither full red nor sky.
+    const Rgb c = pixel(shot, 60, 900);
+    EXPECT_NEAR(c.r, (230 + 135) / 2, 12);
+    EXPECT_NEAR(c.g, (26 + 178) / 2, 12);
+}
+
+TEST_F(OffscreenWindow, ClickReachesTheButtonUnderThePointerAtTheNextFrame) {
+    GameObject* buttonObject = engine.createObject("Go", canvas);
+    buttonObject->addComponent<RectTransform>()->size = {200.0f, 100.0f};
+    buttonObject->setLocalPosition({0.0f, -300.0f, 0.0f});  // centre at pixel (270, 780)
+    buttonObject->addComponent<Image>();
+    auto* button = buttonObject->addComponent<Button>();
+    int clicks = 0;
+    button->addListener("go", [&] { ++clicks; });
+    drawFrames(1);
+
+    // A press on it and a release elsewhere is no click.
+    window->pointerDown(engine, {270.0f, 780.0f});
+    window->pointerUp(engine, {270.0f, 100.0f});
+    engine.frame(kFrame);
+    EXPECT_EQ(clicks, 0);
+
+    window->pointerDown(engine, {200.0f, 760.0f});
+    window->pointerUp(engine, {210.0f, 770.0f});
+    EXPECT_EQ(clicks, 0);  // delivered at the frame's input step
+    engine.frame(kFrame);
+    EXPECT_EQ(clicks, 1);
+
+    // Greyed: the press goes nowhere.
+    button->interactable = false;
+    window->pointerDown(engine, {270.0f, 780.0f});
+    window->pointerUp(engine, {270.0f, 780.0f});
+    engine.frame(kFrame);
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(OffscreenWindow, KeysAndCloseArriveThroughTheWindowsEvents) {
+    auto key = [](SDL_Scancode code, bool down) {
+        SDL_Event e{};
+        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        e.key.keysym.scancode = code;
+        SDL_PushEvent(&e);
+    };
+    key(SDL_SCANCODE_W, true);
+    key(SDL_SCANCODE_LEFT, true);
+    key(SDL_SCANCODE_ESCAPE, true);
+    ASSERT_TRUE(window->pumpEvents(engine));
+    EXPECT_EQ(window->input().throttle, 1.0f);
+    EXPECT_EQ(window->input().steer, -1.0f);
+    engine.frame(kFrame);
+    EXPECT_TRUE(device().backKeyPressed());
+    engine.frame(kFrame);
+    EXPECT_FALSE(device().backKeyPressed());
+
+    key(SDL_SCANCODE_W, false);
+    ASSERT_TRUE(window->pumpEvents(engine));
+    EXPECT_EQ(window->input().throttle, 0.0f);
+    EXPECT_EQ(window->input().steer, -1.0f);
+
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    EXPECT_FALSE(window->pumpEvents(engine));
+}
+
+TEST_F(OffscreenWindow, RunWindowSavesTheScreenshotAndReturns) {
+    window.reset();  // runWindow opens its own
+    const auto path = std::filesystem::path(KB_TEST_BINARY_DIR) / "render_run_window_test.png";
+    std::filesystem::remove(path);
+    WindowOptions options;
+    options.vsync = false;
+    options.screenshotPath = path.string();
+    options.screenshotAfterFrames = 2;
+    int inputs = 0;
+    options.onInput = [&](const InputSnapshot&) { ++inputs; };
+    const auto framesBefore = engine.time().frameCount();
+    EXPECT_EQ(runWindow(engine, options), 0);
+    EXPECT_TRUE(std::filesystem::exists(path));
+    EXPECT_EQ(engine.time().frameCount() - framesBefore, 2);
+    EXPECT_EQ(inputs, 2);
+    EXPECT_TRUE(engine.quitRequested());
+}
+
+}  // namespace
+}  // namespace kb::render
