@@ -1,0 +1,84 @@
+#pragma once
+// A bus route laid into a level layout: the level's stop controller, its bays (marking, four corner
+// volumes, two end markers with guide arrows, three ground paths), the passengers' spawn slots and a
+// stretch of road, all measured against the vehicle's own tagged volumes so that a bay's six flags can
+// only hold together with the vehicle inside the marking and facing the front marker, and a stop's
+// waiting passengers stand inside the body volume of the vehicle parked in its bay.
+
+#include "platform/core/engine.hpp"
+#include "platform/core/game_object.hpp"
+#include "platform/core/math.hpp"
+#include "platform/core/ref.hpp"
+
+#include <vector>
+
+class levelHandler;
+class ParkingManager;
+class TimeBody;
+
+namespace content {
+
+struct GameplayBuild;
+
+// The vehicle's "collider", "front" and "back" volumes as boxes in its root's frame.
+struct BusVolumes {
+    kb::Vec3 bodyCentre{0.0f, 1.5f, 0.0f};
+    kb::Vec3 bodySize{2.6f, 3.0f, 11.0f};
+    kb::Vec3 noseCentre{0.0f, 1.5f, 5.2f};
+    kb::Vec3 noseSize{2.0f, 1.0f, 0.6f};
+    kb::Vec3 tailCentre{0.0f, 1.5f, -5.2f};
+    kb::Vec3 tailSize{2.0f, 1.0f, 0.6f};
+};
+
+// Reads the volumes from the vehicle's descendants tagged "collider", "front" and "back" (box
+// colliders); a volume that is missing or not a box keeps the default above.
+BusVolumes measureBus(const kb::GameObject& vehicle);
+
+struct RouteStop {
+    // Where the vehicle's root stands when parked, in the route's frame (the layout's "Spawn").
+    kb::Vec3 position{0.0f};
+    // Yaw in degrees of the parked vehicle; the front marker lies ahead of it.
+    float heading = 0.0f;
+};
+
+struct BusRoute {
+    std::vector<RouteStop> stops;
+    // How far the parked vehicle may stand off the marking's centre, across and along it.
+    float sideTolerance = 0.6f;
+    float lengthTolerance = 1.0f;
+    // Passenger templates to pick from.
+    int passengerKinds = 3;
+};
+
+// Three stops ahead of the spawn, alternating between a lay-by on the right and the lane itself.
+BusRoute defaultRoute();
+
+struct BusRouteBuild {
+    kb::Ref<kb::GameObject> route;  // the route's root under the layout
+    kb::Ref<levelHandler> handler;  // on the layout itself
+    std::vector<kb::Ref<ParkingManager>> bays;
+    // What the handler activates once the level is completed (unless the caller gave its own).
+    kb::Ref<kb::GameObject> completeSign;
+};
+
+// Builds the route under `layout` (inactive while the scene is built); `levelNo` is the layout's index
+// in the level controller's list. With no `levelToActivate` a "RouteComplete" sign is made for it.
+BusRouteBuild buildBusRoute(kb::GameObject& layout, int levelNo, const BusVolumes& bus,
+                            const BusRoute& route = defaultRoute(),
+                            std::vector<kb::Ref<kb::GameObject>> levelToActivate = {});
+
+// The level fixture's layout hook: the default route, measured against the scene's first vehicle.
+void addBusRoute(GameplayBuild& build, kb::GameObject& layout, int index);
+// Routes built by addBusRoute in the latest scene build, by layout index.
+const std::vector<BusRouteBuild>& lastBusRoutes();
+
+// Boarding and drop paths for a vehicle with these volumes, door on the right ahead of the middle:
+// the boarding path stays inside the body volume (passengers walk only while it touches them); the
+// drop path leaves through the door to the kerb, its fourth point (where the fare is paid) outside.
+void addPassengerPaths(TimeBody& timeBody, const BusVolumes& bus);
+
+// A waiting passenger: a floating body with a trigger capsule (it walks by velocity and pushes
+// nothing), the "walk"/"waving" animator, boarding and face-the-vehicle components.
+void buildPassenger(kb::GameObject& root, int kind);
+
+}  // namespace content
