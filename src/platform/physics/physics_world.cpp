@@ -1,0 +1,256 @@
+#include "platform/physics/physics_world.hpp"
+
+#include "platform/core/log.hpp"
+#include "platform/physics/world_detail.hpp"
+
+#include <algorithm>
+
+namespace kb {
+namespace physics_detail {
+
+WorldImpl::WorldImpl(PhysicsWorld& o) : owner(o), engine(o.engine()) {
+    layerMasks.fill(0xffffffffu);
+    world.setGravity(toBt(gravity));
+    world.getPairCache()->setOverlapFilterCallback(&filter);
+    // Scenery sleeps and is re-bounded only when it moves; bodies never sleep.
+    world.setForceUpdateAllAabbs(false);
+}
+
+WorldImpl::~WorldImpl() {
+    for (auto& v : vehicles) {
+        removeVehicleFromWorld(*v);
+        if (v->component) v->component->rec_ = nullptr;
+    }
+    for (auto& c : colliders) {
+        if (c->object) world.removeCollisionObject(c->object.get());
+        if (c->component) c->component->rec_ = nullptr;
+    }
+    for (auto& b : bodies) {
+        if (b->inWorld) world.removeRigidBody(b->body.get());
+        if (b->component) b->component->rec_ = nullptr;
+    }
+    world.getPairCache()->setOverlapFilterCallback(nullptr);
+}
+
+void WorldImpl::addBody(Rigidbody& rb) {
+    auto rec = std::make_unique<BodyRec>();
+    rec->component = &rb;
+    rec->id = nextId++;
+    rec->compound = std::make_unique<btCompoundShape>();
+    btRigidBody::btRigidBodyConstructionInfo info(rb.mass_, nullptr, rec->compound.get(), btVector3(1, 1, 1));
+    rec->body = std::make_unique<btRigidBody>(info);
+    rec->body->setUserIndex(kBodyObject);
+    rec->body->setUserPointer(rec.get());
+    rb.rec_ = rec.get();
+    bodies.push_back(std::move(rec));
+}
+
+void WorldImpl::removeBody(Rigidbody& rb) {
+    if (!rb.rec_) return;
+    rb.rec_->component = nullptr;
+    rb.rec_ = nullptr;
+    deadRecords = true;
+}
+
+void WorldImpl::addCollider(Collider& c) {
+    auto rec = std::make_unique<ColliderRec>();
+    rec->component = &c;
+    rec->id = nextId++;
+    c.rec_ = rec.get();
+    colliders.push_back(std::move(rec));
+}
+
+void WorldImpl::removeCollider(Collider& c) {
+    if (!c.rec_) return;
+    dropPairsOf(c.rec_);
+    c.rec_->component = nullptr;
+    c.rec_ = nullptr;
+    deadRecords = true;
+}
+
+void WorldImpl::colliderDisabled(Collider& c) {
+    // No exit for either side: the pair is forgotten, and a fresh enter follows if it comes back.
+    if (c.rec_) dropPairsOf(c.rec_);
+}
+
+void WorldImpl::addVehicle(RaycastVehicle& v) {
+    auto rec = std::make_unique<VehicleRec>();
+    rec->component = &v;
+    v.rec_ = rec.get();
+    vehicles.push_back(std::move(rec));
+}
+
+void WorldImpl::removeVehicle(RaycastVehicle& v) {
+    if (!v.rec_) return;
+    v.rec_->component = nullptr;
+    v.rec_ = nullptr;
+    deadRecords = true;
+}
+
+void WorldImpl::cleanupDead() {
+    if (!deadRecords || dispatching) return;
+    deadRecords = false;
+    for (auto& v : vehicles)
+        if (!v->component || (v->body && !v->body->component)) removeVehicleFromWorld(*v);
+    std::erase_if(vehicles, [](const auto& v) { return !v->component; });
+    for (auto& c : colliders)
+        if (!c->component || (c->owner && !c->owner->component)) {
+            if (c->placement != ColliderRec::Placement::None) unplace(*c);
+        }
+    for (auto& b : bodies) {
+        if (b->component) continue;
+        if (b->inWorld) {
+            world.removeRigidBody(b->body.get());
+            b->inWorld = false;
+            rebuildBodyIndex();
+        }
+    }
+    // A body's compound may still list a dead collider's shape until it is rebuilt later in prepare().
+    for (auto& c : colliders)
+        if (!c->component && c->shape) retiredShapes.push_back(std::move(c->shape));
+    std::erase_if(colliders, [](const auto& c) { return !c->component; });
+    std::erase_if(bodies, [](const auto& b) { return !b->component; });
+}
+
+void WorldImpl::prepare() {
+    cleanupDead();
+    syncBodyMembership();
+    for (auto& c : colliders)
+        if (c->component) syncCollider(*c);
+    for (auto& b : bodies) {
+        if (!b->inWorld) continue;
+        if (b->compoundDirty || b->appliedCom != b->component->centerOfMass_) rebuildCompound(*b);
+        if (b->appliedSettings != b->component->settingsVersion_ || b->kinematic != b->component->kinematic_)
+            applyBodySettings(*b);
+        pushBodyPose(*b);
+    }
+    for (auto& v : vehicles) syncVehicle(*v);
+    retiredShapes.clear();
+    retiredMeshes.clear();
+}
+
+void WorldImpl::step(double dt) {
+    prepare();
+    const auto h = static_cast<btScalar>(dt);
+    for (auto& b : bodies)
+        if (b->inWorld) b->velocityBeforeStep = b->body->getLinearVelocity();
+    // Wheels push before the step, like any other force, so a body resting on them reads as at rest
+    // afterwards. A frozen (kinematic) chassis only moves its wheels along.
+    for (auto& v : vehicles) {
+        if (!v->body || !v->vehicle) continue;
+        if (v->body->kinematic) {
+            for (int i = 0; i < v->vehicle->getNumWheels(); ++i) v->vehicle->updateWheelTransform(i, false);
+        } else {
+            v->vehicle->updateVehicle(h);
+        }
+    }
+    world.stepSimulation(h, 1, h);
+    ++steps;
+    for (auto& b : bodies)
+        if (b->inWorld && !b->kinematic) pullBodyPose(*b);
+    gatherTouches();
+    diffTouches();
+    dispatchEvents();
+}
+
+}  // namespace physics_detail
+
+// ---------------------------------------------------------------- PhysicsWorld
+
+PhysicsWorld::PhysicsWorld(Engine& engine)
+    : engine_(engine), impl_(std::make_unique<physics_detail::WorldImpl>(*this)) {}
+
+PhysicsWorld::~PhysicsWorld() = default;
+
+PhysicsWorld& PhysicsWorld::of(Engine& engine) {
+    if (auto* w = engine.system<PhysicsWorld>()) return *w;
+    auto w = std::make_shared<PhysicsWorld>(engine);
+    PhysicsWorld& ref = *w;
+    engine.addSystem(std::move(w));
+    return ref;
+}
+
+PhysicsWorld* PhysicsWorld::find(const Engine& engine) {
+    return engine.system<PhysicsWorld>();
+}
+
+Vec3 PhysicsWorld::gravity() const {
+    return impl_->gravity;
+}
+
+void PhysicsWorld::setGravity(Vec3 g) {
+    impl_->gravity = g;
+    impl_->world.setGravity(physics_detail::toBt(g));
+    for (auto& b : impl_->bodies) b->appliedSettings = ~0u;
+}
+
+void PhysicsWorld::setLayerCollision(int a, int b, bool collide) {
+    if (a < 0 || a > 31 || b < 0 || b > 31) {
+        log::warning("Physics layers run from 0 to 31; " + std::to_string(a) + "/" + std::to_string(b) +
+                     " ignored");
+        return;
+    }
+    auto& masks = impl_->layerMasks;
+    const auto ua = static_cast<std::size_t>(a);
+    const auto ub = static_cast<std::size_t>(b);
+    if (collide) {
+        masks[ua] |= 1u << b;
+        masks[ub] |= 1u << a;
+    } else {
+        masks[ua] &= ~(1u << b);
+        masks[ub] &= ~(1u << a);
+    }
+}
+
+bool PhysicsWorld::layersCollide(int a, int b) const {
+    return impl_->layersCollide(a, b);
+}
+
+std::optional<RaycastHit> PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float maxDistance,
+                                                bool hitTriggers) {
+    using namespace physics_detail;
+    const float len = glm::length(direction);
+    if (len < 1e-6f || !(maxDistance > 0.0f)) return std::nullopt;
+    impl_->prepare();
+    impl_->world.updateAabbs();
+    const btVector3 from = toBt(origin);
+    const btVector3 to = toBt(origin + direction / len * maxDistance);
+    WorldImpl::RayQuery query{from, to};
+    query.hitTriggers = hitTriggers;
+    WorldImpl::RayResult ray;
+    if (!impl_->castRay(query, ray)) return std::nullopt;
+    ColliderRec* c = impl_->colliderAt(ray.object, ray.childIndex);
+    if (!c || !c->component) return std::nullopt;
+    RaycastHit hit;
+    hit.point = toVec(from.lerp(to, ray.fraction));
+    hit.normal = toVec(ray.normal.normalized());
+    hit.distance = ray.fraction * maxDistance;
+    hit.collider = c->component;
+    hit.rigidbody = c->owner ? c->owner->component : nullptr;
+    return hit;
+}
+
+std::int64_t PhysicsWorld::stepCount() const {
+    return impl_->steps;
+}
+
+int PhysicsWorld::bodyCount() const {
+    return static_cast<int>(
+        std::count_if(impl_->bodies.begin(), impl_->bodies.end(), [](const auto& b) { return b->inWorld; }));
+}
+
+int PhysicsWorld::colliderCount() const {
+    return static_cast<int>(std::count_if(
+        impl_->colliders.begin(), impl_->colliders.end(),
+        [](const auto& c) { return c->placement != physics_detail::ColliderRec::Placement::None; }));
+}
+
+int PhysicsWorld::touchingPairs() const {
+    return static_cast<int>(impl_->tracked.size());
+}
+
+void PhysicsWorld::physicsStep(double dt) {
+    impl_->step(dt);
+}
+
+}  // namespace kb

@@ -1,0 +1,244 @@
+#pragma once
+// Inside the physics layer only: the Bullet objects behind bodies, colliders and wheels, and the
+// bookkeeping that turns contact manifolds into callbacks. Nothing outside src/platform/physics
+// includes this header.
+
+#include "platform/core/game_object.hpp"
+#include "platform/physics/collider.hpp"
+#include "platform/physics/physics_world.hpp"
+#include "platform/physics/raycast_vehicle.hpp"
+#include "platform/physics/rigidbody.hpp"
+
+#include <BulletDynamics/Vehicle/btRaycastVehicle.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <array>
+#include <compare>
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+namespace kb::physics_detail {
+
+inline btVector3 toBt(Vec3 v) {
+    return {v.x, v.y, v.z};
+}
+inline Vec3 toVec(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
+inline btQuaternion toBt(Quat q) {
+    return {q.x, q.y, q.z, q.w};
+}
+inline Quat toQuat(const btQuaternion& q) {
+    return Quat{q.w(), q.x(), q.y(), q.z()};
+}
+
+// An object's world pose computed one way everywhere, so that "changed since the last sync" is an
+// exact comparison.
+struct Pose {
+    Vec3 position{0.0f};
+    Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    Vec3 scale{1.0f};
+    bool operator==(const Pose&) const = default;
+};
+Pose worldPose(const GameObject& object);
+
+// What a btCollisionObject's user index says its user pointer is.
+enum UserKind : int { kNone = 0, kColliderObject = 1, kBodyObject = 2 };
+
+struct BodyRec;
+struct VehicleRec;
+struct WorldImpl;
+
+struct ColliderRec {
+    Collider* component = nullptr;  // null once the component is gone
+    std::uint32_t id = 0;
+    enum class Placement { None, Own, Compound };
+    Placement placement = Placement::None;
+    BodyRec* owner = nullptr;  // the body it belongs to; also set for a body's triggers
+    bool trigger = false;      // as placed
+    int layer = 0;             // as placed (the body's layer for compound children)
+    std::unique_ptr<btCollisionShape> shape;
+    std::unique_ptr<btTriangleMesh> mesh;
+    std::unique_ptr<btCollisionObject> object;  // Own placement: triggers and static solids
+    std::uint32_t builtShapeVersion = ~0u;
+    std::uint32_t builtSettings = ~0u;
+    Vec3 builtScale{0.0f};
+    Pose applied;  // Own: the world pose given to Bullet; Compound: pose relative to the body
+    bool warnedMesh = false;
+    // The owner found last time; for a top-level object it only changes with the set of bodies.
+    BodyRec* cachedOwner = nullptr;
+    std::uint32_t ownerEpoch = ~0u;
+};
+
+struct BodyRec {
+    Rigidbody* component = nullptr;  // null once the component is gone
+    std::uint32_t id = 0;
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btRigidBody> body;
+    std::vector<ColliderRec*> solids;  // compound child order
+    bool inWorld = false;
+    bool kinematic = false;  // as applied
+    bool compoundDirty = true;
+    std::uint32_t appliedSettings = ~0u;
+    Vec3 appliedCom{0.0f};
+    int layer = 0;  // as applied
+    Pose lastPose;  // the object's pose at the last sync, either way
+    btVector3 velocityBeforeStep{0, 0, 0};
+    VehicleRec* vehicle = nullptr;
+
+    btTransform bodyTransform(const Pose& objectPose) const;
+};
+
+struct VehicleRec {
+    RaycastVehicle* component = nullptr;
+    BodyRec* body = nullptr;  // while the wheels are in the world
+    std::unique_ptr<btVehicleRaycaster> raycaster;
+    std::unique_ptr<btRaycastVehicle> vehicle;
+    Vec3 builtCom{0.0f};
+};
+
+struct PairKey {
+    std::uint32_t lo = 0, hi = 0;
+    auto operator<=>(const PairKey&) const = default;
+};
+
+struct OverlapFilter final : btOverlapFilterCallback {
+    explicit OverlapFilter(const WorldImpl& w) : world(w) {}
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
+    const WorldImpl& world;
+};
+
+struct WorldImpl {
+    explicit WorldImpl(PhysicsWorld& owner);
+    ~WorldImpl();
+    WorldImpl(const WorldImpl&) = delete;
+    WorldImpl& operator=(const WorldImpl&) = delete;
+
+    // Registration, from the components' lifecycle hooks.
+    void addBody(Rigidbody& rb);
+    void removeBody(Rigidbody& rb);
+    void addCollider(Collider& c);
+    void removeCollider(Collider& c);
+    void colliderDisabled(Collider& c);
+    void addVehicle(RaycastVehicle& v);
+    void removeVehicle(RaycastVehicle& v);
+
+    // Brings Bullet in line with the objects: membership, shapes, settings and poses.
+    void prepare();
+    void step(double dt);
+
+    // Body operations the components call.
+    void teleport(BodyRec& b);
+    void applyBodySettings(BodyRec& b);
+
+    // Pair filtering.
+    struct Side {
+        bool known = false;
+        const BodyRec* body = nullptr;
+        int layer = 0;
+    };
+    Side sideOf(const btCollisionObject* o) const;
+    bool pairAllowed(const btCollisionObject* a, const btCollisionObject* b) const;
+    bool layersCollide(int a, int b) const;
+    ColliderRec* colliderAt(const btCollisionObject* o, int childIndex) const;
+    // Rays (rays.cpp). Bullet's own ray against a convex shape is iterative and, on a ground box
+    // hundreds of metres wide, off by centimetres and slow; boxes and spheres are hit exactly here.
+    struct RayQuery {
+        btVector3 from;
+        btVector3 to;
+        const BodyRec* skipBody = nullptr;  // the caster's own body
+        int layer = -1;                     // the caster's layer; -1 meets every layer
+        bool hitTriggers = false;
+    };
+    struct RayResult {
+        const btCollisionObject* object = nullptr;
+        int childIndex = -1;  // compound child, for bodies
+        btScalar fraction = 1;
+        btVector3 normal{0, 0, 0};
+    };
+    bool castRay(const RayQuery& query, RayResult& result) const;
+
+    PhysicsWorld& owner;
+    Engine& engine;
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    OverlapFilter filter{*this};
+    std::array<std::uint32_t, 32> layerMasks{};
+    Vec3 gravity{0.0f, -9.81f, 0.0f};
+
+    std::vector<std::unique_ptr<BodyRec>> bodies;
+    std::vector<std::unique_ptr<ColliderRec>> colliders;
+    std::vector<std::unique_ptr<VehicleRec>> vehicles;
+    std::unordered_map<const GameObject*, BodyRec*> bodyByObject;  // bodies in the world
+    std::uint32_t bodiesEpoch = 0;                                 // bumped when that set changes
+    std::vector<std::unique_ptr<btCollisionShape>> retiredShapes;  // freed at the end of prepare()
+    std::vector<std::unique_ptr<btTriangleMesh>> retiredMeshes;
+    std::uint32_t nextId = 1;
+    std::int64_t steps = 0;
+    bool deadRecords = false;
+    bool dispatching = false;  // records stay allocated while callbacks run
+
+    // Contact tracking (contacts.cpp).
+    struct TrackedPair {
+        PairKey key;
+        ColliderRec* a = nullptr;  // the lower id
+        ColliderRec* b = nullptr;
+        bool trigger = false;
+        int missingSteps = 0;  // solid pairs: steps in a row without a point
+    };
+    struct Touch {
+        PairKey key;
+        ColliderRec* a = nullptr;
+        ColliderRec* b = nullptr;
+        bool penetrating = false;
+    };
+    enum class EventKind { Enter, Stay, Exit, Begin };
+    struct Event {
+        EventKind kind;
+        PairKey key;
+        ColliderRec* a;
+        ColliderRec* b;
+        Vec3 velocityA{0.0f};
+        Vec3 velocityB{0.0f};
+    };
+    std::vector<TrackedPair> tracked;  // sorted by key
+    std::vector<Touch> touches;
+    std::vector<Event> triggerEvents;
+    std::vector<Event> collisionEvents;
+
+    void gatherTouches();
+    void diffTouches();
+    void dispatchEvents();
+    void deliver(const Event& e);
+    void dropPairsOf(const ColliderRec* c);
+    void dropPair(const PairKey& key);
+    static bool live(const ColliderRec* c);
+    Vec3 velocityBeforeStep(const ColliderRec* c) const;
+
+  private:
+    void cleanupDead();
+    void syncBodyMembership();
+    void syncCollider(ColliderRec& c);
+    void place(ColliderRec& c, BodyRec* owner, bool asCompound);
+    void unplace(ColliderRec& c);
+    bool buildShape(ColliderRec& c, Vec3 scale);
+    void rebuildCompound(BodyRec& b);
+    void syncVehicle(VehicleRec& v);
+    void removeVehicleFromWorld(VehicleRec& v);
+    void pushBodyPose(BodyRec& b);
+    void pullBodyPose(BodyRec& b);
+    BodyRec* findOwner(const GameObject& object) const;
+    static Pose poseInBody(const GameObject& object, const GameObject& bodyObject);
+    void rebuildBodyIndex();
+    btTransform ownTransform(const ColliderRec& c, const Pose& pose) const;
+};
+
+// The wheels' rays: skip triggers, the vehicle's own body and layers it does not meet.
+std::unique_ptr<btVehicleRaycaster> makeVehicleRaycaster(const WorldImpl& world, const BodyRec& body);
+
+}  // namespace kb::physics_detail

@@ -1,0 +1,82 @@
+#include "platform/vehicle/touch_input.hpp"
+
+#include "platform/core/engine.hpp"
+#include "platform/store/prefs.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kb {
+
+std::function<int()>& VehicleTouchInput::defaultVehicleIndex() {
+    static std::function<int()> hook;
+    return hook;
+}
+
+std::function<void()>& VehicleTouchInput::defaultTrailerAttached() {
+    static std::function<void()> hook;
+    return hook;
+}
+
+void VehicleTouchInput::setTrailerAttachRequest(bool requested) {
+    const bool turnedOn = requested && !attachRequested_;
+    attachRequested_ = requested;
+    if (!turnedOn) return;
+    if (trailerAttached) {
+        trailerAttached();
+    } else if (defaultTrailerAttached()) {
+        defaultTrailerAttached()();
+    }
+}
+
+int VehicleTouchInput::index() const {
+    if (vehicleIndex) return vehicleIndex();
+    if (defaultVehicleIndex()) return defaultVehicleIndex()();
+    return 0;
+}
+
+Vehicle* VehicleTouchInput::controlled() const {
+    const int i = index();
+    if (i < 0 || i >= static_cast<int>(vehicles.size())) return nullptr;
+    return vehicles[static_cast<std::size_t>(i)].get();
+}
+
+void VehicleTouchInput::onFrame() {
+    // Read every frame, so a change in the settings takes effect at once; unknown values change nothing.
+    const int type = prefs().getInt(kControlTypeKey, 0);
+    if (type >= 0 && type <= 2) mode_ = static_cast<ControlMode>(type);
+    if (GameObject* arrows = arrowButtons.get()) arrows->setActive(mode_ == ControlMode::Arrows);
+    if (GameObject* wheelObject = steeringWheel.get()) wheelObject->setActive(mode_ == ControlMode::Wheel);
+
+    const float dt = engine().time().deltaTime();
+    const float arrowTarget = (right_ ? 1.0f : 0.0f) - (left_ ? 1.0f : 0.0f);
+    const float swing = arrowSteerRate * dt;
+    arrowSteer_ = arrowSteer_ < arrowTarget ? std::min(arrowSteer_ + swing, arrowTarget)
+                                            : std::max(arrowSteer_ - swing, arrowTarget);
+    float steer = 0.0f;
+    switch (mode_) {
+        case ControlMode::Wheel:
+            steer = wheel_;
+            break;
+        case ControlMode::Arrows:
+            steer = arrowSteer_;
+            break;
+        case ControlMode::Tilt: {
+            const float tilt = tiltSource ? tiltSource() : 0.0f;
+            steer = std::fabs(tilt) < tiltDeadZone ? 0.0f : tilt * tiltSensitivity;
+            break;
+        }
+    }
+    input_.steer = std::clamp(steer, -1.0f, 1.0f);
+    input_.throttle = std::clamp(throttle_, 0.0f, 1.0f);
+    input_.brake = std::clamp(brake_, 0.0f, 1.0f);
+    input_.handbrake = handbrake_;
+    input_.reverse = reverse_;
+
+    const int chosen = index();
+    for (std::size_t i = 0; i < vehicles.size(); ++i)
+        if (Vehicle* v = vehicles[i].get())
+            v->setPlayerInput(static_cast<int>(i) == chosen ? input_ : VehicleInput{});
+}
+
+}  // namespace kb

@@ -1,0 +1,81 @@
+#pragma once
+// The on-screen driving controls: every frame the stored "ControlType" picks steering wheel (0), arrow
+// buttons (1) or tilt (2), and the result drives the vehicle the game says it is driving.
+
+#include "platform/core/component.hpp"
+#include "platform/core/game_object.hpp"
+#include "platform/core/ref.hpp"
+#include "platform/vehicle/vehicle.hpp"
+
+#include <functional>
+#include <vector>
+
+namespace kb {
+
+enum class ControlMode { Wheel = 0, Arrows = 1, Tilt = 2 };
+
+class VehicleTouchInput final : public Component {
+  public:
+    static constexpr const char* kControlTypeKey = "ControlType";
+
+    // The vehicles the game can drive, by its vehicle index; the others get no input.
+    std::vector<Ref<Vehicle>> vehicles;
+    // Shown only while the arrow buttons steer.
+    Ref<GameObject> arrowButtons;
+    // Shown only while the steering wheel steers (optional).
+    Ref<GameObject> steeringWheel;
+    // Which vehicle to drive and what the trailer control does; unset, the game's installed defaults.
+    std::function<int()> vehicleIndex;
+    std::function<void()> trailerAttached;
+    // Sideways tilt of the device, -1..1; 0 when unset.
+    std::function<float()> tiltSource;
+    float tiltSensitivity = 2.0f;
+    float tiltDeadZone = 0.05f;
+    // How fast the arrows swing the steering, full lock per second.
+    float arrowSteerRate = 2.5f;
+
+    // Installed once by the game: its chosen vehicle index and its trailer attach reaction.
+    static std::function<int()>& defaultVehicleIndex();
+    static std::function<void()>& defaultTrailerAttached();
+
+    // The controls call these.
+    void setWheel(float normalized) { wheel_ = normalized; }
+    void setArrows(bool left, bool right) {
+        left_ = left;
+        right_ = right;
+    }
+    void setPedals(float throttle, float brake) {
+        throttle_ = throttle;
+        brake_ = brake;
+    }
+    void setHandbrake(bool on) { handbrake_ = on; }
+    void setReverse(bool on) { reverse_ = on; }
+    // The trailer attach/detach control: its hook runs when the request turns true.
+    void setTrailerAttachRequest(bool requested);
+    bool trailerAttachRequested() const { return attachRequested_; }
+
+    ControlMode mode() const { return mode_; }
+    const VehicleInput& currentInput() const { return input_; }
+    // The vehicle driven now, if the index names one.
+    Vehicle* controlled() const;
+
+  protected:
+    void onFrame() override;
+
+  private:
+    int index() const;
+
+    ControlMode mode_ = ControlMode::Wheel;
+    VehicleInput input_;
+    float wheel_ = 0.0f;
+    bool left_ = false;
+    bool right_ = false;
+    float arrowSteer_ = 0.0f;
+    float throttle_ = 0.0f;
+    float brake_ = 0.0f;
+    bool handbrake_ = false;
+    bool reverse_ = false;
+    bool attachRequested_ = false;
+};
+
+}  // namespace kb

@@ -1,0 +1,78 @@
+#pragma once
+// The drivable vehicle: turns throttle, brake and steering into wheel forces on its raycast wheels,
+// within the numbers of its VehicleSpec. buildVehicle() makes the whole object tree.
+
+#include "platform/core/component.hpp"
+#include "platform/core/engine.hpp"
+#include "platform/core/math.hpp"
+#include "platform/vehicle/vehicle_spec.hpp"
+
+#include <optional>
+
+namespace kb {
+
+class RaycastVehicle;
+class Rigidbody;
+
+// What a driver asks of the vehicle; the same shape for the touch input, tests and the autopilot.
+struct VehicleInput {
+    float throttle = 0.0f;  // 0..1
+    float brake = 0.0f;     // 0..1
+    float steer = 0.0f;     // -1 full left .. 1 full right
+    bool handbrake = false;
+    bool reverse = false;  // reverse gear: the throttle drives it backwards
+    bool operator==(const VehicleInput&) const = default;
+};
+
+class Vehicle final : public Component {
+  public:
+    Vehicle() = default;
+    explicit Vehicle(VehicleSpec spec) : spec_(std::move(spec)) {}
+
+    const VehicleSpec& spec() const { return spec_; }
+
+    // The player's controls write this every frame.
+    void setPlayerInput(const VehicleInput& input) { player_ = input; }
+    const VehicleInput& playerInput() const { return player_; }
+    // While set, scripted input wins over the player's (tests, autopilot, the scripted driver).
+    void setScriptedInput(const VehicleInput& input) { scripted_ = input; }
+    void clearScriptedInput() { scripted_.reset(); }
+    bool hasScriptedInput() const { return scripted_.has_value(); }
+    const VehicleInput& input() const { return scripted_ ? *scripted_ : player_; }
+
+    // Signed speed along the vehicle's forward axis.
+    float speed() const;
+    float speedKmh() const { return speed() * 3.6f; }
+    // The front wheels' angle now, positive to the right.
+    float steerDegrees() const { return steerDegrees_; }
+    float maxSteerDegreesAt(float speed) const;
+    Vec3 rearAxlePosition() const;
+
+    Rigidbody* body() const;
+    RaycastVehicle* wheels() const;
+
+    // Turns the input in effect into steering, engine force and brakes for the coming step of dt
+    // seconds; the vehicle does this itself in every physics step.
+    void applyInput(float dt);
+
+  protected:
+    void onPhysicsStep() override;
+    void onLateFrame() override;
+
+  private:
+    VehicleSpec spec_;
+    VehicleInput player_;
+    std::optional<VehicleInput> scripted_;
+    float steerDegrees_ = 0.0f;
+};
+
+// Names of the wheel objects buildVehicle() makes, in wheel order.
+inline constexpr const char* kWheelNames[4] = {"wheel FL", "wheel FR", "wheel RL", "wheel RR"};
+
+// Builds a vehicle on `root`: tag "Player", body and solid collider, four wheels, the Vehicle, the
+// "collider", "front" and "back" trigger volumes and the wheel objects for drawing.
+void buildVehicle(GameObject& root, const VehicleSpec& spec = VehicleSpec::bus());
+// The same as a template for Engine::instantiate.
+Engine::Template vehicleTemplate(VehicleSpec spec = VehicleSpec::bus());
+
+}  // namespace kb

@@ -1,0 +1,56 @@
+#pragma once
+// The numbers of a drivable vehicle: body, wheels, engine, brakes, steering and its tagged volumes.
+// One struct for every mode's vehicle; bus() gives the city bus.
+
+#include "platform/core/math.hpp"
+
+#include <string>
+
+namespace kb {
+
+struct VehicleSpec {
+    std::string name = "Bus";
+
+    // Body. The vehicle's origin is on the ground under the middle of its footprint; +z is forward.
+    float mass = 11000.0f;                 // kg
+    Vec3 bodySize{2.5f, 2.9f, 12.0f};      // width, height, length of the solid body
+    float groundClearance = 0.45f;         // bottom of the body above the ground at rest
+    Vec3 centerOfMass{0.0f, 0.75f, 0.2f};  // low, so it does not tip
+    float angularDrag = 0.3f;
+
+    // Wheels: two axles.
+    float frontAxle = 3.7f;  // z of the front axle
+    float rearAxle = -3.3f;  // z of the rear axle
+    float track = 2.1f;      // distance between left and right wheels
+    float wheelRadius = 0.5f;
+    float suspensionRestLength = 0.35f;
+    float suspensionTravel = 0.25f;
+    float suspensionStiffness = 25.0f;  // per kg of body
+    float dampingCompression = 3.0f;
+    float dampingRelaxation = 4.5f;
+    float frictionSlip = 1.3f;
+    float rollInfluence = 0.04f;
+    bool rearWheelDrive = true;
+
+    // Driving.
+    float topSpeedKmh = 60.0f;
+    float reverseTopSpeedKmh = 15.0f;
+    float acceleration = 1.8f;          // m/s² at full throttle from rest
+    float brakeDeceleration = 7.0f;     // m/s² at full brake
+    float coastDeceleration = 0.35f;    // rolling resistance with no pedal pressed
+    float holdSpeed = 0.3f;             // below this with no throttle the brakes hold it still (m/s)
+    float maxSteerDegrees = 35.0f;      // at walking pace
+    float topSpeedSteerDegrees = 9.0f;  // at top speed
+    float steerRateDegrees = 80.0f;     // how fast the wheels turn, degrees per second
+
+    // Tagged volumes: "collider" wraps the body, "front" and "back" sit at the nose and the tail.
+    float volumeMargin = 0.1f;
+    Vec3 endVolumeSize{2.0f, 1.2f, 0.8f};
+
+    float wheelbase() const { return frontAxle - rearAxle; }
+    float length() const { return bodySize.z; }
+
+    static VehicleSpec bus() { return VehicleSpec{}; }
+};
+
+}  // namespace kb
