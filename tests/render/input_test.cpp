@@ -14,6 +14,31 @@ KeyboardState keys(std::initializer_list<bool KeyboardState::*> held) {
     return k;
 }
 
+TEST(GamepadInput, SticksPastTheDeadZoneMixWithTheKeyboard) {
+    EXPECT_EQ(axisValue(0), 0.0f);
+    EXPECT_EQ(axisValue(7000), 0.0f);  // a stick at rest drifts a little
+    EXPECT_EQ(axisValue(32767), 1.0f);
+    EXPECT_EQ(axisValue(-32768), -1.0f);
+    EXPECT_GT(axisValue(20000), 0.0f);
+    EXPECT_LT(axisValue(20000), 1.0f);
+
+    GamepadState pad;
+    pad.connected = true;
+    pad.steer = -0.4f;
+    pad.throttle = 0.6f;
+    pad.rewind = true;
+    const InputSnapshot padOnly = snapshotOf(KeyboardState{}, pad);
+    EXPECT_EQ(padOnly.steer, -0.4f);
+    EXPECT_EQ(padOnly.throttle, 0.6f);
+    EXPECT_TRUE(padOnly.rewind);
+    // A held key says more than a half-pressed trigger; a disconnected pad says nothing.
+    const InputSnapshot mixed = snapshotOf(keys({&KeyboardState::up, &KeyboardState::d}), pad);
+    EXPECT_EQ(mixed.throttle, 1.0f);
+    EXPECT_EQ(mixed.steer, 1.0f);
+    pad.connected = false;
+    EXPECT_EQ(snapshotOf(KeyboardState{}, pad).throttle, 0.0f);
+}
+
 TEST(KeyboardInput, ArrowsAndWasdMapToTheSameAxes) {
     struct Case {
         KeyboardState keys;

@@ -18,6 +18,16 @@ struct KeyboardState {
     bool r = false;
 };
 
+// A game controller's sticks and buttons, already scaled: axes 0..1 or -1..1 past a dead zone.
+struct GamepadState {
+    bool connected = false;
+    float steer = 0.0f;     // left stick x
+    float throttle = 0.0f;  // right trigger
+    float brake = 0.0f;     // left trigger
+    bool handbrake = false; // A / cross
+    bool rewind = false;    // X / square
+};
+
 // One frame's driving input. Arrows and WASD are digital, so each axis is -1, 0 or 1.
 struct InputSnapshot {
     float throttle = 0.0f;   // 0..1, up or W
@@ -28,6 +38,8 @@ struct InputSnapshot {
     KeyboardState keys;
 };
 
-InputSnapshot snapshotOf(const KeyboardState& keys);
+InputSnapshot snapshotOf(const KeyboardState& keys, const GamepadState& pad = {});
+// A raw stick or trigger reading (-32768..32767) as -1..1 with a dead zone around the rest position.
+float axisValue(int raw);
 
 }  // namespace kb::render

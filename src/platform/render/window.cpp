@@ -69,6 +69,8 @@ struct Window::Impl {
     bool videoUp = false;
     std::unique_ptr<FrameRenderer> renderer;
     KeyboardState keys;
+    SDL_GameController* pad = nullptr;
+    bool padUp = false;
     InputSnapshot input;
     Ref<Button> pressed;
     const Engine* lastDrawn = nullptr;
@@ -78,6 +80,8 @@ struct Window::Impl {
 
     bool open();
     void close();
+    void openFirstPad();
+    GamepadState readPad() const;
     void refreshSize() { SDL_GL_GetDrawableSize(window, &width, &height); }
     // Mouse coordinates are in window units; the drawable may have more pixels on a dense screen.
     Vec2 toPixels(int x, int y) const {
@@ -90,6 +94,29 @@ struct Window::Impl {
     }
 };
 
+void Window::Impl::openFirstPad() {
+    if (!padUp || pad) return;
+    for (int i = 0; i < SDL_NumJoysticks(); ++i) {
+        if (!SDL_IsGameController(i)) continue;
+        if ((pad = SDL_GameControllerOpen(i))) {
+            log::info(std::string("Game controller connected: ") + SDL_GameControllerName(pad));
+            return;
+        }
+    }
+}
+
+GamepadState Window::Impl::readPad() const {
+    GamepadState g;
+    if (!pad) return g;
+    g.connected = true;
+    g.steer = axisValue(SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTX));
+    g.throttle = std::max(0.0f, axisValue(SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_TRIGGERRIGHT)));
+    g.brake = std::max(0.0f, axisValue(SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_TRIGGERLEFT)));
+    g.handbrake = SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_A) != 0;
+    g.rewind = SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_X) != 0;
+    return g;
+}
+
 bool Window::Impl::open() {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = std::string("cannot start SDL video: ") + SDL_GetError();
@@ -100,6 +127,9 @@ bool Window::Impl::open() {
         log::info("No display: drawing offscreen for the screenshot");
     }
     videoUp = true;
+    // A pad is optional: without the subsystem the keyboard still drives.
+    padUp = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+    openFirstPad();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
@@ -150,6 +180,10 @@ void Window::Impl::close() {
     }
     if (window) SDL_DestroyWindow(window);
     window = nullptr;
+    if (pad) SDL_GameControllerClose(pad);
+    pad = nullptr;
+    if (padUp) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    padUp = false;
     if (videoUp) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     videoUp = false;
 }
@@ -231,6 +265,21 @@ bool Window::pumpEvents(Engine& engine) {
                     device().pressBackKey();
                 break;
             }
+            case SDL_CONTROLLERDEVICEADDED:
+                impl_->openFirstPad();
+                break;
+            case SDL_CONTROLLERDEVICEREMOVED:
+                if (impl_->pad &&
+                    SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(impl_->pad)) == e.cdevice.which) {
+                    SDL_GameControllerClose(impl_->pad);
+                    impl_->pad = nullptr;
+                    impl_->openFirstPad();
+                }
+                break;
+            case SDL_CONTROLLERBUTTONDOWN:
+                if (e.cbutton.button == SDL_CONTROLLER_BUTTON_BACK || e.cbutton.button == SDL_CONTROLLER_BUTTON_B)
+                    device().pressBackKey();
+                break;
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.button == SDL_BUTTON_LEFT)
                     pointerDown(engine, impl_->toPixels(e.button.x, e.button.y));
@@ -243,7 +292,7 @@ bool Window::pumpEvents(Engine& engine) {
                 break;
         }
     }
-    impl_->input = snapshotOf(impl_->keys);
+    impl_->input = snapshotOf(impl_->keys, impl_->readPad());
     if (device().neverSleep())
         SDL_DisableScreenSaver();
     else
