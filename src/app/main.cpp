@@ -71,8 +71,13 @@ int run(const Options& o) {
         kb::render::WindowOptions w;
         w.screenshotPath = o.screenshot;
         w.screenshotAfterFrames = o.screenshotAfter;
-        // Holding R is the rewind control.
-        w.onInput = [](const kb::render::InputSnapshot& in) { GlobalConstant::isPressed = in.rewind; };
+        // Holding R (or the pad's X) is the rewind control. Only a change is passed on, so the
+        // on-screen rewind button keeps working while the key is up.
+        w.onInput = [held = false](const kb::render::InputSnapshot& in) mutable {
+            if (in.rewind == held) return;
+            held = in.rewind;
+            GlobalConstant::isPressed = held;
+        };
         return kb::render::runWindow(engine, w);
     }
 #endif
