@@ -5,12 +5,7 @@
 
 namespace kb {
 
-namespace {
-physics_detail::WorldImpl* worldOf(const Component& c) {
-    PhysicsWorld* w = PhysicsWorld::find(c.engine());
-    return w ? &w->impl() : nullptr;
-}
-}  // namespace
+using physics_detail::worldOf;
 
 Collider::~Collider() {
     if (rec_)

@@ -9,12 +9,7 @@ namespace kb {
 using physics_detail::toQuat;
 using physics_detail::toVec;
 
-namespace {
-physics_detail::WorldImpl* worldOf(const Component& c) {
-    PhysicsWorld* w = PhysicsWorld::find(c.engine());
-    return w ? &w->impl() : nullptr;
-}
-}  // namespace
+using physics_detail::worldOf;
 
 RaycastVehicle::~RaycastVehicle() {
     if (rec_)

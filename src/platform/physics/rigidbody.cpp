@@ -8,12 +8,7 @@ namespace kb {
 using physics_detail::toBt;
 using physics_detail::toVec;
 
-namespace {
-physics_detail::WorldImpl* worldOf(const Component& c) {
-    PhysicsWorld* w = PhysicsWorld::find(c.engine());
-    return w ? &w->impl() : nullptr;
-}
-}  // namespace
+using physics_detail::worldOf;
 
 Rigidbody::~Rigidbody() {
     if (rec_)

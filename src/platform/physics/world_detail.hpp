@@ -241,4 +241,10 @@ struct WorldImpl {
 // The wheels' rays: skip triggers, the vehicle's own body and layers it does not meet.
 std::unique_ptr<btVehicleRaycaster> makeVehicleRaycaster(const WorldImpl& world, const BodyRec& body);
 
+// The world a component's object lives in, if one was ever made (teardown must not create one).
+inline WorldImpl* worldOf(const Component& c) {
+    PhysicsWorld* w = PhysicsWorld::find(c.engine());
+    return w ? &w->impl() : nullptr;
+}
+
 }  // namespace kb::physics_detail
