@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <string>
 
 namespace content {
@@ -26,6 +27,12 @@ constexpr float kGroundY = 0.0f;
 constexpr float kCornerHalf = 0.25f;
 constexpr float kPassengerRadius = 0.3f;
 constexpr float kPassengerHeight = 1.8f;
+// A waiting passenger stands at the kerb beside the door side, clear of the bus; its trigger is a
+// sphere reaching past the bus's side, so it touches the body volume of a bus parked anywhere the
+// bay accepts (off centre by up to the side tolerance), and walks in while it does.
+constexpr float kPassengerReach = 1.1f;
+constexpr float kReachHeight = 1.3f;
+constexpr float kWaitGap = 0.35f;  // from the body volume's side to a waiting passenger's centre
 
 struct Box {
     kb::Vec3 centre;
@@ -65,12 +72,22 @@ kb::GameObject* triggerBox(kb::GameObject& parent, const std::string& name, cons
     return o;
 }
 
+// A guide arrow painted on the road: a chevron pointing along the bay's heading (+z), glowing so it
+// shows from the driving camera. One object, so the marker can show and hide it whole.
 kb::GameObject* arrow(kb::GameObject& marker, kb::Vec3 local) {
     kb::GameObject* o = point(marker, "Arrow", local);
-    auto* mesh = o->addComponent<kb::MeshRenderer>();
-    mesh->shape = kb::MeshShape::Box;
-    mesh->size = {0.6f, 0.05f, 1.6f};
-    mesh->setMaterial(kb::makeMaterial("arrow", kb::Color{1.0f, 0.85f, 0.0f, 1.0f}));
+    const kb::Color paint{1.0f, 0.82f, 0.05f, 1.0f};
+    const kb::Color glow{0.45f, 0.35f, 0.0f, 1.0f};
+    for (float side : {-1.0f, 1.0f}) {
+        kb::GameObject* bar = point(*o, "Bar", {side * 0.42f, 0.0f, 0.0f});
+        bar->setLocalEulerAngles({0.0f, -side * 45.0f, 0.0f});
+        auto* mesh = bar->addComponent<kb::MeshRenderer>();
+        mesh->shape = kb::MeshShape::Box;
+        mesh->size = {0.38f, 0.02f, 1.4f};
+        kb::MaterialRef material = kb::makeMaterial("arrow", paint);
+        material->setColor("_EmissionColor", glow);
+        mesh->setMaterial(std::move(material));
+    }
     return o;
 }
 
@@ -133,6 +150,13 @@ ParkingManager& buildBay(kb::GameObject& route, levelHandler& handler, const Bus
     paint->size = {2.0f * half.x, 0.02f, 2.0f * half.y};
     paint->setMaterial(kb::makeMaterial("bay", kb::colors::white));
     manager->ParkRenderer = paint;
+    // A yellow border around the marking, the bus stop box of the street: a slightly larger plane
+    // just under it.
+    kb::GameObject& border = *point(marking, "Border", {0.0f, -0.005f, 0.0f});
+    auto* edge = border.addComponent<kb::MeshRenderer>();
+    edge->shape = kb::MeshShape::Plane;
+    edge->size = {2.0f * half.x + 0.36f, 0.02f, 2.0f * half.y + 0.36f};
+    edge->setMaterial(kb::makeMaterial("bayBorder", kb::Color{0.95f, 0.78f, 0.1f, 1.0f}));
 
     const kb::Vec3 cornerSize{2.0f * kCornerHalf, height, 2.0f * kCornerHalf};
     const kb::Vec3 corners[4] = {{c.x - a, midY, c.z + b},
@@ -172,14 +196,16 @@ ParkingManager& buildBay(kb::GameObject& route, levelHandler& handler, const Bus
     manager->groundWP3 =
         path(bay, "GroundC", {{kerb + 2.0f, kGroundY, c.z}, {kerb + 7.0f, kGroundY, c.z + 1.0f}});
 
-    // Spawn slots of this stop: along the door side, inside the body volume of the parked vehicle (the
-    // passengers react only to that volume). They stand on the road when the volume reaches low enough.
+    // Spawn slots of this stop: at the kerb along the door side of the parked vehicle, each close
+    // enough for its trigger to reach into the body volume (the passengers react only to that volume),
+    // and far enough apart that their triggers do not overlap. They stand on the road when the volume
+    // reaches low enough.
     if (parkingNo < static_cast<int>(r.stops.size())) {
         const float bottom = c.y - bus.bodySize.y * 0.5f;
-        const float y =
-            bottom < kGroundY + kPassengerHeight - 0.3f ? kGroundY : bottom - kPassengerHeight + 0.3f;
-        const float x = c.x + halfW - kPassengerRadius - 0.2f;
-        const float zs[4] = {2.0f, 0.5f, -1.0f, -2.5f};
+        const float y = bottom < kGroundY + kReachHeight ? kGroundY : bottom - kReachHeight;
+        const float gap = std::min(kWaitGap, kPassengerReach - mx - 0.15f);
+        const float x = c.x + halfW + gap;
+        const float zs[4] = {3.3f, 1.05f, -1.2f, -3.45f};
         for (int k = 0; k < 4; ++k) {
             const float z = std::clamp(c.z + zs[k], c.z - halfL + 0.5f, c.z + halfL - 0.5f);
             kb::GameObject* slot =
@@ -195,12 +221,29 @@ ParkingManager& buildBay(kb::GameObject& route, levelHandler& handler, const Bus
 
 }  // namespace
 
+float kerbOffset(const BusVolumes& bus) {
+    return bus.bodyCentre.x + bus.bodySize.x * 0.5f + 0.05f;
+}
+
 BusVolumes measureBus(const kb::GameObject& vehicle) {
     BusVolumes v;
     measureVolume(vehicle, "collider", v.bodyCentre, v.bodySize);
     measureVolume(vehicle, "front", v.noseCentre, v.noseSize);
     measureVolume(vehicle, "back", v.tailCentre, v.tailSize);
     return v;
+}
+
+RoadExtent carriageway(const BusRoute& route, const BusVolumes& bus) {
+    RoadExtent e{0.0f, 0.0f, -30.0f, 20.0f};
+    for (const RouteStop& s : route.stops) {
+        e.left = std::min(e.left, s.position.x);
+        e.right = std::max(e.right, s.position.x);
+        e.end = std::max(e.end, s.position.z + 30.0f);
+    }
+    // The kerb runs just past the side of a bus parked at the rightmost stops.
+    e.left -= 3.5f;
+    e.right += kerbOffset(bus);
+    return e;
 }
 
 BusRoute defaultRoute() {
@@ -220,15 +263,13 @@ BusRouteBuild buildBusRoute(kb::GameObject& layout, int levelNo, const BusVolume
         route.setRotation(spawn->rotation());
     }
     out.route = &route;
+    out.plan = r;
 
-    // The road: a slab whose top is the route's ground, covering every stop and the way there.
-    float far = 20.0f;
-    for (const RouteStop& s : r.stops) far = std::max(far, s.position.z + 30.0f);
-    kb::GameObject& road = *point(route, "Road", {2.0f, kGroundY - 0.5f, far * 0.5f - 15.0f});
-    road.addComponent<kb::BoxCollider>(kb::Vec3{48.0f, 1.0f, far + 30.0f});
-    auto* asphalt = road.addComponent<kb::MeshRenderer>();
-    asphalt->size = {48.0f, 1.0f, far + 30.0f};
-    asphalt->setMaterial(kb::makeMaterial("road", kb::Color{0.25f, 0.25f, 0.27f, 1.0f}));
+    // The road: a solid slab whose top is the route's ground, covering every stop and the way there,
+    // wide enough to drive around on. It is not drawn here: the street around the route draws it.
+    const RoadExtent lanes = carriageway(r, bus);
+    kb::GameObject& road = *point(route, "Road", {2.0f, kGroundY - 0.5f, 0.5f * (lanes.start + lanes.end)});
+    road.addComponent<kb::BoxCollider>(kb::Vec3{48.0f, 1.0f, lanes.end - lanes.start});
 
     auto* handler = layout.addComponent<levelHandler>();
     out.handler = handler;
@@ -297,19 +338,28 @@ void buildPassenger(kb::GameObject& root, int kind) {
     // Walks by velocity, in the vehicle's volume too: no gravity, no pushing, no spinning.
     body->setUseGravity(false);
     body->setConstraints(kb::FreezeRotation);
-    root.addComponent<kb::CapsuleCollider>(kPassengerRadius, kPassengerHeight,
-                                           kb::Vec3{0.0f, kPassengerHeight * 0.5f, 0.0f}, true);
+    root.addComponent<kb::SphereCollider>(kPassengerReach, kb::Vec3{0.0f, kReachHeight, 0.0f}, true);
     root.addComponent<kb::Animator>();
     root.addComponent<passengerMoveAndSite>();
     root.addComponent<lookAt>();
 
+    // Drawn as a coat (a capsule) and a head, well inside the trigger.
+    static const kb::Color kSkins[] = {{0.93f, 0.76f, 0.62f, 1.0f}, {0.62f, 0.44f, 0.32f, 1.0f},
+                                       {0.80f, 0.60f, 0.45f, 1.0f}, {0.45f, 0.31f, 0.22f, 1.0f}};
+    const auto pick = [kind](std::size_t n) { return static_cast<std::size_t>(kind < 0 ? 0 : kind) % n; };
+    const float coatHeight = kPassengerHeight - 0.32f;
     kb::GameObject* figure = root.engine().createObject("Figure", &root);
-    figure->setLocalPosition({0.0f, kPassengerHeight * 0.5f, 0.0f});
-    auto* mesh = figure->addComponent<kb::MeshRenderer>();
-    mesh->shape = kb::MeshShape::Capsule;
-    mesh->size = {2.0f * kPassengerRadius, kPassengerHeight, 2.0f * kPassengerRadius};
-    const std::size_t coats = sizeof(kCoats) / sizeof(kCoats[0]);
-    mesh->setMaterial(kb::makeMaterial("passenger", kCoats[static_cast<std::size_t>(kind) % coats]));
+    figure->setLocalPosition({0.0f, coatHeight * 0.5f, 0.0f});
+    auto* coat = figure->addComponent<kb::MeshRenderer>();
+    coat->shape = kb::MeshShape::Capsule;
+    coat->size = {2.0f * kPassengerRadius, coatHeight, 2.0f * kPassengerRadius};
+    coat->setMaterial(kb::makeMaterial("passenger", kCoats[pick(std::size(kCoats))]));
+    kb::GameObject* head = root.engine().createObject("Head", &root);
+    head->setLocalPosition({0.0f, kPassengerHeight - 0.17f, 0.0f});
+    auto* face = head->addComponent<kb::MeshRenderer>();
+    face->shape = kb::MeshShape::Sphere;
+    face->size = kb::Vec3{0.3f};
+    face->setMaterial(kb::makeMaterial("skin", kSkins[(pick(std::size(kSkins)) + 1) % std::size(kSkins)]));
 }
 
 }  // namespace content

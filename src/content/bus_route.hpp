@@ -1,9 +1,9 @@
 #pragma once
 // A bus route laid into a level layout: the level's stop controller, its bays (marking, four corner
 // volumes, two end markers with guide arrows, three ground paths), the passengers' spawn slots and a
-// stretch of road, all measured against the vehicle's own tagged volumes so that a bay's six flags can
-// only hold together with the vehicle inside the marking and facing the front marker, and a stop's
-// waiting passengers stand inside the body volume of the vehicle parked in its bay.
+// solid stretch of road, all measured against the vehicle's own tagged volumes so that a bay's six
+// flags can only hold together with the vehicle inside the marking and facing the front marker, and a
+// stop's waiting passengers, at the kerb beside the vehicle parked in its bay, reach its body volume.
 
 #include "platform/core/engine.hpp"
 #include "platform/core/game_object.hpp"
@@ -50,11 +50,22 @@ struct BusRoute {
     int passengerKinds = 3;
 };
 
+// The strip of a route's frame drawn as road: across from `left` to `right`, along from `start` (behind
+// the spawn) to `end` (past the last stop). The road's solid slab under it is wider.
+struct RoadExtent {
+    float left, right, start, end;
+};
+RoadExtent carriageway(const BusRoute& route, const BusVolumes& bus);
+// How far right of a bay's centre the kerb runs: just past the side of the bus's body volume, so the
+// waiting passengers stand on the pavement.
+float kerbOffset(const BusVolumes& bus);
+
 // Three stops ahead of the spawn, alternating between a lay-by on the right and the lane itself.
 BusRoute defaultRoute();
 
 struct BusRouteBuild {
     kb::Ref<kb::GameObject> route;  // the route's root under the layout
+    BusRoute plan;                  // what it was built from
     kb::Ref<levelHandler> handler;  // on the layout itself
     std::vector<kb::Ref<ParkingManager>> bays;
     // What the handler activates once the level is completed (unless the caller gave its own).
@@ -77,8 +88,9 @@ const std::vector<BusRouteBuild>& lastBusRoutes();
 // drop path leaves through the door to the kerb, its fourth point (where the fare is paid) outside.
 void addPassengerPaths(TimeBody& timeBody, const BusVolumes& bus);
 
-// A waiting passenger: a floating body with a trigger capsule (it walks by velocity and pushes
-// nothing), the "walk"/"waving" animator, boarding and face-the-vehicle components.
+// A waiting passenger: a floating body with a trigger sphere reaching a little past a parked bus's side
+// (it walks by velocity and pushes nothing), the "walk"/"waving" animator, boarding and
+// face-the-vehicle components, drawn as a coat (a capsule) and a head.
 void buildPassenger(kb::GameObject& root, int kind);
 
 }  // namespace content

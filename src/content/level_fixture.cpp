@@ -1,5 +1,7 @@
 #include "content/level_fixture.hpp"
 
+#include "content/bus_route.hpp"
+#include "content/ui_style.hpp"
 #include "level/game_manager.hpp"
 #include "level/small_components.hpp"
 #include "level/time_body.hpp"
@@ -9,6 +11,7 @@
 #include "platform/media/render_model.hpp"
 #include "platform/physics/collider.hpp"
 #include "platform/physics/rigidbody.hpp"
+#include "platform/vehicle/chase_camera.hpp"
 #include "platform/vehicle/minimap.hpp"
 #include "state/global_constant.hpp"
 
@@ -21,52 +24,32 @@ GameplayBuild g_last;
 // Layouts sit side by side along x, this far apart.
 constexpr float kLayoutSpacing = 400.0f;
 
-kb::GameObject* makeText(kb::Engine& e, const std::string& name, kb::GameObject* parent, const std::string& text,
-                         kb::Text** out = nullptr) {
-    kb::GameObject* o = e.createObject(name, parent);
-    o->addComponent<kb::RectTransform>();
-    auto* t = o->addComponent<kb::Text>();
-    t->text = text;
-    if (out) *out = t;
-    return o;
-}
-
-kb::GameObject* makePanel(kb::Engine& e, const std::string& name, kb::GameObject* parent) {
-    kb::GameObject* o = e.createObject(name, parent);
-    o->addComponent<kb::RectTransform>();
-    o->addComponent<kb::Image>()->color = kb::Color{0.0f, 0.0f, 0.0f, 0.6f};
-    o->setActive(false);
-    return o;
-}
-
-kb::Button* makeButton(GameplayBuild& b, const std::string& name, kb::GameObject* parent, const std::string& operation,
+// A button bound to one of the controller's operations, listed in the build by its name.
+kb::Button* makeButton(GameplayBuild& b, const std::string& name, kb::GameObject* parent, const std::string& caption,
+                       kb::Vec2 size, kb::Color color, kb::Vec2 anchor, kb::Vec2 offset, const std::string& operation,
                        std::function<void()> action) {
-    kb::GameObject* o = b.engine->createObject(name, parent);
-    o->addComponent<kb::RectTransform>();
-    o->addComponent<kb::Image>();
-    auto* button = o->addComponent<kb::Button>();
+    kb::Button* button = ui::button(*b.engine, name, parent, caption, size, color, anchor, offset);
     button->addListener(operation, std::move(action));
     b.buttons.emplace_back(button);
     return button;
 }
 
-kb::GameObject* point(kb::Engine& e, const std::string& name, kb::GameObject* parent, kb::Vec3 local) {
-    kb::GameObject* o = e.createObject(name, parent);
-    o->setLocalPosition(local);
+// A notice in the upper middle of the screen, above the street and clear of the HUD.
+kb::GameObject* makeNotice(kb::Engine& e, const std::string& name, kb::GameObject* parent, const std::string& text,
+                           kb::Color color) {
+    kb::GameObject* o = ui::box(e, name, parent, {480.0f, 76.0f}, color, ui::kTop, {0.0f, -430.0f});
+    ui::text(e, "Text", o, text, {450.0f, 70.0f}, ui::kBody);
+    o->setActive(false);
     return o;
 }
 
-// The passengers' paths on the vehicle: the door is on the right, a little ahead of the middle.
-void addPassengerPaths(kb::Engine& e, kb::GameObject& vehicle, TimeBody& timeBody) {
-    const kb::Vec3 boarding[] = {{1.8f, 0.0f, 2.5f}, {0.8f, 0.0f, 2.5f}, {0.0f, 0.0f, 1.0f}, {0.0f, 0.0f, -2.0f}};
-    for (int i = 0; i < 4; ++i)
-        timeBody.wp.emplace_back(point(e, "wp" + std::to_string(i), &vehicle, boarding[i]));
-    const kb::Vec3 drop[] = {{0.0f, 0.0f, -1.0f}, {0.8f, 0.0f, 2.5f}, {1.8f, 0.0f, 2.5f}, {4.0f, 0.0f, 2.5f}};
-    for (int i = 0; i < 4; ++i)
-        timeBody.dropWP.emplace_back(point(e, "dropWP" + std::to_string(i), &vehicle, drop[i]));
-}
-
 }  // namespace
+
+void BuildOnStart::onStarted() {
+    if (built_ || !build) return;
+    built_ = true;
+    build(gameObject());
+}
 
 kb::Button* GameplayBuild::button(const std::string& name) const {
     for (const auto& b : buttons)
@@ -105,10 +88,19 @@ GameplayBuild buildGameplayScene(kb::Engine& e, const GameplayOptions& o) {
     GameplayBuild b;
     b.engine = &e;
 
+    // The driving camera: behind and above whichever vehicle is the active "Player".
     auto* camera = e.createObject("Main Camera");
     camera->setTag("MainCamera");
-    camera->addComponent<kb::Camera>();
-    camera->setPosition({0.0f, 8.0f, -15.0f});
+    auto* lens = camera->addComponent<kb::Camera>();
+    lens->nearClip = 0.5f;
+    lens->farClip = 700.0f;
+    auto* chase = camera->addComponent<kb::ChaseCamera>();
+    // High and looking over the roof, so the bus sits low in the portrait view with the road ahead.
+    chase->distance = 16.0f;
+    chase->height = 8.5f;
+    chase->lookHeight = 4.5f;
+    camera->setPosition({0.0f, 8.5f, -16.0f});
+    b.mainCamera = camera;
 
     // The sound player and its two music objects.
     auto* soundObject = e.createObject("SoundManager");
@@ -134,11 +126,18 @@ GameplayBuild buildGameplayScene(kb::Engine& e, const GameplayOptions& o) {
 
     auto* city = e.createObject("CityEnvironment");
     city->setActive(false);
-    // One flat ground under every layout.
+    // One flat ground under every layout; its face sits a little below the collider's so that road
+    // paint never fights with it.
     const float span = static_cast<float>(o.layoutCount) * kLayoutSpacing;
+    const kb::Vec3 groundSize{span + 2 * kLayoutSpacing, 1.0f, 4 * kLayoutSpacing};
     auto* ground = e.createObject("Ground");
     ground->setPosition({span / 2 - kLayoutSpacing / 2, -0.5f, 0.0f});
-    ground->addComponent<kb::BoxCollider>(kb::Vec3{span + 2 * kLayoutSpacing, 1.0f, 4 * kLayoutSpacing});
+    ground->addComponent<kb::BoxCollider>(groundSize);
+    auto* grass = e.createObject("Grass", ground);
+    grass->setLocalPosition({0.0f, -0.04f, 0.0f});
+    auto* grassMesh = grass->addComponent<kb::MeshRenderer>();
+    grassMesh->size = groundSize;
+    grassMesh->setMaterial(kb::makeMaterial("grass", kb::Color{0.34f, 0.47f, 0.29f, 1.0f}));
     auto* levelManager = e.createObject("LevelManager");
     levelManager->setActive(false);
 
@@ -154,15 +153,15 @@ GameplayBuild buildGameplayScene(kb::Engine& e, const GameplayOptions& o) {
         if (!v->getComponent<kb::Animator>()) v->addComponent<kb::Animator>();
         auto* timeBody = v->getComponent<TimeBody>();
         if (!timeBody) timeBody = v->addComponent<TimeBody>();
-        if (timeBody->wp.empty() && timeBody->dropWP.empty()) addPassengerPaths(e, *v, *timeBody);
+        if (timeBody->wp.empty() && timeBody->dropWP.empty()) addPassengerPaths(*timeBody, measureBus(*v));
         v->setActive(false);
         b.vehicles.emplace_back(v);
     }
 
-    // UI.
+    // UI, drawn in creation order: the HUD's bar first, panels over it, the fade over everything.
     auto* canvasObject = e.createObject("Canvas");
     canvasObject->addComponent<kb::Canvas>();
-    canvasObject->addComponent<kb::RectTransform>()->size = {540.0f, 960.0f};
+    canvasObject->addComponent<kb::RectTransform>()->size = ui::kCanvasSize;
     b.canvas = canvasObject;
     e.createObject("EventSystem")->addComponent<kb::EventSystem>();
 
@@ -170,62 +169,92 @@ GameplayBuild buildGameplayScene(kb::Engine& e, const GameplayOptions& o) {
     b.manager = manager;
     GameManager* gm = manager;
 
-    kb::Text* cashText = nullptr;
-    makeText(e, "CashRewardText", canvasObject, "", &cashText);
+    // The HUD has no rectangle of its own: its children anchor to the window's edges.
+    auto* hud = e.createObject("HUD", canvasObject);
+    ui::box(e, "TopBar", hud, {ui::kCanvasSize.x * 3.0f, 92.0f}, ui::kBar, ui::kTop, {0.0f, -46.0f});
+    makeButton(b, "Pause", hud, "II", {64.0f, 64.0f}, ui::kAccent, ui::kTopLeft, {46.0f, -46.0f}, "gamePause",
+               [gm] { gm->gamePause(); });
+    ui::text(e, "CashCaption", hud, "CASH", {110.0f, 20.0f}, ui::kCaption, ui::kTopRight, {-70.0f, -24.0f});
+    kb::Text* cashText = ui::text(e, "CashRewardText", canvasObject, "", {120.0f, 34.0f},
+                                  {24.0f, ui::kGold}, ui::kTopRight, {-70.0f, -58.0f});
+
+    // Vehicle controls in a column on the left, under the bar.
+    makeButton(b, "Reset", hud, "Reset", {128.0f, 48.0f}, ui::kLight, ui::kTopLeft, {78.0f, -128.0f},
+               "restVehicle", [gm] { gm->restVehicle(); });
+    // The rewind control is held: its press and its release reach the controller separately.
+    makeButton(b, "RewindDown", hud, "\u25C0\u25C0 Rewind", {128.0f, 48.0f}, ui::kLight, ui::kTopLeft,
+               {78.0f, -184.0f}, "StartRewind", [gm] { gm->StartRewind(); });
+    makeButton(b, "RewindUp", hud, "\u25A0 Stop", {128.0f, 48.0f}, ui::kLight, ui::kTopLeft, {78.0f, -240.0f},
+               "StopRewind", [gm] { gm->StopRewind(); });
+    // The map toggles sit under the minimap's inset, which the window draws at the top right.
+    makeButton(b, "MapOn", hud, "Map on", {100.0f, 40.0f}, ui::kLight, ui::kTopRight, {-170.0f, -330.0f},
+               "MiniMapEnableDisable", [gm] { gm->MiniMapEnableDisable(true); });
+    makeButton(b, "MapOff", hud, "Map off", {100.0f, 40.0f}, ui::kLight, ui::kTopRight, {-65.0f, -330.0f},
+               "MiniMapEnableDisable", [gm] { gm->MiniMapEnableDisable(false); });
+    makeButton(b, "Next", hud, "Next \u25B6", {120.0f, 48.0f}, ui::kAccent, ui::kTopRight, {-75.0f, -390.0f},
+               "nextLevel", [gm] { gm->nextLevel(); });
+
+    // Fare pop-ups, stacked between the left column and the minimap.
     for (int i = 0; i < o.cashSlots; ++i) {
-        auto* popup = makePanel(e, "CashPopup" + std::to_string(i), canvasObject);
-        kb::Text* amount = nullptr;
-        makeText(e, "Amount", popup, "", &amount);
+        kb::GameObject* popup = ui::box(e, "CashPopup" + std::to_string(i), canvasObject, {150.0f, 46.0f}, ui::kFare,
+                                        ui::kTop, {-40.0f, -130.0f - 54.0f * static_cast<float>(i)});
+        ui::text(e, "Plus", popup, "+", {30.0f, 40.0f}, {26.0f, ui::kGold}, ui::kCentre, {-52.0f, 0.0f});
+        kb::Text* amount = ui::text(e, "Amount", popup, "", {100.0f, 40.0f}, {26.0f, kb::colors::white},
+                                    ui::kCentre, {10.0f, 0.0f});
+        popup->setActive(false);
         manager->cashGameObjet.emplace_back(popup);
         manager->cashText.emplace_back(amount);
     }
 
-    auto* hud = e.createObject("HUD", canvasObject);
-    makeButton(b, "Pause", hud, "gamePause", [gm] { gm->gamePause(); });
-    makeButton(b, "Reset", hud, "restVehicle", [gm] { gm->restVehicle(); });
-    makeButton(b, "MapOn", hud, "MiniMapEnableDisable", [gm] { gm->MiniMapEnableDisable(true); });
-    makeButton(b, "MapOff", hud, "MiniMapEnableDisable", [gm] { gm->MiniMapEnableDisable(false); });
-    // The rewind control is held: its press and its release reach the controller separately.
-    makeButton(b, "RewindDown", hud, "StartRewind", [gm] { gm->StartRewind(); });
-    makeButton(b, "RewindUp", hud, "StopRewind", [gm] { gm->StopRewind(); });
-    makeButton(b, "Next", hud, "nextLevel", [gm] { gm->nextLevel(); });
+    auto* pause = ui::modal(e, "PausePanel", canvasObject, {400.0f, 400.0f});
+    ui::text(e, "Title", pause, "Paused", {360.0f, 60.0f}, ui::kTitle, ui::kCentre, {0.0f, 130.0f});
+    makeButton(b, "Resume", pause, "Resume", {280.0f, 60.0f}, ui::kAccent, ui::kCentre, {0.0f, 40.0f}, "gameResume",
+               [gm] { gm->gameResume(); });
+    makeButton(b, "Restart", pause, "Restart", {280.0f, 60.0f}, ui::kLight, ui::kCentre, {0.0f, -35.0f}, "restart",
+               [gm] { gm->restart(); });
+    makeButton(b, "Menu", pause, "Menu", {280.0f, 60.0f}, ui::kLight, ui::kCentre, {0.0f, -110.0f}, "menu",
+               [gm] { gm->menu(); });
 
-    auto* pause = makePanel(e, "PausePanel", canvasObject);
-    makeText(e, "Title", pause, "Paused");
-    makeButton(b, "Resume", pause, "gameResume", [gm] { gm->gameResume(); });
-    makeButton(b, "Restart", pause, "restart", [gm] { gm->restart(); });
-    makeButton(b, "Menu", pause, "menu", [gm] { gm->menu(); });
+    auto* fail = ui::modal(e, "FailPanel", canvasObject, {400.0f, 360.0f});
+    ui::text(e, "Reason", fail, "Level failed", {360.0f, 60.0f}, {40.0f, ui::kFailTitle}, ui::kCentre,
+             {0.0f, 110.0f});
+    ui::text(e, "Hint", fail, "Try the route again", {360.0f, 40.0f}, {20.0f, ui::kMuted}, ui::kCentre,
+             {0.0f, 55.0f});
+    makeButton(b, "FailRestart", fail, "Try again", {280.0f, 60.0f}, ui::kAccent, ui::kCentre, {0.0f, -20.0f},
+               "restart", [gm] { gm->restart(); });
+    makeButton(b, "FailMenu", fail, "Menu", {280.0f, 60.0f}, ui::kLight, ui::kCentre, {0.0f, -95.0f}, "menu",
+               [gm] { gm->menu(); });
 
-    auto* fail = makePanel(e, "FailPanel", canvasObject);
-    makeText(e, "Reason", fail, "Level failed");
-    makeButton(b, "FailRestart", fail, "restart", [gm] { gm->restart(); });
-    makeButton(b, "FailMenu", fail, "menu", [gm] { gm->menu(); });
+    auto* infoPanel = makeNotice(e, "InfoPanel", canvasObject, "Park facing the right way: drive in nose first",
+                                 ui::kWarning);
+    auto* unlock = makeNotice(e, "UnlockBusInfo", canvasObject, "You can now buy a new bus in the store!", ui::kFare);
 
-    auto* infoPanel = makePanel(e, "InfoPanel", canvasObject);
-    makeText(e, "Text", infoPanel, "Park facing the right way: drive in nose first");
-    auto* unlock = makePanel(e, "UnlockBusInfo", canvasObject);
-    makeText(e, "Text", unlock, "You can now buy a new bus in the store!");
-    auto* loading = makePanel(e, "LoadingPanel", canvasObject);
-    makeText(e, "Text", loading, "Loading...");
-
-    auto* tutorialPanel = makePanel(e, "ToturialPanel", canvasObject);
+    // The tutorial: a card above the bottom edge, one page at a time.
+    auto* tutorialPanel =
+        ui::box(e, "ToturialPanel", canvasObject, {480.0f, 150.0f}, ui::kCard, ui::kBottom, {0.0f, 125.0f});
+    tutorialPanel->setActive(false);
     auto* tutorial = tutorialPanel->addComponent<toturial>();
     const char* pages[] = {"Steer with the wheel or the arrows", "Drive to the green bay and stop in it",
                            "Passengers get off and pay their fare", "Hold rewind to go back in time"};
     for (int i = 0; i < o.tutorialPages; ++i) {
-        auto* page = makePanel(e, "Page" + std::to_string(i), tutorialPanel);
-        makeText(e, "Text", page, pages[i % 4]);
+        auto* page = ui::widget(e, "Page" + std::to_string(i), tutorialPanel, {480.0f, 150.0f});
+        ui::text(e, "Text", page, pages[i % 4], {440.0f, 80.0f}, {24.0f, kb::colors::white}, ui::kCentre,
+                 {0.0f, 25.0f});
+        page->setActive(false);
         tutorial->Objects.emplace_back(page);
     }
     if (o.tutorialPages > 2) {
         toturial* t = tutorial;
-        makeButton(b, "Continue", tutorial->Objects[1].get(), "Contrinue", [t] { t->Contrinue(2); });
+        makeButton(b, "Continue", tutorial->Objects[1].get(), "Continue \u25B6", {170.0f, 46.0f}, ui::kAccent,
+                   ui::kCentre, {135.0f, -40.0f}, "Contrinue", [t] { t->Contrinue(2); });
     }
 
+    auto* loading = ui::box(e, "LoadingPanel", canvasObject, ui::kCanvasSize * 3.0f, {0.05f, 0.06f, 0.08f, 0.94f});
+    ui::text(e, "Text", loading, "Loading...", {400.0f, 60.0f}, ui::kTitle);
+    loading->setActive(false);
+
     // Full-screen fade overlay driven by the intro camera.
-    auto* fade = e.createObject("Fade", canvasObject);
-    fade->addComponent<kb::RectTransform>()->size = {540.0f, 960.0f};
-    fade->addComponent<kb::Image>()->color = kb::colors::black;
+    auto* fade = ui::box(e, "Fade", canvasObject, ui::kCanvasSize * 3.0f, kb::colors::black);
     fade->addComponent<kb::CanvasGroup>()->alpha = 1.0f;
     fade->addComponent<UIFade>();
 
@@ -236,7 +265,9 @@ GameplayBuild buildGameplayScene(kb::Engine& e, const GameplayOptions& o) {
     auto* minimap = mapObject->addComponent<kb::Minimap>();
     minimap->canvas = mapCanvas;
     auto* mapCamera = e.createObject("MapCamera", mapObject);
-    mapCamera->addComponent<kb::Camera>()->depth = 1;
+    auto* mapLens = mapCamera->addComponent<kb::Camera>();
+    mapLens->depth = 1;
+    mapLens->farClip = 400.0f;
     minimap->mapCamera = mapCamera;
     minimap->vehicles = b.vehicles;
     minimap->vehicleIndex = [] { return GlobalConstant::CarIndex; };
@@ -271,6 +302,10 @@ GameplayBuild buildGameplayScene(kb::Engine& e, const GameplayOptions& o) {
             if (hook) hook(b, *b.layouts[i], static_cast<int>(i));
     for (const auto& hook : o.afterBuild)
         if (hook) hook(b);
+    // Notices, panels and the fade stay over whatever the hooks added to the canvas.
+    for (const char* overlay : {"InfoPanel", "UnlockBusInfo", "ToturialPanel", "CompletePanel", "FailPanel",
+                                "PausePanel", "LoadingPanel", "Fade"})
+        if (kb::GameObject* widget = canvasObject->find(overlay)) ui::bringToFront(*widget);
 
     g_last = b;
     return b;

@@ -15,6 +15,7 @@
 // along x than the previous one, with its own heading, on one flat static ground; build a layout's
 // content in its Spawn's frame.
 
+#include "platform/core/component.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/game_object.hpp"
 #include "platform/core/ref.hpp"
@@ -43,6 +44,8 @@ struct GameplayBuild {
     kb::Ref<SoundManager> sound;
     kb::Ref<kb::Minimap> minimap;
     kb::Ref<kb::GameObject> canvas;  // the level's UI root; hooks may add their widgets under it
+    // The driving camera, tagged "MainCamera": a chase rig behind and above the active "Player".
+    kb::Ref<kb::GameObject> mainCamera;
     std::vector<kb::Ref<kb::GameObject>> layouts;
     std::vector<kb::Ref<kb::GameObject>> vehicles;
     // Named buttons of the UI ("Pause", "Resume", "Restart", "Next", "Menu", "Reset", "MapOn",
@@ -52,9 +55,10 @@ struct GameplayBuild {
     kb::Button* button(const std::string& name) const;
 };
 
-// Builds a vehicle on the root it is given (inactive, placed by the controller). The default makes a
-// box-shaped bus body; the vehicle package's bus template can be plugged in instead. Whatever it
-// builds, the fixture then makes sure the root carries a TimeBody, an Animator and the "Player" tag.
+// Builds a vehicle on the root it is given (inactive, placed by the controller). The default is the
+// box stand-in below; the shipped scene plugs in the vehicle package's drivable bus. Whatever it
+// builds, the fixture then makes sure the root carries a TimeBody (with passenger paths fitted to
+// its "collider" volume when it has none), an Animator and the "Player" tag.
 using VehicleBuilder = std::function<void(GameplayBuild&, kb::GameObject& vehicle, int index)>;
 // Adds content to layout `index` (0..layoutCount-1) while the scene is built.
 using LayoutBuilder = std::function<void(GameplayBuild&, kb::GameObject& layout, int index)>;
@@ -71,6 +75,22 @@ struct GameplayOptions {
     std::vector<SceneBuilderHook> afterBuild;
 };
 
+// Content that only the picked layout needs: put on a layout (or an object under it), it runs `build`
+// on its object when that first starts, so only for the layout the controller activates. The engine
+// visits every component of the scene in every phase of a frame, the inactive layouts' too, so
+// building scenery and pick-ups into all twelve would slow every frame for nothing.
+class BuildOnStart final : public kb::Component {
+  public:
+    std::function<void(kb::GameObject&)> build;
+    bool built() const { return built_; }
+
+  protected:
+    void onStarted() override;
+
+  private:
+    bool built_ = false;
+};
+
 // Builds the scene's objects now (call it from inside a scene builder).
 GameplayBuild buildGameplayScene(kb::Engine& engine, const GameplayOptions& options = {});
 // Registers the scene "gameplay" with the engine's scene list; returns its build index.
@@ -78,7 +98,10 @@ int registerGameplayScene(kb::Engine& engine, GameplayOptions options = {});
 // What the latest build of the gameplay scene made.
 const GameplayBuild& lastGameplayBuild();
 
-// The built-in vehicle: a box body with a rigid body, "collider", "front" and "back" volumes.
+// A stand-in for tests of the level logic, not a drivable bus: a dynamic rigid body with one solid box
+// resting on the ground, a box mesh, and the tagged trigger volumes the stops and bays react to
+// ("collider" around the whole box, "front" and "back" at its ends). It has no wheels and no Vehicle
+// component, so neither the keyboard nor the scripted driver can move it; tests place it.
 void buildBoxBus(GameplayBuild& build, kb::GameObject& vehicle, int index);
 
 }  // namespace content

@@ -1,6 +1,8 @@
 #include "content/pickups.hpp"
 
+#include "content/bus_route.hpp"
 #include "content/level_fixture.hpp"
+#include "content/ui_style.hpp"
 #include "level/props.hpp"
 #include "level/small_components.hpp"
 #include "level/timer.hpp"
@@ -14,6 +16,7 @@
 #include "platform/vehicle/vehicle.hpp"
 #include "state/global_constant.hpp"
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -37,37 +40,27 @@ kb::MeshRenderer* addMesh(kb::GameObject& o, kb::MeshShape shape, kb::Vec3 size,
     return mesh;
 }
 
-kb::GameObject* widget(kb::Engine& e, const std::string& name, kb::GameObject* parent, kb::Vec2 size,
-                       kb::Vec3 position) {
-    kb::GameObject* o = e.createObject(name, parent);
-    o->addComponent<kb::RectTransform>()->size = size;
-    o->setLocalPosition(position);
-    return o;
-}
-
-kb::Text* text(kb::Engine& e, const std::string& name, kb::GameObject* parent, kb::Vec3 position,
-               const std::string& initial = "") {
-    auto* t = widget(e, name, parent, {160.0f, 40.0f}, position)->addComponent<kb::Text>();
-    t->text = initial;
-    return t;
-}
-
-kb::GameObject* panel(kb::Engine& e, const std::string& name, kb::GameObject* parent, const std::string& caption) {
-    kb::GameObject* o = widget(e, name, parent, {420.0f, 260.0f}, {0.0f, 0.0f, 0.0f});
-    o->addComponent<kb::Image>()->color = kb::Color{0.0f, 0.0f, 0.0f, 0.6f};
-    text(e, "Text", o, {0.0f, 60.0f, 0.0f}, caption);
-    o->setActive(false);
-    return o;
-}
-
+// A volume across the road, drawn as a band on the road under a gantry of two posts and a banner.
 kb::Engine::Template volume(const char* name, const char* tag, kb::Vec3 size, kb::Color color) {
     return [=](kb::GameObject& root) {
         root.setName(name);
         root.setTag(tag);
         root.addComponent<kb::BoxCollider>(size, kb::Vec3{0.0f, size.y * 0.5f, 0.0f}, true);
-        auto* mark = root.engine().createObject("Mark", &root);
-        mark->setLocalPosition({0.0f, 0.05f, 0.0f});
+        kb::Engine& e = root.engine();
+        auto* mark = e.createObject("Mark", &root);
+        mark->setLocalPosition({0.0f, 0.03f, 0.0f});
         addMesh(*mark, kb::MeshShape::Plane, {size.x, 0.0f, size.z}, std::string(name) + "Mark", color);
+        const float top = std::max(size.y, 4.5f) + 0.6f;
+        for (float side : {-0.5f, 0.5f}) {
+            auto* post = e.createObject("Post", &root);
+            post->setLocalPosition({side * (size.x + 0.6f), top * 0.5f, 0.0f});
+            addMesh(*post, kb::MeshShape::Box, {0.3f, top, 0.3f}, "gantryPost", kb::Color{0.3f, 0.32f, 0.35f, 1.0f});
+        }
+        auto* banner = e.createObject("Banner", &root);
+        banner->setLocalPosition({0.0f, top - 0.5f, 0.0f});
+        kb::MeshRenderer* cloth =
+            addMesh(*banner, kb::MeshShape::Box, {size.x + 0.9f, 1.0f, 0.2f}, std::string(name) + "Banner", color);
+        cloth->material()->setColor("_EmissionColor", color * 0.25f);
     };
 }
 
@@ -77,15 +70,36 @@ const char* pickUpTag(PickUp kind) { return kTags[static_cast<int>(kind)]; }
 
 kb::Engine::Template pickUpTemplate(PickUp kind) {
     const int k = static_cast<int>(kind);
-    return [k](kb::GameObject& root) {
+    return [k, kind](kb::GameObject& root) {
         root.setName(kNames[k]);
         root.setTag(kTags[k]);
         // From the road up to the roof of a bus, so every vehicle drives into it.
         root.addComponent<kb::BoxCollider>(kb::Vec3{1.6f, 3.2f, 1.6f}, kb::Vec3{0.0f, 1.6f, 0.0f}, true);
+        // Each kind its own shape and colour, growing with its worth: a bead, a cut stone (a cube on
+        // its corner), a lozenge, a big cut stone, and the star as a gold coin. All glow a little and
+        // spin about the vertical, keeping their tilt.
         auto* gem = root.engine().createObject("Gem", &root);
-        gem->setLocalPosition({0.0f, 1.4f, 0.0f});
-        const float s = k == 4 ? 1.0f : 0.5f + 0.15f * static_cast<float>(k);
-        addMesh(*gem, k == 4 ? kb::MeshShape::Box : kb::MeshShape::Sphere, kb::Vec3{s}, kNames[k], kColors[k]);
+        gem->setLocalPosition({0.0f, 1.5f, 0.0f});
+        const float s = 0.6f + 0.15f * static_cast<float>(k);
+        kb::MeshRenderer* mesh = nullptr;
+        switch (kind) {
+            case PickUp::SmallGem:
+                mesh = addMesh(*gem, kb::MeshShape::Sphere, kb::Vec3{s}, kNames[k], kColors[k]);
+                break;
+            case PickUp::LargeGem:
+                mesh = addMesh(*gem, kb::MeshShape::Capsule, {s * 0.7f, s * 1.4f, s * 0.7f}, kNames[k], kColors[k]);
+                gem->setLocalEulerAngles({0.0f, 0.0f, 30.0f});
+                break;
+            case PickUp::Star:
+                mesh = addMesh(*gem, kb::MeshShape::Cylinder, {1.2f, 0.2f, 1.2f}, kNames[k], kColors[k]);
+                gem->setLocalEulerAngles({90.0f, 0.0f, 0.0f});
+                break;
+            default:
+                mesh = addMesh(*gem, kb::MeshShape::Box, kb::Vec3{s * 0.8f}, kNames[k], kColors[k]);
+                gem->setLocalEulerAngles({45.0f, 0.0f, 35.26f});
+                break;
+        }
+        mesh->material()->setColor("_EmissionColor", kColors[k] * 0.35f);
         gem->addComponent<Rotate>();
     };
 }
@@ -109,23 +123,42 @@ kb::Engine::Template obstacleTemplate(kb::Vec3 size, bool stopCollider) {
 
 PickUpHud buildPickUpHud(kb::Engine& e, kb::GameObject& canvas) {
     PickUpHud hud;
-    auto* root = widget(e, "PickUpHud", &canvas, {540.0f, 960.0f}, {0.0f, 0.0f, 0.0f});
-    hud.gemsText = text(e, "GemsText", root, {-180.0f, 440.0f, 0.0f});
-    hud.starText = text(e, "StarText", root, {-20.0f, 440.0f, 0.0f});
-    hud.hitsText = text(e, "HitsText", root, {180.0f, 440.0f, 0.0f}, "0/15");
-    auto* effect = widget(e, "GemsEffect", root, {200.0f, 200.0f}, {0.0f, 200.0f, 0.0f});
-    effect->addComponent<kb::Image>()->color = kb::Color{1.0f, 1.0f, 0.6f, 0.5f};
+    // No rectangle of its own: the counters anchor to the window's top edge, in the HUD's bar.
+    kb::GameObject* root = e.createObject("PickUpHud", &canvas);
+    const char* captions[] = {"GEMS", "STARS", "HITS"};
+    const float columns[] = {150.0f, 245.0f, 340.0f};
+    kb::Text* values[3] = {};
+    const char* names[] = {"GemsText", "StarText", "HitsText"};
+    for (int c = 0; c < 3; ++c) {
+        ui::text(e, std::string(names[c]) + "Caption", root, captions[c], {90.0f, 20.0f}, ui::kCaption, ui::kTopLeft,
+                 {columns[c], -24.0f});
+        values[c] = ui::text(e, names[c], root, "", {96.0f, 34.0f}, ui::kValue, ui::kTopLeft, {columns[c], -58.0f});
+    }
+    hud.gemsText = values[0];
+    hud.starText = values[1];
+    hud.hitsText = values[2];
+    hud.hitsText->text = "0/15";
+
+    // What a pick-up shows for a second: its icon on a glow, with its score above, over the bus.
+    kb::GameObject* effect =
+        ui::box(e, "GemsEffect", root, {120.0f, 120.0f}, {1.0f, 0.95f, 0.6f, 0.35f}, ui::kTop, {0.0f, -500.0f});
     effect->setActive(false);
     hud.effect = effect;
     for (int k = 0; k < 5; ++k) {
-        auto* icon = widget(e, std::string(kNames[k]) + "Icon", root, {80.0f, 80.0f}, {0.0f, 200.0f, 0.0f});
+        auto* icon = ui::widget(e, std::string(kNames[k]) + "Icon", root, {64.0f, 64.0f}, ui::kTop, {0.0f, -500.0f});
         auto* image = icon->addComponent<kb::Image>();
         image->sprite = kb::makeSprite(std::string("icon_") + kTags[k], kColors[k]);
         image->setEnabled(false);
         hud.icons[static_cast<std::size_t>(k)] = icon;
     }
-    hud.popUp = text(e, "GemsScoreText", root, {0.0f, 130.0f, 0.0f});
-    hud.completePanel = panel(e, "CompletePanel", &canvas, "Level complete!");
+    // The score rides on the effect, so it goes when the effect does.
+    hud.popUp = ui::text(e, "GemsScoreText", effect, "", {200.0f, 48.0f}, {34.0f, ui::kGold}, ui::kCentre, {0.0f, 85.0f});
+
+    kb::GameObject* complete = ui::modal(e, "CompletePanel", &canvas, {400.0f, 320.0f});
+    ui::text(e, "Text", complete, "Level complete!", {380.0f, 60.0f}, {38.0f, ui::kGold}, ui::kCentre, {0.0f, 90.0f});
+    ui::text(e, "Hint", complete, "\u2605 Score and star targets reached \u2605", {360.0f, 36.0f}, {20.0f, ui::kMuted},
+             ui::kCentre, {0.0f, 35.0f});
+    hud.completePanel = complete;
     return hud;
 }
 
@@ -169,10 +202,9 @@ IntroCamera buildIntroCamera(kb::Engine& e, float time, kb::GameObject& mobileCo
     kb::GameObject* canvas = e.createObject("IntroCanvas", root);
     canvas->addComponent<kb::Canvas>()->sortingOrder = 2;
     canvas->addComponent<kb::RectTransform>()->size = {540.0f, 960.0f};
-    kb::GameObject* skip = widget(e, "Skip", canvas, {140.0f, 60.0f}, {190.0f, -420.0f, 0.0f});
-    skip->addComponent<kb::Image>();
-    text(e, "Text", skip, {0.0f, 0.0f, 0.0f}, "Skip");
-    auto* button = skip->addComponent<kb::Button>();
+    kb::Button* button = ui::button(e, "Skip", canvas, "Skip \u25B6\u25B6", {150.0f, 54.0f}, ui::kAccent,
+                                    ui::kBottomRight, {-95.0f, 255.0f});
+    kb::GameObject* skip = &button->gameObject();
     destroyGameObject* d = intro;
     button->addListener("skipCameraMove", [d] { d->skipCameraMove(); });
     intro->skipButton = skip;
@@ -235,20 +267,19 @@ Turntable buildTurntable(kb::Engine& e, kb::GameObject* parent, kb::Vec3 positio
     disc->setLocalPosition({0.0f, 0.02f, 0.0f});
     addMesh(*disc, kb::MeshShape::Cylinder, {12.0f, 0.04f, 12.0f}, "turntable", kb::Color{0.3f, 0.3f, 0.35f, 1.0f});
 
-    kb::GameObject* buttons = widget(e, "RotateButtons", &canvas, {200.0f, 100.0f}, {0.0f, -380.0f, 0.0f});
+    kb::GameObject* buttons = ui::widget(e, "RotateButtons", &canvas, {230.0f, 90.0f}, ui::kBottom, {0.0f, 260.0f});
     auto* rotate = buttons->addComponent<rotateWithbuttons>();
     rotate->speed = speed;
     rotate->dir = dir;
     rotateWithbuttons* r = rotate;
-    auto makeButton = [&](const char* name, const char* operation, std::function<void()> action) {
-        kb::GameObject* o = widget(e, name, buttons, {100.0f, 100.0f}, {0.0f, 0.0f, 0.0f});
-        o->addComponent<kb::Image>();
-        auto* b = o->addComponent<kb::Button>();
+    auto makeButton = [&](const char* name, const char* caption, float x, const char* operation,
+                          std::function<void()> action) {
+        kb::Button* b = ui::button(e, name, buttons, caption, {105.0f, 80.0f}, ui::kAccent, ui::kCentre, {x, 0.0f});
         b->addListener(operation, std::move(action));
         return b;
     };
-    out.press = makeButton("RotateDown", "start", [r] { r->start(); });
-    out.release = makeButton("RotateUp", "end", [r] { r->end(); });
+    out.press = makeButton("RotateDown", "Turn", -60.0f, "start", [r] { r->start(); });
+    out.release = makeButton("RotateUp", "Stop", 60.0f, "end", [r] { r->end(); });
     buttons->setActive(false);
 
     trigger->Controll = &controls;
@@ -292,7 +323,7 @@ timer* buildCountdown(kb::Engine& e, kb::GameObject& canvas, kb::GameObject& fai
                       kb::GameObject& controllPanel) {
     kb::GameObject* root = e.createObject("Timer", &canvas);
     auto* t = root->addComponent<timer>();
-    t->timeTxt = text(e, "TimeText", &canvas, {0.0f, 380.0f, 0.0f});
+    t->timeTxt = ui::text(e, "TimeText", &canvas, "", {160.0f, 50.0f}, {40.0f, ui::kGold}, ui::kTop, {0.0f, -130.0f});
     t->failedPanel = &failedPanel;
     t->controllPanel = &controllPanel;
     return t;
@@ -300,16 +331,28 @@ timer* buildCountdown(kb::Engine& e, kb::GameObject& canvas, kb::GameObject& fai
 
 void addPickUpContent(GameplayOptions& options, int scoreTotal, int starTotal) {
     // One of each kind in the lane between the stops of the default route, the finish past its last stop.
-    options.layoutBuilders.push_back([](GameplayBuild& b, kb::GameObject& layout, int) {
-        kb::GameObject* spawn = layout.find("Spawn");
-        if (!spawn) return;
-        constexpr float kAlong[5] = {20.0f, 28.0f, 75.0f, 85.0f, 135.0f};
-        const kb::Vec3 origin = spawn->position();
-        const kb::Quat facing = spawn->rotation();
-        const kb::Vec3 ahead = facing * kb::kForward;
-        for (int k = 0; k < 5; ++k)
-            b.engine->instantiate(pickUpTemplate(static_cast<PickUp>(k)), origin + ahead * kAlong[k], facing, &layout);
-        b.engine->instantiate(finishTemplate({12.0f, 4.0f, 2.0f}), origin + ahead * 188.0f, facing, &layout);
+    // They are placed when the layout starts, so only in the layout the controller picks. The finish
+    // waits with what the route shows once its last stop is served (the layout itself is switched off
+    // then), so the bus drives through it after the route, with the gems and the star collected on it.
+    options.layoutBuilders.push_back([](GameplayBuild&, kb::GameObject& layout, int index) {
+        layout.addComponent<BuildOnStart>()->build = [index](kb::GameObject& level) {
+            kb::GameObject* spawn = level.find("Spawn");
+            if (!spawn) return;
+            constexpr float kAlong[5] = {20.0f, 28.0f, 75.0f, 85.0f, 135.0f};
+            const kb::Vec3 origin = spawn->position();
+            const kb::Quat facing = spawn->rotation();
+            const kb::Vec3 ahead = facing * kb::kForward;
+            kb::Engine& e = level.engine();
+            for (int k = 0; k < 5; ++k)
+                e.instantiate(pickUpTemplate(static_cast<PickUp>(k)), origin + ahead * kAlong[k], facing, &level);
+            kb::GameObject* finishParent = &level;
+            const auto& routes = lastBusRoutes();
+            if (index >= 0 && static_cast<std::size_t>(index) < routes.size())
+                if (kb::GameObject* end = routes[static_cast<std::size_t>(index)].completeSign.get();
+                    end && &end->engine() == &e)
+                    finishParent = end;
+            e.instantiate(finishTemplate({12.0f, 4.0f, 2.0f}), origin + ahead * 188.0f, facing, finishParent);
+        };
     });
     options.afterBuild.push_back([scoreTotal, starTotal](GameplayBuild& b) {
         kb::Engine& e = *b.engine;
@@ -318,32 +361,108 @@ void addPickUpContent(GameplayOptions& options, int scoreTotal, int starTotal) {
         if (!failPanel) throw kb::MissingReference("FailPanel");
         const PickUpHud hud = buildPickUpHud(e, canvas);
 
-        // The driving camera follows the active "Player"; it is switched on when the intro hands over.
-        kb::GameObject* carCamera = kb::createCameraRig(e, nullptr);
-        carCamera->setName("CarCamera");
-        carCamera->addComponent<kb::Camera>()->depth = 1;
+        // The driving camera follows the active "Player"; the intro hands over to it.
+        kb::GameObject* carCamera = b.mainCamera.get();
+        if (!carCamera) {
+            carCamera = kb::createCameraRig(e, nullptr);
+            carCamera->setName("CarCamera");
+            carCamera->setTag("MainCamera");
+            carCamera->addComponent<kb::Camera>();
+        }
+        if (auto* lens = carCamera->getComponent<kb::Camera>()) lens->depth = 1;
         carCamera->setActive(false);
-        // The on-screen driving controls, shown once the intro is over.
+
+        // The on-screen driving controls, shown once the intro is over; the keys drive through them.
         kb::GameObject* controls = canvas.find("MobileControls");
         if (!controls) {
-            controls = widget(e, "MobileControls", &canvas, {540.0f, 300.0f}, {0.0f, -330.0f, 0.0f});
+            controls = ui::widget(e, "MobileControls", &canvas, {540.0f, 300.0f}, ui::kBottom, {0.0f, 150.0f});
             auto* input = controls->addComponent<kb::VehicleTouchInput>();
             for (const auto& v : b.vehicles)
                 if (v) input->vehicles.emplace_back(v->getComponent<kb::Vehicle>());
             input->vehicleIndex = [] { return GlobalConstant::CarIndex; };
+            kb::GameObject* keys = ui::box(e, "Keys", controls, {ui::kCanvasSize.x * 3.0f, 34.0f},
+                                           {0.05f, 0.06f, 0.08f, 0.55f}, ui::kBottom, {0.0f, 17.0f});
+            ui::text(e, "Text", keys, "\u2191\u2193 drive   \u2190\u2192 steer   Space brake   R rewind",
+                     {520.0f, 30.0f}, {16.0f, ui::kMuted});
         }
         controls->setActive(false);
-        kb::GameObject* signal = widget(e, "SignalIndicator", &canvas, {60.0f, 120.0f}, {220.0f, 300.0f, 0.0f});
-        signal->addComponent<kb::Image>()->color = kb::colors::green;
+
+        // The start signal, lit green when the intro hands over: a small traffic light by the controls.
+        kb::GameObject* signal = ui::box(e, "SignalIndicator", &canvas, {40.0f, 100.0f}, {0.06f, 0.07f, 0.08f, 0.9f},
+                                         ui::kTopLeft, {32.0f, -330.0f});
+        const kb::Color lamps[] = {{0.35f, 0.08f, 0.07f, 1.0f}, {0.38f, 0.28f, 0.05f, 1.0f}, {0.2f, 1.0f, 0.35f, 1.0f}};
+        for (int k = 0; k < 3; ++k)
+            ui::box(e, "Lamp" + std::to_string(k), signal, {24.0f, 24.0f}, lamps[k], ui::kCentre,
+                    {0.0f, 30.0f - 30.0f * static_cast<float>(k)});
         signal->setActive(false);
+
+        // "Next" belongs on the complete panel once there is one.
+        if (kb::Button* next = b.button("Next")) {
+            kb::GameObject& o = next->gameObject();
+            o.setParent(hud.completePanel.get());
+            if (auto* rect = o.getComponent<kb::RectTransform>()) {
+                rect->anchor = ui::kCentre;
+                rect->size = {280.0f, 60.0f};
+                if (kb::GameObject* label = o.find("Label"))
+                    if (auto* labelRect = label->getComponent<kb::RectTransform>()) labelRect->size = rect->size;
+            }
+            o.setLocalPosition({0.0f, -60.0f, 0.0f});
+        }
 
         for (const auto& v : b.vehicles) {
             if (!v) continue;
             addPickUpHandling(*v, hud, *failPanel, scoreTotal, starTotal);
             addCollisionCounter(*v, hud, *carCamera);
         }
-        buildIntroCamera(e, 3.0f, *controls, *signal);
+        constexpr float kIntroTime = 3.0f;
+        IntroCamera intro = buildIntroCamera(e, kIntroTime, *controls, *signal);
+        // The intro shows the street from above and comes down behind the bus as the screen darkens,
+        // ending where the driving camera takes over.
+        auto* flight = intro.camera->addComponent<IntroFlyover>();
+        flight->duration = kIntroTime + 1.0f;
+        flight->handOverTo = carCamera;
+        if (auto* chase = carCamera->getComponent<kb::ChaseCamera>()) {
+            flight->endDistance = chase->distance;
+            flight->endHeight = chase->height;
+            flight->endLookHeight = chase->lookHeight;
+        }
     });
+}
+
+// ---------------------------------------------------------------- intro flight
+
+void IntroFlyover::onStarted() {
+    target_ = engine().findWithTag("Player");
+    pose(0.0f);
+}
+
+void IntroFlyover::onLateFrame() {
+    elapsed_ += engine().time().deltaTime();
+    const float glide = std::max(duration - hold, 0.01f);
+    const float u = std::clamp((elapsed_ - hold) / glide, 0.0f, 1.0f);
+    pose(u * u * (3.0f - 2.0f * u));
+}
+
+void IntroFlyover::pose(float t) {
+    const kb::GameObject* bus = target_.get();
+    if (!bus) return;
+    kb::Vec3 ahead = bus->forward();
+    ahead.y = 0.0f;
+    ahead = glm::length(ahead) > 1e-4f ? glm::normalize(ahead) : kb::kForward;
+    const kb::Vec3 at = bus->position();
+    const kb::Vec3 up = kb::kUp;
+    const kb::Vec3 from = at - ahead * startBack + up * startHeight;
+    const kb::Vec3 to = at - ahead * endDistance + up * endHeight;
+    const kb::Vec3 lookFrom = at + ahead * lookAhead;
+    const kb::Vec3 lookTo = at + up * endLookHeight;
+    // The height comes down later than the camera closes in, so the street stays in view longer.
+    const float drop = t * t;
+    kb::Vec3 p = glm::mix(from, to, t);
+    p.y = glm::mix(from.y, to.y, drop);
+    gameObject().setPosition(p);
+    gameObject().lookAt(glm::mix(lookFrom, lookTo, t));
+    if (kb::GameObject* next = handOverTo.get(); next && !next->activeInHierarchy())
+        next->setPositionAndRotation(gameObject().position(), gameObject().rotation());
 }
 
 }  // namespace content

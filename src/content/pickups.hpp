@@ -3,6 +3,7 @@
 // and the props (intro camera, barrier, stone trap, turntable, cargo, trailer helper, countdown),
 // with the HUD widgets their components write. Tests and the gameplay scene build from these.
 
+#include "platform/core/component.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/game_object.hpp"
 #include "platform/core/math.hpp"
@@ -68,6 +69,33 @@ struct IntroCamera {
 IntroCamera buildIntroCamera(kb::Engine& engine, float time, kb::GameObject& mobileControls,
                              kb::GameObject& signalIndicator, kb::Vec3 cameraPosition = {0.0f, 30.0f, -40.0f});
 
+// On the intro's camera: holds a high view down the street ahead of the bus for `hold` seconds, then
+// glides down to the driving camera's pose behind it, arriving after `duration` seconds.
+class IntroFlyover final : public kb::Component {
+  public:
+    float duration = 4.0f;
+    float hold = 1.0f;
+    float startHeight = 30.0f;
+    float startBack = 8.0f;
+    float lookAhead = 70.0f;
+    // Where it ends: the chase camera's distance behind, height above and look height.
+    float endDistance = 15.0f;
+    float endHeight = 7.0f;
+    float endLookHeight = 2.5f;
+    // The driving camera: kept on this camera's pose while it waits, so the frame it first draws, before
+    // its own rig has run, already shows the view the intro ended on.
+    kb::Ref<kb::GameObject> handOverTo{"IntroFlyover.handOverTo"};
+
+  protected:
+    void onStarted() override;
+    void onLateFrame() override;
+
+  private:
+    void pose(float t);
+    kb::Ref<kb::GameObject> target_{"IntroFlyover.target"};
+    float elapsed_ = 0.0f;
+};
+
 // A barrier that opens for the player's vehicle: its volume spans the road around the pole.
 kb::GameObject* buildBarrier(kb::Engine& engine, kb::GameObject* parent, kb::Vec3 position,
                              kb::Vec3 volumeSize = {8.0f, 4.0f, 12.0f});
@@ -105,8 +133,9 @@ timer* buildCountdown(kb::Engine& engine, kb::GameObject& canvas, kb::GameObject
                       kb::GameObject& controllPanel);
 
 // Adds to the gameplay scene: the HUD and the vehicles' pick-up handling and collision counter, the
-// intro camera, and in every layout one pick-up of each kind in the lane between the stops of the
-// default bus route and a finish past its last stop.
+// intro camera, and in the picked layout one pick-up of each kind in the lane between the stops of the
+// default bus route and a finish past its last stop, which appears with the route's end (its
+// levelToActivate) when the layout has a bus route, else at once.
 void addPickUpContent(GameplayOptions& options, int scoreTotal = 300, int starTotal = 1);
 
 }  // namespace content

@@ -1,0 +1,84 @@
+// The headless autopilot: the shipped gameplay scene, driven stop after stop by the vehicle package's
+// scripted driver until the level is completed. Reports how many seconds of game time one real second
+// simulates (the budget is at least 1,000), at the headless game's 60 frames per game second and, to
+// show what the per-frame work costs beside the physics steps, at 20.
+
+#include "content/bus_route.hpp"
+#include "content/level_fixture.hpp"
+#include "content/scenes.hpp"
+#include "level/game_manager.hpp"
+#include "level/parking.hpp"
+#include "platform/core/engine.hpp"
+#include "platform/core/random.hpp"
+#include "platform/store/memory_prefs.hpp"
+#include "platform/vehicle/scripted_driver.hpp"
+#include "state/global_constant.hpp"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+// Drives the picked layout's route to its end in frames of `dt` seconds; returns the game seconds
+// that took, or -1 on a stall.
+double driveLevel(kb::Engine& engine, double dt) {
+    const content::GameplayBuild& level = content::lastGameplayBuild();
+    const int layout = level.manager->localLevel;
+    const content::BusRouteBuild& route = content::lastBusRoutes().at(static_cast<std::size_t>(layout));
+    kb::GameObject& bus = level.vehicles.at(static_cast<std::size_t>(GlobalConstant::CarIndex)).required();
+    auto* driver = bus.addComponent<kb::ScriptedDriver>();
+    const double start = engine.time().time();
+    for (const auto& bayRef : route.bays) {
+        ParkingManager& bay = bayRef.required();
+        if (!engine.runUntil([&] { return bay.gameObject().activeInHierarchy(); }, 30.0, dt)) return -1.0;
+        const kb::GameObject& at = bay.gameObject();
+        driver->driveTo(at.position(), kb::ScriptedDriver::headingOf(at.forward()));
+        if (!engine.runUntil([&] { return bay.FinisheD; }, 120.0, dt)) return -1.0;
+    }
+    // The last stop's passengers get off and the route's end is shown.
+    if (!engine.runUntil([&] { return route.completeSign && route.completeSign->activeSelf(); }, 60.0, dt))
+        return -1.0;
+    return engine.time().time() - start;
+}
+
+void BM_AutopilotLevel(benchmark::State& state) {
+    const double dt = 1.0 / static_cast<double>(state.range(0));
+    double simulated = 0.0;
+    std::uint64_t seed = 1;
+    std::size_t components = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        kb::installPrefs(std::make_shared<kb::MemoryPrefs>());
+        GlobalConstant::resetForTests();
+        kb::Random::seed(seed++);
+        auto engine = std::make_unique<kb::Engine>();
+        content::registerScenes(*engine);
+        engine->loadScene(content::kGameplayScene);
+        engine->frame(dt);
+        components = engine->components().size();
+        state.ResumeTiming();
+
+        const double seconds = driveLevel(*engine, dt);
+        if (seconds < 0.0) {
+            state.SkipWithError("the scripted driver did not finish the level");
+            break;
+        }
+        simulated += seconds;
+
+        state.PauseTiming();
+        engine.reset();
+        kb::installPrefs(nullptr);
+        state.ResumeTiming();
+    }
+    // Game seconds per second of run time: the real-time factor.
+    state.counters["sim_s_per_s"] = benchmark::Counter(simulated, benchmark::Counter::kIsRate);
+    // Every live component is visited in each phase of a frame, so their number drives the cost.
+    state.counters["components"] = static_cast<double>(components);
+    state.counters["level_s"] =
+        benchmark::Counter(simulated, benchmark::Counter::kAvgIterations);
+}
+// Frames per game second: 60 as `kerbside --headless` steps, and 20.
+BENCHMARK(BM_AutopilotLevel)->ArgName("fps")->Arg(60)->Arg(20)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace

@@ -1,0 +1,22 @@
+#pragma once
+// A drawn part of the scenery or a vehicle: a child object with one mesh renderer and its own material.
+
+#include "platform/core/game_object.hpp"
+#include "platform/core/math.hpp"
+#include "platform/media/render_model.hpp"
+
+#include <string>
+
+namespace content {
+
+// A child of `parent` at local `at`, drawing `shape` at `size`; a glow other than black is the
+// material's emission colour, so it shows in shade too.
+kb::GameObject* meshPart(kb::GameObject& parent, const std::string& name, kb::MeshShape shape, kb::Vec3 size,
+                         kb::Vec3 at, kb::Color color, kb::Color glow = kb::colors::black);
+
+// The colour darker or lighter by `factor`, its opacity kept.
+inline kb::Color shaded(kb::Color c, float factor) {
+    return {c.r * factor, c.g * factor, c.b * factor, c.a};
+}
+
+}  // namespace content
