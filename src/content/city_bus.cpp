@@ -50,14 +50,14 @@ void BusDoor::onLateFrame() {
 }
 
 void buildCityBus(GameplayBuild&, kb::GameObject& vehicle, int index) {
-    kb::VehicleSpec spec = kb::VehicleSpec::bus();
-    spec.name = "Bus " + std::to_string(index + 1);
-    kb::buildVehicle(vehicle, spec);
+    kb::VehicleTuning tuning = kb::VehicleTuning::bus();
+    tuning.name = "Bus " + std::to_string(index + 1);
+    kb::buildVehicle(vehicle, tuning);
     const Livery& livery = kLiveries[static_cast<std::size_t>(index) % kLiveries.size()];
 
     // The shell, in the vehicle's frame: origin on the ground under the middle, +z forward.
-    const kb::Vec3 s = spec.bodySize;
-    const float bottom = spec.groundClearance;
+    const kb::Vec3 s = tuning.bodySize;
+    const float bottom = tuning.groundClearance;
     const float top = bottom + s.y;
     const float nose = s.z * 0.5f;
     const float side = s.x * 0.5f;
@@ -89,7 +89,7 @@ void buildCityBus(GameplayBuild&, kb::GameObject& vehicle, int index) {
         kb::GameObject* wheel = vehicle.find(kb::kWheelNames[i]);
         if (!wheel) continue;
         const float out = (i % 2 == 0 ? -1.0f : 1.0f) * 0.12f;
-        const float d = 2.0f * spec.wheelRadius;
+        const float d = 2.0f * tuning.wheelRadius;
         kb::GameObject* tyre = meshPart(*wheel, "Tyre", kb::MeshShape::Cylinder, {d, 0.42f, d}, {out, 0.0f, 0.0f}, kTyre);
         tyre->setLocalEulerAngles({0.0f, 0.0f, 90.0f});
         meshPart(*tyre, "Hub", kb::MeshShape::Cylinder, {0.55f, 0.44f, 0.55f}, kb::Vec3{0.0f}, kHub);

@@ -41,7 +41,7 @@ protected:
         auto* probe = target->getComponent<CollisionProbe>();
         const int before = probe->begins;
         hud.hitsText->text.clear();
-        place({at.x, 0.0f, at.z - 0.5f - bus->spec().length() * 0.5f - 1.0f});
+        place({at.x, 0.0f, at.z - 0.5f - bus->tuning().length() * 0.5f - 1.0f});
         ASSERT_TRUE(driveUntil([&] { return probe->begins > before; }, 5.0f, 3.0)) << target->name();
         place({at.x, 0.0f, at.z - 15.0f});
         frame();

@@ -57,7 +57,7 @@ void ScriptedDriver::plan(const Vehicle& v) {
     Vec3 h0 = flat(v.gameObject().forward());
     h0 = glm::length(h0) > 1e-4f ? glm::normalize(h0) : kForward;
     endHeading_ = headingVector(targetHeading_);
-    endPoint_ = flat(targetPosition_) + endHeading_ * v.spec().rearAxle;
+    endPoint_ = flat(targetPosition_) + endHeading_ * v.tuning().rearAxle;
 
     const float reach = glm::length(endPoint_ - start);
     const float runIn = std::min(10.0f, 0.3f * reach);
@@ -167,10 +167,10 @@ void ScriptedDriver::onPhysicsStep() {
     const float lookAhead = std::clamp(3.0f + 0.5f * std::fabs(speed), 3.0f, 9.0f);
     const Vec3 local = glm::inverse(v->gameObject().rotation()) * (pointAt(s + lookAhead) - rear);
     const float alpha = std::atan2(local.x, local.z);
-    const float wheelAngle = std::atan(2.0f * v->spec().wheelbase() * std::sin(alpha) / lookAhead);
+    const float wheelAngle = std::atan(2.0f * v->tuning().wheelbase() * std::sin(alpha) / lookAhead);
     in.steer = std::clamp(glm::degrees(wheelAngle) / v->maxSteerDegreesAt(speed), -1.0f, 1.0f);
 
-    const float brakingDistance = speed * speed / (2.0f * 0.8f * v->spec().brakeDeceleration);
+    const float brakingDistance = speed * speed / (2.0f * 0.8f * v->tuning().brakeDeceleration);
     if (remaining <= brakingDistance + 0.02f) {
         in.brake = 1.0f;
         in.steer = 0.0f;

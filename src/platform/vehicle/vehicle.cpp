@@ -33,13 +33,13 @@ float Vehicle::speed() const {
 }
 
 float Vehicle::maxSteerDegreesAt(float speed) const {
-    const float top = spec_.topSpeedKmh / 3.6f;
+    const float top = tuning_.topSpeedKmh / 3.6f;
     const float t = top > 0 ? std::clamp(std::fabs(speed) / top, 0.0f, 1.0f) : 0.0f;
-    return spec_.maxSteerDegrees + (spec_.topSpeedSteerDegrees - spec_.maxSteerDegrees) * t;
+    return tuning_.maxSteerDegrees + (tuning_.topSpeedSteerDegrees - tuning_.maxSteerDegrees) * t;
 }
 
 Vec3 Vehicle::rearAxlePosition() const {
-    return gameObject().transformPoint({0.0f, 0.0f, spec_.rearAxle});
+    return gameObject().transformPoint({0.0f, 0.0f, tuning_.rearAxle});
 }
 
 void Vehicle::onPhysicsStep() {
@@ -55,35 +55,35 @@ void Vehicle::applyInput(float dt) {
     const float brake = std::clamp(in.brake, 0.0f, 1.0f);
 
     const float targetSteer = std::clamp(in.steer, -1.0f, 1.0f) * maxSteerDegreesAt(v);
-    steerDegrees_ = approach(steerDegrees_, targetSteer, spec_.steerRateDegrees * dt);
+    steerDegrees_ = approach(steerDegrees_, targetSteer, tuning_.steerRateDegrees * dt);
 
     // Engine: full pull below the top speed, fading to nothing at it, so it never overshoots.
-    const float pull = spec_.acceleration * spec_.mass;
+    const float pull = tuning_.acceleration * tuning_.mass;
     float force = 0.0f;
     if (throttle > 0.0f && brake == 0.0f) {
         if (!in.reverse) {
-            const float top = spec_.topSpeedKmh / 3.6f;
+            const float top = tuning_.topSpeedKmh / 3.6f;
             force = throttle * pull * std::clamp((top - v) / (0.08f * top), 0.0f, 1.0f);
         } else {
-            const float top = spec_.reverseTopSpeedKmh / 3.6f;
+            const float top = tuning_.reverseTopSpeedKmh / 3.6f;
             force = -throttle * pull * std::clamp((top + v) / (0.15f * top), 0.0f, 1.0f);
         }
     }
 
     const int n = w->wheelCount();
     // Brake values are the largest impulse per wheel and step that stops the wheel's contact point.
-    const float perWheel = spec_.mass * dt / static_cast<float>(n);
-    const float fullBrake = spec_.brakeDeceleration * perWheel;
-    const bool hold = throttle == 0.0f && std::fabs(v) < spec_.holdSpeed;
+    const float perWheel = tuning_.mass * dt / static_cast<float>(n);
+    const float fullBrake = tuning_.brakeDeceleration * perWheel;
+    const bool hold = throttle == 0.0f && std::fabs(v) < tuning_.holdSpeed;
     float wheelBrake = brake * fullBrake;
-    if (throttle == 0.0f) wheelBrake = std::max(wheelBrake, spec_.coastDeceleration * perWheel);
+    if (throttle == 0.0f) wheelBrake = std::max(wheelBrake, tuning_.coastDeceleration * perWheel);
     if (hold) wheelBrake = fullBrake;
 
     int driven = 0;
-    for (int i = 0; i < n; ++i) driven += w->wheel(i).front != spec_.rearWheelDrive ? 1 : 0;
+    for (int i = 0; i < n; ++i) driven += w->wheel(i).front != tuning_.rearWheelDrive ? 1 : 0;
     for (int i = 0; i < n; ++i) {
         const bool front = w->wheel(i).front;
-        const bool isDriven = front != spec_.rearWheelDrive;
+        const bool isDriven = front != tuning_.rearWheelDrive;
         w->setSteering(i, front ? glm::radians(steerDegrees_) : 0.0f);
         const bool locked = in.handbrake && !front;
         // A wheel with engine force ignores its brake, so braking wheels get none.
@@ -114,54 +114,54 @@ GameObject* volume(GameObject& root, const char* name, Vec3 at, Vec3 size) {
 }
 }  // namespace
 
-void buildVehicle(GameObject& root, const VehicleSpec& spec) {
+void buildVehicle(GameObject& root, const VehicleTuning& tuning) {
     Engine& engine = root.engine();
-    if (root.name().empty()) root.setName(spec.name);
+    if (root.name().empty()) root.setName(tuning.name);
     root.setTag("Player");
     auto* rb = root.addComponent<Rigidbody>();
-    rb->setMass(spec.mass);
-    rb->setCenterOfMass(spec.centerOfMass);
-    rb->setAngularDrag(spec.angularDrag);
-    const float bodyMid = spec.groundClearance + spec.bodySize.y * 0.5f;
-    root.addComponent<BoxCollider>(spec.bodySize, Vec3{0.0f, bodyMid, 0.0f});
+    rb->setMass(tuning.mass);
+    rb->setCenterOfMass(tuning.centerOfMass);
+    rb->setAngularDrag(tuning.angularDrag);
+    const float bodyMid = tuning.groundClearance + tuning.bodySize.y * 0.5f;
+    root.addComponent<BoxCollider>(tuning.bodySize, Vec3{0.0f, bodyMid, 0.0f});
 
     // Each wheel carries a quarter of the weight; the mount sits where that load leaves the wheel
     // touching the ground with the body at its rest height.
     auto* wheels = root.addComponent<RaycastVehicle>();
-    const float sag = kGravity / (4.0f * spec.suspensionStiffness);
-    const float mountY = spec.wheelRadius + spec.suspensionRestLength - sag;
-    const float axles[2] = {spec.frontAxle, spec.rearAxle};
+    const float sag = kGravity / (4.0f * tuning.suspensionStiffness);
+    const float mountY = tuning.wheelRadius + tuning.suspensionRestLength - sag;
+    const float axles[2] = {tuning.frontAxle, tuning.rearAxle};
     for (int i = 0; i < 4; ++i) {
         WheelSettings w;
         const bool front = i < 2;
-        w.connectionPoint = {(i % 2 == 0 ? -0.5f : 0.5f) * spec.track, mountY, axles[front ? 0 : 1]};
-        w.radius = spec.wheelRadius;
-        w.suspensionRestLength = spec.suspensionRestLength;
-        w.maxSuspensionTravel = spec.suspensionTravel;
-        w.suspensionStiffness = spec.suspensionStiffness;
-        w.dampingCompression = spec.dampingCompression;
-        w.dampingRelaxation = spec.dampingRelaxation;
-        w.maxSuspensionForce = spec.mass * kGravity * 2.0f;
-        w.frictionSlip = spec.frictionSlip;
-        w.rollInfluence = spec.rollInfluence;
+        w.connectionPoint = {(i % 2 == 0 ? -0.5f : 0.5f) * tuning.track, mountY, axles[front ? 0 : 1]};
+        w.radius = tuning.wheelRadius;
+        w.suspensionRestLength = tuning.suspensionRestLength;
+        w.maxSuspensionTravel = tuning.suspensionTravel;
+        w.suspensionStiffness = tuning.suspensionStiffness;
+        w.dampingCompression = tuning.dampingCompression;
+        w.dampingRelaxation = tuning.dampingRelaxation;
+        w.maxSuspensionForce = tuning.mass * kGravity * 2.0f;
+        w.frictionSlip = tuning.frictionSlip;
+        w.rollInfluence = tuning.rollInfluence;
         w.front = front;
         wheels->addWheel(w);
         GameObject* visual = engine.createObject(kWheelNames[i], &root);
         visual->setLocalPosition(w.connectionPoint - Vec3{0.0f, w.suspensionRestLength - sag, 0.0f});
     }
-    root.addComponent<Vehicle>(spec);
+    root.addComponent<Vehicle>(tuning);
 
-    const Vec3 margin{2.0f * spec.volumeMargin};
-    volume(root, "collider", {0.0f, bodyMid, 0.0f}, spec.bodySize + margin);
-    const Vec3 end = spec.endVolumeSize;
-    const float endY = spec.groundClearance + end.y * 0.5f;
-    const float endZ = spec.bodySize.z * 0.5f - end.z * 0.5f;
+    const Vec3 margin{2.0f * tuning.volumeMargin};
+    volume(root, "collider", {0.0f, bodyMid, 0.0f}, tuning.bodySize + margin);
+    const Vec3 end = tuning.endVolumeSize;
+    const float endY = tuning.groundClearance + end.y * 0.5f;
+    const float endZ = tuning.bodySize.z * 0.5f - end.z * 0.5f;
     volume(root, "front", {0.0f, endY, endZ}, end);
     volume(root, "back", {0.0f, endY, -endZ}, end);
 }
 
-Engine::Template vehicleTemplate(VehicleSpec spec) {
-    return [spec = std::move(spec)](GameObject& root) { buildVehicle(root, spec); };
+Engine::Template vehicleTemplate(VehicleTuning tuning) {
+    return [tuning = std::move(tuning)](GameObject& root) { buildVehicle(root, tuning); };
 }
 
 }  // namespace kb

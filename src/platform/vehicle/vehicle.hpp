@@ -1,11 +1,11 @@
 #pragma once
 // The drivable vehicle: turns throttle, brake and steering into wheel forces on its raycast wheels,
-// within the numbers of its VehicleSpec. buildVehicle() makes the whole object tree.
+// within the numbers of its VehicleTuning. buildVehicle() makes the whole object tree.
 
 #include "platform/core/component.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/math.hpp"
-#include "platform/vehicle/vehicle_spec.hpp"
+#include "platform/vehicle/vehicle_tuning.hpp"
 
 #include <optional>
 
@@ -27,9 +27,9 @@ struct VehicleInput {
 class Vehicle final : public Component {
   public:
     Vehicle() = default;
-    explicit Vehicle(VehicleSpec spec) : spec_(std::move(spec)) {}
+    explicit Vehicle(VehicleTuning tuning) : tuning_(std::move(tuning)) {}
 
-    const VehicleSpec& spec() const { return spec_; }
+    const VehicleTuning& tuning() const { return tuning_; }
 
     // The player's controls write this every frame.
     void setPlayerInput(const VehicleInput& input) { player_ = input; }
@@ -60,7 +60,7 @@ class Vehicle final : public Component {
     void onLateFrame() override;
 
   private:
-    VehicleSpec spec_;
+    VehicleTuning tuning_;
     VehicleInput player_;
     std::optional<VehicleInput> scripted_;
     float steerDegrees_ = 0.0f;
@@ -71,8 +71,8 @@ inline constexpr const char* kWheelNames[4] = {"wheel FL", "wheel FR", "wheel RL
 
 // Builds a vehicle on `root`: tag "Player", body and solid collider, four wheels, the Vehicle, the
 // "collider", "front" and "back" trigger volumes and the wheel objects for drawing.
-void buildVehicle(GameObject& root, const VehicleSpec& spec = VehicleSpec::bus());
+void buildVehicle(GameObject& root, const VehicleTuning& tuning = VehicleTuning::bus());
 // The same as a template for Engine::instantiate.
-Engine::Template vehicleTemplate(VehicleSpec spec = VehicleSpec::bus());
+Engine::Template vehicleTemplate(VehicleTuning tuning = VehicleTuning::bus());
 
 }  // namespace kb

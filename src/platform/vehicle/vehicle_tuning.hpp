@@ -8,7 +8,7 @@
 
 namespace kb {
 
-struct VehicleSpec {
+struct VehicleTuning {
     std::string name = "Bus";
 
     // Body. The vehicle's origin is on the ground under the middle of its footprint; +z is forward.
@@ -50,7 +50,7 @@ struct VehicleSpec {
     float wheelbase() const { return frontAxle - rearAxle; }
     float length() const { return bodySize.z; }
 
-    static VehicleSpec bus() { return VehicleSpec{}; }
+    static VehicleTuning bus() { return VehicleTuning{}; }
 };
 
 }  // namespace kb
