@@ -139,9 +139,9 @@ void rotatewithButton::onTriggerExit(const kb::Contact& contact) {
     rotatBtn->setActive(false);
     player.reset();
     ground.reset();
-    // The turntable's own volume: once the vehicle has driven off it no longer catches it.
-    for (kb::Collider* volume : gameObject().getComponents<kb::Collider>())
-        if (volume->isTrigger()) volume->setEnabled(false);
+    // This trigger component, not its volume: contacts still reach a disabled component, so the
+    // turntable catches the vehicle again if it comes back.
+    setEnabled(false);
 }
 
 void rotateWithbuttons::onStarted() {

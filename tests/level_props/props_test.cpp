@@ -103,12 +103,18 @@ TEST_F(TurntableTest, TurnsWhileHeldStopsAtOnceOnReleaseAndFreesTheVehicle) {
     runSeconds(0.5);
     EXPECT_EQ(table.table->rotation(), beforeRelease);
 
-    // Free again: it drives off the turntable, which then lets it go for good.
+    // Free again: it drives off the turntable, which then switches its trigger component off.
     EXPECT_TRUE(driveUntil([&] { return !table.buttons->activeSelf(); }, 8.0f, 10.0));
     EXPECT_FALSE(rotatewithButton::player);
     EXPECT_FALSE(rotatewithButton::ground);
-    EXPECT_FALSE(table.table->getComponent<kb::BoxCollider>()->enabled());
+    EXPECT_FALSE(table.trigger->enabled());
     EXPECT_GT(vehicle->position().x, 6.0f);  // off along its new heading
+
+    // The volume stays on and contacts reach a disabled component: coming back, it is caught again.
+    place({-8.0f, vehicle->position().y, 20.0f});
+    EXPECT_TRUE(driveUntil([&] { return table.buttons->activeSelf(); }, 8.0f, 10.0));
+    EXPECT_EQ(rotatewithButton::player.get(), vehicle);
+    EXPECT_TRUE(body->isKinematic());
 }
 
 // ---------------------------------------------------------------- barrier, cargo, trailer levels
