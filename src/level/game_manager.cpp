@@ -143,11 +143,12 @@ void GameManager::StopRewind() { GlobalConstant::isPressed = false; }
 
 void GameManager::activeVehicle() {
     kb::GameObject& vehicle = entry(vehicles, carIndex, "vehicles");
+    // Release first: a vehicle whose door is missing must still be able to drive on.
     auto* timeBody = vehicle.getComponent<TimeBody>();
     if (!timeBody) throw kb::MissingReference("vehicles[].TimeBody");
+    timeBody->setEnabled(true);
     auto* animator = vehicle.getComponent<kb::Animator>();
     if (!animator) throw kb::MissingReference("vehicles[].Animator");
-    timeBody->setEnabled(true);
     animator->setBool("isOpen", false);
     soundManager->btnbusDoor();
 }

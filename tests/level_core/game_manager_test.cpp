@@ -390,6 +390,13 @@ TEST_F(GameManagerTest, ActiveVehicleReleasesTheDoorAndRewind) {
     EXPECT_TRUE(timeBody->enabled());
     EXPECT_FALSE(door->getBool("isOpen"));
     EXPECT_EQ(played("busdoor"), 1);
+
+    // A vehicle without its door animation is a scene error, but it is still released.
+    engine.destroy(door);
+    frame();
+    timeBody->setEnabled(false);
+    EXPECT_THROW(gm().activeVehicle(), kb::MissingReference);
+    EXPECT_TRUE(timeBody->enabled());
 }
 
 TEST_F(GameManagerTest, MissingLayoutIsASceneErrorNotACrash) {
