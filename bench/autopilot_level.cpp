@@ -73,7 +73,8 @@ void BM_AutopilotLevel(benchmark::State& state) {
     }
     // Game seconds per second of run time: the real-time factor.
     state.counters["sim_s_per_s"] = benchmark::Counter(simulated, benchmark::Counter::kIsRate);
-    // Every live component is visited in each phase of a frame, so their number drives the cost.
+    // The scene's size; the phases only visit the components that can get a call, so most of these
+    // (on inactive vehicles, bays and passengers to come) cost nothing per frame.
     state.counters["components"] = static_cast<double>(components);
     state.counters["level_s"] =
         benchmark::Counter(simulated, benchmark::Counter::kAvgIterations);

@@ -15,7 +15,9 @@ Engine& Component::engine() const { return owner_->engine(); }
 void Component::setEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
-    if (removed_ || !owner_->activeInHierarchy() || !created_) return;
+    if (removed_ || !owner_->activeInHierarchy()) return;
+    engine().callableChanged(*this);
+    if (!created_) return;
     if (enabled) {
         engine().enableComponent(*this);
     } else {

@@ -5,6 +5,7 @@
 #include "platform/core/ref.hpp"
 #include "platform/core/sequence.hpp"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -49,9 +50,10 @@ protected:
     virtual void onEnabled() {}
     virtual void onDisabled() {}
     virtual void onStarted() {}
-    virtual void onFrame() {}
-    virtual void onPhysicsStep() {}
-    virtual void onLateFrame() {}
+    // The empty defaults tell the engine that this class has no such call, so it stops visiting it.
+    virtual void onFrame() { hooks_ &= static_cast<unsigned char>(~kFrameHook); }
+    virtual void onPhysicsStep() { hooks_ &= static_cast<unsigned char>(~kStepHook); }
+    virtual void onLateFrame() { hooks_ &= static_cast<unsigned char>(~kLateHook); }
     virtual void onDestroyed() {}
     virtual void onTriggerEnter(const Contact&) {}
     virtual void onTriggerStay(const Contact&) {}
@@ -67,6 +69,12 @@ private:
     bool enabledNotified_ = false;  // "enabled" delivered and not yet matched by "disabled"
     bool markedForDestroy_ = false;
     bool removed_ = false;
+    // Per-frame, per-step and late calls the class may have; cleared by the defaults above.
+    enum : unsigned char { kFrameHook = 1, kStepHook = 2, kLateHook = 4 };
+    unsigned char hooks_ = kFrameHook | kStepHook | kLateHook;
+    // The engine's call lists this component is on (one bit per list), and its place in creation order.
+    unsigned char listed_ = 0;
+    std::uint64_t serial_ = 0;
 };
 
 }  // namespace kb

@@ -8,7 +8,10 @@
 namespace kb {
 namespace {
 Engine* g_current = nullptr;
-}
+
+// Bits of Component::listed_.
+enum : unsigned char { kPendingList = 1, kFrameList = 2, kStepList = 4, kLateList = 8 };
+}  // namespace
 
 Engine::Engine() { g_current = this; }
 
@@ -40,6 +43,7 @@ GameObject* Engine::newObject(std::string name, GameObject* parent) {
     if (parent) {
         o->parent_ = parent;
         parent->children_.push_back(o);
+        GameObject::hierarchyChanged();
     }
     return o;
 }
@@ -117,6 +121,8 @@ GameObject* Engine::find(std::string_view name) const {
 
 void Engine::registerComponent(Component& c) {
     components_.push_back(&c);
+    c.serial_ = nextSerial_++;
+    if (c.owner_->activeInHierarchy_) wake(c);
     if (building_ == 0 && c.owner_->activeInHierarchy_) createAndEnable(c);
 }
 
@@ -160,6 +166,8 @@ void Engine::activateAll(const std::vector<GameObject*>& roots) {
     for (GameObject* root : roots) collectBecomingActive(*root, list);
     // Mark every tree first so that callbacks see a consistent hierarchy and find each other.
     for (GameObject* o : list) o->activeInHierarchy_ = true;
+    for (GameObject* o : list)
+        for (const auto& c : o->components_) wake(*c);
     for (GameObject* o : list) {
         for (std::size_t i = 0; i < o->components_.size(); ++i) {
             if (!o->activeInHierarchy_) break;  // a callback switched it off again
@@ -172,6 +180,7 @@ void Engine::deactivate(GameObject& object) {
     std::vector<GameObject*> list;
     collectBecomingInactive(object, list);
     for (GameObject* o : list) o->activeInHierarchy_ = false;
+    callListsDirty_ = true;
     for (GameObject* o : list) {
         for (std::size_t i = 0; i < o->components_.size(); ++i) {
             Component& c = *o->components_[i];
@@ -182,17 +191,94 @@ void Engine::deactivate(GameObject& object) {
 }
 
 void Engine::ensureStarted(Component& c) {
-    if (c.started_ || !c.created_ || !c.isActiveAndEnabled()) return;
+    if (c.started_ || !c.created_ || !callable(c)) return;
     c.started_ = true;
+    callListsDirty_ = true;
     guard(&c, "started", [&] { c.onStarted(); });
 }
 
 void Engine::runStarts() {
-    const std::size_t n = components_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        Component& c = *components_[i];
+    visitCalls(pendingStarts_, [&](Component& c) {
         if (!c.started_ && c.created_) ensureStarted(c);
+    });
+}
+
+// A phase over one call list: each entry in creation order, up to those added during the phase (which
+// a snapshot of every component would not have reached either). A join during a callback lands in its
+// creation place; the walk then goes on after the component it just visited. Lists only shrink outside
+// every walk, so a frame run from inside a callback leaves the outer walk's place valid.
+template <class Visit>
+void Engine::visitCalls(std::vector<Component*>& list, Visit&& visit) {
+    if (callListsDirty_ && walking_ == 0) compactCallLists();
+    struct Walk {
+        int& depth;
+        explicit Walk(int& d) : depth(d) { ++depth; }
+        ~Walk() { --depth; }
+    } walk(walking_);
+    const std::uint64_t end = nextSerial_;
+    std::uint64_t version = listsVersion_;
+    for (std::size_t i = 0; i < list.size();) {
+        Component& c = *list[i];
+        if (c.serial_ >= end) break;
+        visit(c);
+        if (listsVersion_ == version) {
+            ++i;
+            continue;
+        }
+        version = listsVersion_;
+        const std::uint64_t at = c.serial_;
+        i = static_cast<std::size_t>(
+            std::upper_bound(list.begin(), list.end(), at,
+                             [](std::uint64_t s, const Component* x) { return s < x->serial_; }) -
+            list.begin());
     }
+}
+
+void Engine::callableChanged(Component& c) {
+    if (callable(c)) {
+        wake(c);
+    } else {
+        callListsDirty_ = true;
+    }
+}
+
+void Engine::wake(Component& c) {
+    if (!callable(c)) return;
+    auto join = [&](std::vector<Component*>& list, unsigned char bit, bool needed) {
+        if (!needed || (c.listed_ & bit)) return;
+        c.listed_ |= bit;
+        ++listsVersion_;
+        if (list.empty() || list.back()->serial_ < c.serial_) {
+            list.push_back(&c);
+        } else {
+            list.insert(std::upper_bound(list.begin(), list.end(), &c,
+                                         [](const Component* a, const Component* b) {
+                                             return a->serial_ < b->serial_;
+                                         }),
+                        &c);
+        }
+    };
+    join(pendingStarts_, kPendingList, !c.started_);
+    join(frameCalls_, kFrameList, !c.started_ || (c.hooks_ & Component::kFrameHook));
+    join(stepCalls_, kStepList, !c.started_ || (c.hooks_ & Component::kStepHook));
+    join(lateCalls_, kLateList, c.hooks_ & Component::kLateHook);
+}
+
+void Engine::compactCallLists() {
+    callListsDirty_ = false;
+    auto prune = [](std::vector<Component*>& list, unsigned char bit, auto needed) {
+        std::erase_if(list, [&](Component* c) {
+            if (callable(*c) && needed(*c)) return false;
+            c->listed_ &= static_cast<unsigned char>(~bit);
+            return true;
+        });
+    };
+    prune(pendingStarts_, kPendingList, [](const Component& c) { return !c.started_; });
+    prune(frameCalls_, kFrameList,
+          [](const Component& c) { return !c.started_ || (c.hooks_ & Component::kFrameHook); });
+    prune(stepCalls_, kStepList,
+          [](const Component& c) { return !c.started_ || (c.hooks_ & Component::kStepHook); });
+    prune(lateCalls_, kLateList, [](const Component& c) { return (c.hooks_ & Component::kLateHook) != 0; });
 }
 
 // ---------------------------------------------------------------- frame
@@ -212,21 +298,23 @@ void Engine::frame(double realDeltaSeconds) {
         scheduler_.fireEarlyCalls();
         firstFramePending_ = false;
     }
-    std::size_t n = components_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        Component& c = *components_[i];
-        if (!c.isActiveAndEnabled()) continue;
-        ensureStarted(c);
-        if (c.isActiveAndEnabled()) guard(&c, "frame", [&] { c.onFrame(); });
-    }
+    visitCalls(frameCalls_, [&](Component& c) {
+        if (!callable(c)) return;
+        if (!c.started_) ensureStarted(c);
+        if ((c.hooks_ & Component::kFrameHook) && callable(c)) {
+            guard(&c, "frame", [&] { c.onFrame(); });
+            if (!(c.hooks_ & Component::kFrameHook)) callListsDirty_ = true;
+        }
+    });
 
     scheduler_.resumeDue();
 
-    n = components_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        Component& c = *components_[i];
-        if (c.started_ && c.isActiveAndEnabled()) guard(&c, "late frame", [&] { c.onLateFrame(); });
-    }
+    visitCalls(lateCalls_, [&](Component& c) {
+        if (c.started_ && callable(c)) {
+            guard(&c, "late frame", [&] { c.onLateFrame(); });
+            if (!(c.hooks_ & Component::kLateHook)) callListsDirty_ = true;
+        }
+    });
 
     runDelayedDestroys();
     removeMarked();
@@ -238,13 +326,14 @@ void Engine::runPhysicsSteps() {
     while (time_.physicsClock_ + step <= time_.gameClock_) {
         time_.physicsClock_ += step;
         time_.inPhysicsStep_ = true;
-        const std::size_t n = components_.size();
-        for (std::size_t i = 0; i < n; ++i) {
-            Component& c = *components_[i];
-            if (!c.isActiveAndEnabled()) continue;
-            ensureStarted(c);
-            if (c.isActiveAndEnabled()) guard(&c, "physics step", [&] { c.onPhysicsStep(); });
-        }
+        visitCalls(stepCalls_, [&](Component& c) {
+            if (!callable(c)) return;
+            if (!c.started_) ensureStarted(c);
+            if ((c.hooks_ & Component::kStepHook) && callable(c)) {
+                guard(&c, "physics step", [&] { c.onPhysicsStep(); });
+                if (!(c.hooks_ & Component::kStepHook)) callListsDirty_ = true;
+            }
+        });
         for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->physicsStep(toSeconds(step));
         time_.inPhysicsStep_ = false;
     }
@@ -316,9 +405,15 @@ void Engine::removeMarked() {
             o->activeInHierarchy_ = false;
             o->kill();
         }
+        if (!doomedObjects.empty()) GameObject::hierarchyChanged();
         scheduler_.forgetRemoved();
 
-        std::erase_if(components_, [](const Component* c) { return c->removed_; });
+        const auto gone = [](const Component* c) { return c->removed_; };
+        std::erase_if(components_, gone);
+        std::erase_if(pendingStarts_, gone);
+        std::erase_if(frameCalls_, gone);
+        std::erase_if(stepCalls_, gone);
+        std::erase_if(lateCalls_, gone);
         // Unlink from parents that stay, then free.
         for (GameObject* o : doomedObjects)
             if (o->parent_ && !doomedSet.count(o->parent_)) std::erase(o->parent_->children_, o);

@@ -130,6 +130,16 @@ private:
     void ensureStarted(Component& c);
     void runStarts();
     void runPhysicsSteps();
+    void compactCallLists();
+    // A component may have become callable (or stopped being so): it joins the call lists it needs.
+    void callableChanged(Component& c);
+    void wake(Component& c);
+    template <class Visit>
+    void visitCalls(std::vector<Component*>& list, Visit&& visit);
+    // Component::isActiveAndEnabled, inlined for the phase loops.
+    static bool callable(const Component& c) {
+        return c.enabled_ && !c.removed_ && c.owner_->activeInHierarchy_;
+    }
     void removeMarked();
     void applySceneSwitch();
     void switchTo(int index, SceneLoad* load);
@@ -144,6 +154,19 @@ private:
     std::vector<std::unique_ptr<GameObject>> owned_;
     std::vector<GameObject*> objects_;
     std::vector<Component*> components_;
+    // Subsets of components_, in the same creation order, that a phase must still visit: callable
+    // components not yet started (each phase may start them) and those whose class has that phase's
+    // call. A visit of every component would do nothing more. A component joins when it may have become
+    // callable (activation, enabling, adding), in its creation place; entries that dropped out leave
+    // before the next phase when callListsDirty_ says some may have.
+    std::vector<Component*> pendingStarts_;
+    std::vector<Component*> frameCalls_;
+    std::vector<Component*> stepCalls_;
+    std::vector<Component*> lateCalls_;
+    bool callListsDirty_ = false;
+    int walking_ = 0;  // call-list walks in progress
+    std::uint64_t nextSerial_ = 0;
+    std::uint64_t listsVersion_ = 0;  // bumped by every join, so a running phase finds its place again
     std::vector<std::shared_ptr<EngineSystem>> systems_;
     std::vector<std::function<void()>> inputs_;
     struct DelayedDestroy {

@@ -6,7 +6,13 @@
 
 namespace kb {
 
-GameObject::GameObject(Engine& engine, std::string name) : engine_(&engine), name_(std::move(name)) {}
+namespace {
+std::uint64_t g_transformSerial = 0;
+std::uint64_t g_hierarchySerial = 0;
+}  // namespace
+
+GameObject::GameObject(Engine& engine, std::string name)
+    : engine_(&engine), name_(std::move(name)), transformStamp_(++g_transformSerial) {}
 
 GameObject::~GameObject() = default;
 
@@ -34,6 +40,8 @@ void GameObject::setParent(GameObject* parent, bool keepWorldPose) {
     if (parent_) {
         parent_->children_.push_back(this);
     }
+    hierarchyChanged();
+    transformChanged();
     if (keepWorldPose) {
         setPositionAndRotation(worldPos, worldRot);
         if (parent_) {
@@ -130,7 +138,13 @@ void GameObject::lookAt(Vec3 target, Vec3 worldUp) {
     setRotation(lookRotation(d, worldUp));
 }
 
-void GameObject::transformChanged() {}
+void GameObject::transformChanged() { transformStamp_ = ++g_transformSerial; }
+
+void GameObject::hierarchyChanged() { ++g_hierarchySerial; }
+
+std::uint64_t GameObject::transformSerial() { return g_transformSerial; }
+
+std::uint64_t GameObject::hierarchySerial() { return g_hierarchySerial; }
 
 Component* GameObject::attach(std::unique_ptr<Component> component) {
     Component* c = component.get();

@@ -4,6 +4,7 @@
 #include "platform/core/math.hpp"
 #include "platform/core/ref.hpp"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -91,10 +92,19 @@ public:
 
     bool markedForDestroy() const { return markedForDestroy_; }
 
+    // Change serials, for caches of derived poses. An object's stamp is the serial of the last change to
+    // its local transform or its parent; transformSerial() is the latest serial handed out, so a world
+    // pose computed now stays valid while no object on the chain up to the root gets a larger stamp.
+    // hierarchySerial() grows whenever any object gets a new parent.
+    std::uint64_t transformStamp() const { return transformStamp_; }
+    static std::uint64_t transformSerial();
+    static std::uint64_t hierarchySerial();
+
 private:
     friend class Engine;
     Component* attach(std::unique_ptr<Component> component);
     void transformChanged();
+    static void hierarchyChanged();
 
     Engine* engine_;
     std::string name_;
@@ -110,6 +120,7 @@ private:
     Vec3 localPosition_{0.0f};
     Quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     Vec3 localScale_{1.0f};
+    std::uint64_t transformStamp_;
 };
 
 }  // namespace kb

@@ -16,6 +16,19 @@ Pose worldPose(const GameObject& object) {
     return p;
 }
 
+Vec3 worldScale(const GameObject& object) {
+    Vec3 scale = object.localScale();
+    for (const GameObject* a = object.parent(); a; a = a->parent()) scale = a->localScale() * scale;
+    return scale;
+}
+
+std::uint64_t chainStamp(const GameObject& object) {
+    std::uint64_t stamp = object.transformStamp();
+    for (const GameObject* a = object.parent(); a; a = a->parent())
+        stamp = std::max(stamp, a->transformStamp());
+    return stamp;
+}
+
 btTransform BodyRec::bodyTransform(const Pose& objectPose) const {
     const btTransform t(toBt(objectPose.rotation), toBt(objectPose.position));
     return t * btTransform(btQuaternion::getIdentity(), toBt(appliedCom));

@@ -14,6 +14,9 @@ WorldImpl::WorldImpl(PhysicsWorld& o) : owner(o), engine(o.engine()) {
     world.getPairCache()->setOverlapFilterCallback(&filter);
     // Scenery sleeps and is re-bounded only when it moves; bodies never sleep.
     world.setForceUpdateAllAabbs(false);
+    boxSphere.m_swapped = true;
+    dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &sphereBox);
+    dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &boxSphere);
 }
 
 WorldImpl::~WorldImpl() {
@@ -56,6 +59,7 @@ void WorldImpl::addCollider(Collider& c) {
     auto rec = std::make_unique<ColliderRec>();
     rec->component = &c;
     rec->id = nextId++;
+    rec->isMesh = c.shape().kind == ShapeDesc::Kind::Mesh;
     c.rec_ = rec.get();
     colliders.push_back(std::move(rec));
 }

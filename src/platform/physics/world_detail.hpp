@@ -9,6 +9,7 @@
 #include "platform/physics/raycast_vehicle.hpp"
 #include "platform/physics/rigidbody.hpp"
 
+#include <BulletCollision/CollisionDispatch/btSphereBoxCollisionAlgorithm.h>
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -43,6 +44,11 @@ struct Pose {
     bool operator==(const Pose&) const = default;
 };
 Pose worldPose(const GameObject& object);
+// worldPose(object).scale alone, computed the same way.
+Vec3 worldScale(const GameObject& object);
+// The largest transform stamp on the chain from the object up to its root: a pose computed at
+// GameObject::transformSerial() s is still exact while this stays at or below s.
+std::uint64_t chainStamp(const GameObject& object);
 
 // What a btCollisionObject's user index says its user pointer is.
 enum UserKind : int { kNone = 0, kColliderObject = 1, kBodyObject = 2 };
@@ -67,9 +73,14 @@ struct ColliderRec {
     Vec3 builtScale{0.0f};
     Pose applied;  // Own: the world pose given to Bullet; Compound: pose relative to the body
     bool warnedMesh = false;
-    // The owner found last time; for a top-level object it only changes with the set of bodies.
+    // The owner found last time; it only changes with the set of bodies or with some object's parent.
     BodyRec* cachedOwner = nullptr;
     std::uint32_t ownerEpoch = ~0u;
+    std::uint64_t ownerHierarchy = ~std::uint64_t{0};
+    bool isMesh = false;  // a triangle mesh; fixed by the collider's class
+    // The object's world pose and the transform serial it was computed at (0: not yet).
+    Pose pose;
+    std::uint64_t poseSerial = 0;
 };
 
 struct BodyRec {
@@ -83,8 +94,9 @@ struct BodyRec {
     bool compoundDirty = true;
     std::uint32_t appliedSettings = ~0u;
     Vec3 appliedCom{0.0f};
-    int layer = 0;  // as applied
-    Pose lastPose;  // the object's pose at the last sync, either way
+    int layer = 0;                     // as applied
+    Pose lastPose;                     // the object's pose at the last sync, either way
+    std::uint64_t lastPoseSerial = 0;  // the transform serial lastPose was computed at (0: unknown)
     btVector3 velocityBeforeStep{0, 0, 0};
     VehicleRec* vehicle = nullptr;
 
@@ -163,6 +175,10 @@ struct WorldImpl {
     PhysicsWorld& owner;
     Engine& engine;
     btDefaultCollisionConfiguration config;
+    // Spheres against boxes in closed form: the default pairs them through the general convex test,
+    // whose penetration search is the costliest part of a step with passengers about.
+    btSphereBoxCollisionAlgorithm::CreateFunc sphereBox;
+    btSphereBoxCollisionAlgorithm::CreateFunc boxSphere;
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
@@ -233,6 +249,8 @@ struct WorldImpl {
     void pushBodyPose(BodyRec& b);
     void pullBodyPose(BodyRec& b);
     BodyRec* findOwner(const GameObject& object) const;
+    const Pose& currentPose(ColliderRec& c, const GameObject& object);
+    void noteBodyPose(BodyRec& b);
     static Pose poseInBody(const GameObject& object, const GameObject& bodyObject);
     void rebuildBodyIndex();
     btTransform ownTransform(const ColliderRec& c, const Pose& pose) const;

@@ -30,7 +30,7 @@ void WorldImpl::syncBodyMembership() {
         const bool want = b.component && b.component->gameObject().activeInHierarchy();
         if (want && !b.inWorld) {
             Rigidbody& rb = *b.component;
-            b.lastPose = worldPose(rb.gameObject());
+            noteBodyPose(b);
             b.appliedCom = rb.centerOfMass_;
             b.layer = rb.layer_;
             const btTransform t = b.bodyTransform(b.lastPose);
@@ -75,6 +75,19 @@ BodyRec* WorldImpl::findOwner(const GameObject& object) const {
         if (it != bodyByObject.end()) return it->second;
     }
     return nullptr;
+}
+
+const Pose& WorldImpl::currentPose(ColliderRec& c, const GameObject& object) {
+    if (c.poseSerial == 0 || chainStamp(object) > c.poseSerial) {
+        c.pose = worldPose(object);
+        c.poseSerial = GameObject::transformSerial();
+    }
+    return c.pose;
+}
+
+void WorldImpl::noteBodyPose(BodyRec& b) {
+    b.lastPose = worldPose(b.component->gameObject());
+    b.lastPoseSerial = GameObject::transformSerial();
 }
 
 bool WorldImpl::live(const ColliderRec* c) {
@@ -197,14 +210,15 @@ void WorldImpl::syncCollider(ColliderRec& c) {
     Collider& k = *c.component;
     const GameObject& go = k.gameObject();
     BodyRec* body = c.cachedOwner;
-    if (go.parent() || c.ownerEpoch != bodiesEpoch) {
+    const std::uint64_t hierarchy = GameObject::hierarchySerial();
+    if (c.ownerEpoch != bodiesEpoch || c.ownerHierarchy != hierarchy) {
         body = findOwner(go);
         c.cachedOwner = body;
-        c.ownerEpoch = go.parent() ? ~0u : bodiesEpoch;
+        c.ownerEpoch = bodiesEpoch;
+        c.ownerHierarchy = hierarchy;
     }
-    const Pose pose = worldPose(go);
     const bool asCompound = body && !k.trigger_;
-    if (asCompound && k.shape().kind == ShapeDesc::Kind::Mesh) {
+    if (asCompound && c.isMesh) {
         if (!c.warnedMesh) {
             log::warning("MeshCollider on '" + go.name() +
                          "' is part of a body; meshes only work as scenery");
@@ -215,7 +229,8 @@ void WorldImpl::syncCollider(ColliderRec& c) {
     }
     const auto target = asCompound ? ColliderRec::Placement::Compound : ColliderRec::Placement::Own;
     const int layer = asCompound ? body->component->layer_ : k.layer_;
-    const Vec3 scale = absVec(pose.scale);
+    // A solid of a body moves with it every step: only its scale matters here.
+    const Vec3 scale = absVec(asCompound ? worldScale(go) : currentPose(c, go).scale);
     const bool shapeStale = !c.shape || c.builtShapeVersion != k.shapeVersion_ || c.builtScale != scale;
     const bool moved =
         c.placement != target || c.owner != body || c.layer != layer || c.trigger != k.trigger_;
@@ -236,6 +251,7 @@ void WorldImpl::syncCollider(ColliderRec& c) {
         }
     }
     if (c.placement == ColliderRec::Placement::Own) {
+        const Pose& pose = currentPose(c, go);
         if (!(pose == c.applied)) {
             c.applied = pose;
             c.object->setWorldTransform(ownTransform(c, pose));
@@ -257,7 +273,7 @@ Pose WorldImpl::poseInBody(const GameObject& object, const GameObject& bodyObjec
         p.scale = o->localScale() * p.scale;
     }
     // The compound lives in the body's unscaled frame: the body's own scale still applies.
-    const Vec3 bodyScale = worldPose(bodyObject).scale;
+    const Vec3 bodyScale = worldScale(bodyObject);
     p.position = bodyScale * p.position;
     p.scale = bodyScale * p.scale;
     return p;
@@ -398,7 +414,10 @@ void WorldImpl::syncVehicle(VehicleRec& v) {
 }
 
 void WorldImpl::pushBodyPose(BodyRec& b) {
-    const Pose p = worldPose(b.component->gameObject());
+    const GameObject& go = b.component->gameObject();
+    if (b.lastPoseSerial != 0 && chainStamp(go) <= b.lastPoseSerial) return;  // nothing on the chain moved
+    const Pose p = worldPose(go);
+    b.lastPoseSerial = GameObject::transformSerial();
     if (p == b.lastPose) return;
     b.lastPose = p;
     const btTransform t = b.bodyTransform(p);
@@ -420,12 +439,12 @@ void WorldImpl::pullBodyPose(BodyRec& b) {
     const Quat r = toQuat(t.getRotation());
     GameObject& go = b.component->gameObject();
     go.setPositionAndRotation(toVec(t.getOrigin()) - r * b.appliedCom, r);
-    b.lastPose = worldPose(go);
+    noteBodyPose(b);
 }
 
 void WorldImpl::teleport(BodyRec& b) {
     if (!b.inWorld || !b.component) return;
-    b.lastPose = worldPose(b.component->gameObject());
+    noteBodyPose(b);
     const btTransform t = b.bodyTransform(b.lastPose);
     b.body->setWorldTransform(t);
     b.body->setInterpolationWorldTransform(t);
