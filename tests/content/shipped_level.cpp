@@ -1,5 +1,7 @@
 #include "shipped_level.hpp"
 
+#include "support/click.hpp"
+
 #include "content/scenes.hpp"
 #include "level/small_components.hpp"
 #include "level/time_body.hpp"
@@ -28,10 +30,7 @@ void ShippedLevelTest::startShippedLevel() {
 void ShippedLevelTest::click(const std::string& name) {
     kb::Button* b = level().button(name);
     ASSERT_NE(b, nullptr) << name;
-    kb::Ref<kb::Button> ref(b);
-    engine.postInput([ref] {
-        if (ref) ref->click();
-    });
+    support::postClick(engine, *b);
     frame();
 }
 

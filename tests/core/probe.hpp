@@ -68,4 +68,19 @@ inline std::vector<std::string> linesOf(const Journal& journal, const std::strin
     return out;
 }
 
+// The frame the engine is on, and two sequences that note when they run.
+inline std::int64_t frameNow() { return Engine::current().time().frameCount(); }
+
+inline Sequence resumeOnce(WaitAwaiter wait, std::int64_t* resumedAt) {
+    co_await wait;
+    *resumedAt = frameNow();
+}
+
+inline Sequence countPasses(int* passes) {
+    for (;;) {
+        ++*passes;
+        co_await nextFrame();
+    }
+}
+
 }  // namespace kb::test

@@ -14,22 +14,6 @@ using ::testing::IsEmpty;
 
 constexpr double kFrame = 1.0 / 64.0;
 
-std::int64_t frameNow() {
-    return Engine::current().time().frameCount();
-}
-
-Sequence resumeOnce(WaitAwaiter wait, std::int64_t* resumedAt) {
-    co_await wait;
-    *resumedAt = frameNow();
-}
-
-Sequence countPasses(int* passes) {
-    for (;;) {
-        ++*passes;
-        co_await nextFrame();
-    }
-}
-
 // Two scenes of one probe each, "Menu" and "Level".
 class Scenes : public ::testing::Test {
   protected:

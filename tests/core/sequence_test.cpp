@@ -16,22 +16,6 @@ using ::testing::ElementsAre;
 constexpr double kFrame = 1.0 / 64.0;  // binary-exact, so a 1 s wait is exactly 64 frames
 constexpr std::int64_t kNever = -1;
 
-std::int64_t frameNow() {
-    return Engine::current().time().frameCount();
-}
-
-Sequence resumeOnce(WaitAwaiter wait, std::int64_t* resumedAt) {
-    co_await wait;
-    *resumedAt = frameNow();
-}
-
-Sequence countPasses(int* passes) {
-    for (;;) {
-        ++*passes;
-        co_await nextFrame();
-    }
-}
-
 struct Sentinel {
     bool* gone;
     ~Sentinel() { *gone = true; }

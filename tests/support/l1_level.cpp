@@ -1,5 +1,7 @@
 #include "support/l1_level.hpp"
 
+#include "support/click.hpp"
+
 namespace l1 {
 
 LevelTest::LevelTest() {
@@ -20,10 +22,7 @@ void LevelTest::startLevel(content::GameplayOptions options) {
 void LevelTest::click(const std::string& name) {
     kb::Button* b = level().button(name);
     ASSERT_NE(b, nullptr) << name;
-    kb::Ref<kb::Button> ref(b);
-    engine.postInput([ref] {
-        if (ref) ref->click();
-    });
+    support::postClick(engine, *b);
     frame();
 }
 
