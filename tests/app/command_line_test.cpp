@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <sys/wait.h>
 
@@ -12,8 +14,8 @@ struct Result {
     std::string output;
 };
 
-Result run(const std::string& args) {
-    const std::string cmd = std::string(KB_KERBSIDE_EXE) + " " + args + " 2>&1";
+Result run(const std::string& args, const std::string& prefix = "") {
+    const std::string cmd = prefix + std::string(KB_KERBSIDE_EXE) + " " + args + " 2>&1";
     Result r{0, {}};
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return {-1, "popen failed"};
@@ -40,4 +42,21 @@ TEST(CommandLine, BadArgumentsAreRefusedWithAMessage) {
         EXPECT_NE(r.status, 0) << args;
         EXPECT_NE(r.output.find("--"), std::string::npos) << args << ": " << r.output;
     }
+}
+
+// The X11 path of the window build, on a virtual display: the level draws and the PNG is written.
+TEST(CommandLine, WindowOnAVirtualX11DisplaySavesAScreenshot) {
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    const std::string dir = std::string(KB_TEST_BINARY_DIR) + "/app-xvfb";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::string png = dir + "/level.png";
+    const Result r = run("--scene gameplay --screenshot " + png + " --screenshot-after 30 --data-dir " + dir +
+                         "/data",
+                         "env -u SDL_VIDEODRIVER -u DISPLAY xvfb-run -a -s '-screen 0 540x960x24' ");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("Screenshot saved"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("offscreen"), std::string::npos) << "fell back to offscreen: " << r.output;
+    EXPECT_TRUE(std::filesystem::exists(png));
+    EXPECT_GT(std::filesystem::file_size(png), 10000u);
 }
