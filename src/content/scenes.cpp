@@ -6,16 +6,38 @@
 #include "content/pickups.hpp"
 #include "content/street.hpp"
 #include "menus/scene_loading.hpp"
+#include "content/ui_style.hpp"
 #include "platform/core/engine.hpp"
+#include "platform/media/render_model.hpp"
+#include "platform/ui/widgets.hpp"
 
 namespace content {
+namespace {
+
+void buildStandInMenu(kb::Engine& e) {
+    kb::GameObject* camera = e.createObject("Main Camera");
+    camera->setTag("MainCamera");
+    camera->addComponent<kb::Camera>();
+    kb::GameObject* canvas = e.createObject("Canvas");
+    canvas->addComponent<kb::Canvas>();
+    canvas->addComponent<kb::RectTransform>()->size = ui::kCanvasSize;
+    ui::box(e, "Backdrop", canvas, ui::kCanvasSize, ui::kCard);
+    ui::text(e, "Title", canvas, "Kerbside", {480.0f, 80.0f}, {56.0f, ui::kAccent}, ui::kCentre, {0.0f, 180.0f});
+    ui::text(e, "Subtitle", canvas, "Park at each stop, carry the passengers", {500.0f, 40.0f},
+             ui::kBody, ui::kCentre, {0.0f, 110.0f});
+    kb::Button* play = ui::button(e, "Play", canvas, "Play", {260.0f, 70.0f}, ui::kAccent, ui::kCentre,
+                                  {0.0f, -40.0f}, 28.0f);
+    play->addListener("Play", [&e] { e.loadScene(kGameplayScene); });
+}
+
+}  // namespace
 
 void registerScenes(kb::Engine& engine) {
     engine.scenes().add(kBootScene, [](kb::Engine& e) {
         e.createObject("LoadLevel")->addComponent<LoadLevel>();
     });
-    // The menu is still an empty stage: the menus come next.
-    engine.scenes().add("Menu", [](kb::Engine& e) { e.createObject("Main Camera")->setTag("MainCamera"); });
+    // A stand-in menu until the real menus are built: a title and a way into the level.
+    engine.scenes().add("Menu", buildStandInMenu);
 
     // The level: the package's drivable bus for every vehicle index, a bus route and its street in
     // every layout, then the pick-ups, HUD counters and intro.
