@@ -3,6 +3,10 @@
 // simulates (the budget is at least 1,000), at the headless game's 60 frames per game second and, to
 // show what the per-frame work costs beside the physics steps, at 20.
 
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
 #include "content/bus_route.hpp"
 #include "content/level_fixture.hpp"
 #include "content/scenes.hpp"
@@ -13,10 +17,6 @@
 #include "platform/store/memory_prefs.hpp"
 #include "platform/vehicle/scripted_driver.hpp"
 #include "state/global_constant.hpp"
-
-#include <benchmark/benchmark.h>
-
-#include <memory>
 
 namespace {
 
@@ -76,8 +76,7 @@ void BM_AutopilotLevel(benchmark::State& state) {
     // The scene's size; the phases only visit the components that can get a call, so most of these
     // (on inactive vehicles, bays and passengers to come) cost nothing per frame.
     state.counters["components"] = static_cast<double>(components);
-    state.counters["level_s"] =
-        benchmark::Counter(simulated, benchmark::Counter::kAvgIterations);
+    state.counters["level_s"] = benchmark::Counter(simulated, benchmark::Counter::kAvgIterations);
 }
 // Frames per game second: 60 as `kerbside --headless` steps, and 20.
 BENCHMARK(BM_AutopilotLevel)->ArgName("fps")->Arg(60)->Arg(20)->Unit(benchmark::kMillisecond)->UseRealTime();

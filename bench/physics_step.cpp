@@ -2,16 +2,16 @@
 // their own velocity) across its way, 200 static boxes of scenery and a bay's six trigger volumes.
 // The bare step is the yardstick the per-frame budget of the game is measured against.
 
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
 #include "platform/core/engine.hpp"
 #include "platform/physics/collider.hpp"
 #include "platform/physics/physics_world.hpp"
 #include "platform/physics/rigidbody.hpp"
 #include "platform/vehicle/vehicle.hpp"
-
-#include <benchmark/benchmark.h>
-
-#include <memory>
-#include <vector>
 
 namespace {
 

@@ -1,8 +1,6 @@
 // The preference store's write: a flush of 100 changed keys must stay within 1 ms, and a flush with
 // nothing changed must not touch the disk.
 
-#include "platform/store/sqlite_prefs.hpp"
-
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -10,10 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/store/sqlite_prefs.hpp"
+
 namespace {
 
 class ScratchDir {
-public:
+  public:
     ScratchDir() {
         std::string pattern = (std::filesystem::temp_directory_path() / "kerbside-bench-XXXXXX").string();
         if (mkdtemp(pattern.data())) path_ = pattern;
@@ -26,7 +26,7 @@ public:
     ScratchDir& operator=(const ScratchDir&) = delete;
     const std::filesystem::path& path() const { return path_; }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 
@@ -35,9 +35,15 @@ void changeAll(kb::SqlitePrefs& store, const std::vector<std::string>& keys, int
     for (std::size_t i = 0; i < keys.size(); ++i) {
         const int v = round * 1000 + static_cast<int>(i);
         switch (i % 3) {
-            case 0: store.setInt(keys[i], v); break;
-            case 1: store.setFloat(keys[i], static_cast<float>(v) * 0.25f); break;
-            default: store.setString(keys[i], "value " + std::to_string(v)); break;
+            case 0:
+                store.setInt(keys[i], v);
+                break;
+            case 1:
+                store.setFloat(keys[i], static_cast<float>(v) * 0.25f);
+                break;
+            default:
+                store.setString(keys[i], "value " + std::to_string(v));
+                break;
         }
     }
 }

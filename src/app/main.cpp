@@ -13,7 +13,6 @@
 #endif
 
 #include <CLI/CLI.hpp>
-
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -90,12 +89,15 @@ int main(int argc, char** argv) {
     CLI::App app{"Kerbside: drive the city bus, park at each stop, carry the passengers"};
     Options o;
     app.add_option("--seed", o.seed, "seed of the random source");
-    app.add_option("--frames", o.frames, "headless: frames to run (at 1/60 s each)")->check(CLI::Range(1, 1000000000));
+    app.add_option("--frames", o.frames, "headless: frames to run (at 1/60 s each)")
+        ->check(CLI::Range(1, 1000000000));
     app.add_flag("--headless", o.headless, "run without a window and print the log");
     app.add_option("--data-dir", o.dataDir, "directory of the saved progress");
     app.add_option("--scene", o.scene, "start in this scene instead of the boot scene (e.g. gameplay)");
-    app.add_option("--screenshot", o.screenshot, "window: save a PNG after --screenshot-after frames, then stop");
-    app.add_option("--screenshot-after", o.screenshotAfter, "frames before the screenshot")->check(CLI::Range(1, 100000));
+    app.add_option("--screenshot", o.screenshot,
+                   "window: save a PNG after --screenshot-after frames, then stop");
+    app.add_option("--screenshot-after", o.screenshotAfter, "frames before the screenshot")
+        ->check(CLI::Range(1, 100000));
     CLI11_PARSE(app, argc, argv);
 
     kb::Random::seed(o.seed);

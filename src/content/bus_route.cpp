@@ -1,5 +1,11 @@
 #include "content/bus_route.hpp"
 
+#include <algorithm>
+#include <cmath>
+#include <glm/trigonometric.hpp>
+#include <iterator>
+#include <string>
+
 #include "content/level_fixture.hpp"
 #include "level/parking.hpp"
 #include "level/passengers.hpp"
@@ -9,13 +15,6 @@
 #include "platform/media/render_model.hpp"
 #include "platform/physics/collider.hpp"
 #include "platform/physics/rigidbody.hpp"
-
-#include <glm/trigonometric.hpp>
-
-#include <algorithm>
-#include <cmath>
-#include <iterator>
-#include <string>
 
 namespace content {
 namespace {
@@ -344,8 +343,10 @@ void buildPassenger(kb::GameObject& root, int kind) {
     root.addComponent<lookAt>();
 
     // Drawn as a coat (a capsule) and a head, well inside the trigger.
-    static const kb::Color kSkins[] = {{0.93f, 0.76f, 0.62f, 1.0f}, {0.62f, 0.44f, 0.32f, 1.0f},
-                                       {0.80f, 0.60f, 0.45f, 1.0f}, {0.45f, 0.31f, 0.22f, 1.0f}};
+    static const kb::Color kSkins[] = {{0.93f, 0.76f, 0.62f, 1.0f},
+                                       {0.62f, 0.44f, 0.32f, 1.0f},
+                                       {0.80f, 0.60f, 0.45f, 1.0f},
+                                       {0.45f, 0.31f, 0.22f, 1.0f}};
     const auto pick = [kind](std::size_t n) { return static_cast<std::size_t>(kind < 0 ? 0 : kind) % n; };
     const float coatHeight = kPassengerHeight - 0.32f;
     kb::GameObject* figure = root.engine().createObject("Figure", &root);

@@ -5,12 +5,12 @@
 // flags can only hold together with the vehicle inside the marking and facing the front marker, and a
 // stop's waiting passengers, at the kerb beside the vehicle parked in its bay, reach its body volume.
 
+#include <vector>
+
 #include "platform/core/engine.hpp"
 #include "platform/core/game_object.hpp"
 #include "platform/core/math.hpp"
 #include "platform/core/ref.hpp"
-
-#include <vector>
 
 class levelHandler;
 class ParkingManager;

@@ -1,5 +1,10 @@
 #include "content/city_bus.hpp"
 
+#include <algorithm>
+#include <array>
+#include <glm/common.hpp>
+#include <string>
+
 #include "content/bus_route.hpp"
 #include "content/level_fixture.hpp"
 #include "content/meshes.hpp"
@@ -7,12 +12,6 @@
 #include "platform/core/engine.hpp"
 #include "platform/media/render_model.hpp"
 #include "platform/vehicle/vehicle.hpp"
-
-#include <glm/common.hpp>
-
-#include <algorithm>
-#include <array>
-#include <string>
 
 namespace content {
 namespace {
@@ -32,8 +31,8 @@ constexpr kb::Color kRoof{0.86f, 0.87f, 0.88f, 1.0f};
 constexpr kb::Color kTyre{0.08f, 0.08f, 0.09f, 1.0f};
 constexpr kb::Color kHub{0.70f, 0.71f, 0.73f, 1.0f};
 
-kb::GameObject* block(kb::GameObject& parent, const std::string& name, kb::Vec3 size, kb::Vec3 at, kb::Color color,
-                      kb::Color glow = kb::colors::black) {
+kb::GameObject* block(kb::GameObject& parent, const std::string& name, kb::Vec3 size, kb::Vec3 at,
+                      kb::Color color, kb::Color glow = kb::colors::black) {
     return meshPart(parent, name, kb::MeshShape::Box, size, at, color, glow);
 }
 
@@ -67,7 +66,8 @@ void buildCityBus(GameplayBuild&, kb::GameObject& vehicle, int index) {
     block(look, "Stripe", {s.x + 0.03f, 0.16f, s.z - 0.1f}, {0.0f, bottom + 1.25f, 0.0f}, livery.stripe);
     block(look, "Windows", {s.x + 0.04f, 1.0f, s.z - 1.8f}, {0.0f, top - 0.8f, -0.5f}, kGlass);
     // Seen mostly from above: a roof in the livery's shade, its air-conditioning unit and a sign box.
-    block(look, "Roof", {s.x - 0.3f, 0.12f, s.z - 1.2f}, {0.0f, top + 0.06f, -0.1f}, shaded(livery.body, 0.82f));
+    block(look, "Roof", {s.x - 0.3f, 0.12f, s.z - 1.2f}, {0.0f, top + 0.06f, -0.1f},
+          shaded(livery.body, 0.82f));
     block(look, "Cooler", {1.5f, 0.32f, 2.6f}, {0.0f, top + 0.2f, -2.8f}, kRoof);
     block(look, "Vent", {1.1f, 0.1f, 1.0f}, {0.0f, top + 0.15f, 2.6f}, kTrim);
     block(look, "Windscreen", {s.x - 0.2f, 1.55f, 0.06f}, {0.0f, top - 1.0f, nose}, kGlass);
@@ -90,7 +90,8 @@ void buildCityBus(GameplayBuild&, kb::GameObject& vehicle, int index) {
         if (!wheel) continue;
         const float out = (i % 2 == 0 ? -1.0f : 1.0f) * 0.12f;
         const float d = 2.0f * tuning.wheelRadius;
-        kb::GameObject* tyre = meshPart(*wheel, "Tyre", kb::MeshShape::Cylinder, {d, 0.42f, d}, {out, 0.0f, 0.0f}, kTyre);
+        kb::GameObject* tyre =
+            meshPart(*wheel, "Tyre", kb::MeshShape::Cylinder, {d, 0.42f, d}, {out, 0.0f, 0.0f}, kTyre);
         tyre->setLocalEulerAngles({0.0f, 0.0f, 90.0f});
         meshPart(*tyre, "Hub", kb::MeshShape::Cylinder, {0.55f, 0.44f, 0.55f}, kb::Vec3{0.0f}, kHub);
     }
@@ -103,7 +104,8 @@ void buildCityBus(GameplayBuild&, kb::GameObject& vehicle, int index) {
     const float doorHeight = s.y - 0.75f;
     const kb::Vec3 doorSize{0.05f, doorHeight, 1.2f};
     const float doorY = bottom + 0.1f + doorHeight * 0.5f;
-    block(look, "Doorway", {0.03f, doorHeight, 1.2f}, {side + 0.01f, doorY, doorZ}, {0.04f, 0.04f, 0.05f, 1.0f});
+    block(look, "Doorway", {0.03f, doorHeight, 1.2f}, {side + 0.01f, doorY, doorZ},
+          {0.04f, 0.04f, 0.05f, 1.0f});
     kb::GameObject* leaf = block(look, "Door", doorSize, {side + 0.03f, doorY, doorZ}, kGlass);
     auto* animator = vehicle.addComponent<kb::Animator>();
     auto* door = vehicle.addComponent<BusDoor>();

@@ -1,5 +1,7 @@
 #include "content/level_fixture.hpp"
 
+#include <string>
+
 #include "content/bus_route.hpp"
 #include "content/ui_style.hpp"
 #include "level/game_manager.hpp"
@@ -15,8 +17,6 @@
 #include "platform/vehicle/minimap.hpp"
 #include "state/global_constant.hpp"
 
-#include <string>
-
 namespace content {
 namespace {
 
@@ -25,9 +25,9 @@ GameplayBuild g_last;
 constexpr float kLayoutSpacing = 400.0f;
 
 // A button bound to one of the controller's operations, listed in the build by its name.
-kb::Button* makeButton(GameplayBuild& b, const std::string& name, kb::GameObject* parent, const std::string& caption,
-                       kb::Vec2 size, kb::Color color, kb::Vec2 anchor, kb::Vec2 offset, const std::string& operation,
-                       std::function<void()> action) {
+kb::Button* makeButton(GameplayBuild& b, const std::string& name, kb::GameObject* parent,
+                       const std::string& caption, kb::Vec2 size, kb::Color color, kb::Vec2 anchor,
+                       kb::Vec2 offset, const std::string& operation, std::function<void()> action) {
     kb::Button* button = ui::button(*b.engine, name, parent, caption, size, color, anchor, offset);
     button->addListener(operation, std::move(action));
     b.buttons.emplace_back(button);
@@ -35,8 +35,8 @@ kb::Button* makeButton(GameplayBuild& b, const std::string& name, kb::GameObject
 }
 
 // A notice in the upper middle of the screen, above the street and clear of the HUD.
-kb::GameObject* makeNotice(kb::Engine& e, const std::string& name, kb::GameObject* parent, const std::string& text,
-                           kb::Color color) {
+kb::GameObject* makeNotice(kb::Engine& e, const std::string& name, kb::GameObject* parent,
+                           const std::string& text, kb::Color color) {
     kb::GameObject* o = ui::box(e, name, parent, {480.0f, 76.0f}, color, ui::kTop, {0.0f, -430.0f});
     ui::text(e, "Text", o, text, {450.0f, 70.0f}, ui::kBody);
     o->setActive(false);
@@ -175,8 +175,8 @@ GameplayBuild buildGameplayScene(kb::Engine& e, const GameplayOptions& o) {
     makeButton(b, "Pause", hud, "II", {64.0f, 64.0f}, ui::kAccent, ui::kTopLeft, {46.0f, -46.0f}, "gamePause",
                [gm] { gm->gamePause(); });
     ui::text(e, "CashCaption", hud, "CASH", {110.0f, 20.0f}, ui::kCaption, ui::kTopRight, {-70.0f, -24.0f});
-    kb::Text* cashText = ui::text(e, "CashRewardText", canvasObject, "", {120.0f, 34.0f},
-                                  {24.0f, ui::kGold}, ui::kTopRight, {-70.0f, -58.0f});
+    kb::Text* cashText = ui::text(e, "CashRewardText", canvasObject, "", {120.0f, 34.0f}, {24.0f, ui::kGold},
+                                  ui::kTopRight, {-70.0f, -58.0f});
 
     // Vehicle controls in a column on the left, under the bar.
     makeButton(b, "Reset", hud, "Reset", {128.0f, 48.0f}, ui::kLight, ui::kTopLeft, {78.0f, -128.0f},
@@ -196,8 +196,9 @@ GameplayBuild buildGameplayScene(kb::Engine& e, const GameplayOptions& o) {
 
     // Fare pop-ups, stacked between the left column and the minimap.
     for (int i = 0; i < o.cashSlots; ++i) {
-        kb::GameObject* popup = ui::box(e, "CashPopup" + std::to_string(i), canvasObject, {150.0f, 46.0f}, ui::kFare,
-                                        ui::kTop, {-40.0f, -130.0f - 54.0f * static_cast<float>(i)});
+        kb::GameObject* popup =
+            ui::box(e, "CashPopup" + std::to_string(i), canvasObject, {150.0f, 46.0f}, ui::kFare, ui::kTop,
+                    {-40.0f, -130.0f - 54.0f * static_cast<float>(i)});
         ui::text(e, "Plus", popup, "+", {30.0f, 40.0f}, {26.0f, ui::kGold}, ui::kCentre, {-52.0f, 0.0f});
         kb::Text* amount = ui::text(e, "Amount", popup, "", {100.0f, 40.0f}, {26.0f, kb::colors::white},
                                     ui::kCentre, {10.0f, 0.0f});
@@ -208,10 +209,10 @@ GameplayBuild buildGameplayScene(kb::Engine& e, const GameplayOptions& o) {
 
     auto* pause = ui::modal(e, "PausePanel", canvasObject, {400.0f, 400.0f});
     ui::text(e, "Title", pause, "Paused", {360.0f, 60.0f}, ui::kTitle, ui::kCentre, {0.0f, 130.0f});
-    makeButton(b, "Resume", pause, "Resume", {280.0f, 60.0f}, ui::kAccent, ui::kCentre, {0.0f, 40.0f}, "gameResume",
-               [gm] { gm->gameResume(); });
-    makeButton(b, "Restart", pause, "Restart", {280.0f, 60.0f}, ui::kLight, ui::kCentre, {0.0f, -35.0f}, "restart",
-               [gm] { gm->restart(); });
+    makeButton(b, "Resume", pause, "Resume", {280.0f, 60.0f}, ui::kAccent, ui::kCentre, {0.0f, 40.0f},
+               "gameResume", [gm] { gm->gameResume(); });
+    makeButton(b, "Restart", pause, "Restart", {280.0f, 60.0f}, ui::kLight, ui::kCentre, {0.0f, -35.0f},
+               "restart", [gm] { gm->restart(); });
     makeButton(b, "Menu", pause, "Menu", {280.0f, 60.0f}, ui::kLight, ui::kCentre, {0.0f, -110.0f}, "menu",
                [gm] { gm->menu(); });
 
@@ -225,9 +226,10 @@ GameplayBuild buildGameplayScene(kb::Engine& e, const GameplayOptions& o) {
     makeButton(b, "FailMenu", fail, "Menu", {280.0f, 60.0f}, ui::kLight, ui::kCentre, {0.0f, -95.0f}, "menu",
                [gm] { gm->menu(); });
 
-    auto* infoPanel = makeNotice(e, "InfoPanel", canvasObject, "Park facing the right way: drive in nose first",
-                                 ui::kWarning);
-    auto* unlock = makeNotice(e, "UnlockBusInfo", canvasObject, "You can now buy a new bus in the store!", ui::kFare);
+    auto* infoPanel = makeNotice(e, "InfoPanel", canvasObject,
+                                 "Park facing the right way: drive in nose first", ui::kWarning);
+    auto* unlock =
+        makeNotice(e, "UnlockBusInfo", canvasObject, "You can now buy a new bus in the store!", ui::kFare);
 
     // The tutorial: a card above the bottom edge, one page at a time.
     auto* tutorialPanel =
@@ -249,7 +251,8 @@ GameplayBuild buildGameplayScene(kb::Engine& e, const GameplayOptions& o) {
                    ui::kCentre, {135.0f, -40.0f}, "Contrinue", [t] { t->Contrinue(2); });
     }
 
-    auto* loading = ui::box(e, "LoadingPanel", canvasObject, ui::kCanvasSize * 3.0f, {0.05f, 0.06f, 0.08f, 0.94f});
+    auto* loading =
+        ui::box(e, "LoadingPanel", canvasObject, ui::kCanvasSize * 3.0f, {0.05f, 0.06f, 0.08f, 0.94f});
     ui::text(e, "Text", loading, "Loading...", {400.0f, 60.0f}, ui::kTitle);
     loading->setActive(false);
 
@@ -312,10 +315,12 @@ GameplayBuild buildGameplayScene(kb::Engine& e, const GameplayOptions& o) {
 }
 
 int registerGameplayScene(kb::Engine& engine, GameplayOptions options) {
-    return engine.scenes().add(kGameplayScene,
-                               [options = std::move(options)](kb::Engine& e) { buildGameplayScene(e, options); });
+    return engine.scenes().add(
+        kGameplayScene, [options = std::move(options)](kb::Engine& e) { buildGameplayScene(e, options); });
 }
 
-const GameplayBuild& lastGameplayBuild() { return g_last; }
+const GameplayBuild& lastGameplayBuild() {
+    return g_last;
+}
 
 }  // namespace content

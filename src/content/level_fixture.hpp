@@ -15,15 +15,15 @@
 // along x than the previous one, with its own heading, on one flat static ground; build a layout's
 // content in its Spawn's frame.
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "platform/core/component.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/game_object.hpp"
 #include "platform/core/ref.hpp"
 #include "platform/ui/widgets.hpp"
-
-#include <functional>
-#include <string>
-#include <vector>
 
 class GameManager;
 class SoundManager;
@@ -68,7 +68,7 @@ using SceneBuilderHook = std::function<void(GameplayBuild&)>;
 struct GameplayOptions {
     int layoutCount = 12;
     int vehicleCount = 3;
-    int cashSlots = 8;      // fare pop-ups: passengers that can get off at one stop
+    int cashSlots = 8;  // fare pop-ups: passengers that can get off at one stop
     int tutorialPages = 4;
     VehicleBuilder vehicleBuilder;  // empty: the built-in box bus
     std::vector<LayoutBuilder> layoutBuilders;

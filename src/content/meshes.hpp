@@ -1,11 +1,11 @@
 #pragma once
 // A drawn part of the scenery or a vehicle: a child object with one mesh renderer and its own material.
 
+#include <string>
+
 #include "platform/core/game_object.hpp"
 #include "platform/core/math.hpp"
 #include "platform/media/render_model.hpp"
-
-#include <string>
 
 namespace content {
 

@@ -1,5 +1,9 @@
 #include "content/pickups.hpp"
 
+#include <algorithm>
+#include <functional>
+#include <string>
+
 #include "content/bus_route.hpp"
 #include "content/level_fixture.hpp"
 #include "content/ui_style.hpp"
@@ -15,10 +19,6 @@
 #include "platform/vehicle/touch_input.hpp"
 #include "platform/vehicle/vehicle.hpp"
 #include "state/global_constant.hpp"
-
-#include <algorithm>
-#include <functional>
-#include <string>
 
 namespace content {
 namespace {
@@ -54,19 +54,22 @@ kb::Engine::Template volume(const char* name, const char* tag, kb::Vec3 size, kb
         for (float side : {-0.5f, 0.5f}) {
             auto* post = e.createObject("Post", &root);
             post->setLocalPosition({side * (size.x + 0.6f), top * 0.5f, 0.0f});
-            addMesh(*post, kb::MeshShape::Box, {0.3f, top, 0.3f}, "gantryPost", kb::Color{0.3f, 0.32f, 0.35f, 1.0f});
+            addMesh(*post, kb::MeshShape::Box, {0.3f, top, 0.3f}, "gantryPost",
+                    kb::Color{0.3f, 0.32f, 0.35f, 1.0f});
         }
         auto* banner = e.createObject("Banner", &root);
         banner->setLocalPosition({0.0f, top - 0.5f, 0.0f});
-        kb::MeshRenderer* cloth =
-            addMesh(*banner, kb::MeshShape::Box, {size.x + 0.9f, 1.0f, 0.2f}, std::string(name) + "Banner", color);
+        kb::MeshRenderer* cloth = addMesh(*banner, kb::MeshShape::Box, {size.x + 0.9f, 1.0f, 0.2f},
+                                          std::string(name) + "Banner", color);
         cloth->material()->setColor("_EmissionColor", color * 0.25f);
     };
 }
 
 }  // namespace
 
-const char* pickUpTag(PickUp kind) { return kTags[static_cast<int>(kind)]; }
+const char* pickUpTag(PickUp kind) {
+    return kTags[static_cast<int>(kind)];
+}
 
 kb::Engine::Template pickUpTemplate(PickUp kind) {
     const int k = static_cast<int>(kind);
@@ -87,7 +90,8 @@ kb::Engine::Template pickUpTemplate(PickUp kind) {
                 mesh = addMesh(*gem, kb::MeshShape::Sphere, kb::Vec3{s}, kNames[k], kColors[k]);
                 break;
             case PickUp::LargeGem:
-                mesh = addMesh(*gem, kb::MeshShape::Capsule, {s * 0.7f, s * 1.4f, s * 0.7f}, kNames[k], kColors[k]);
+                mesh = addMesh(*gem, kb::MeshShape::Capsule, {s * 0.7f, s * 1.4f, s * 0.7f}, kNames[k],
+                               kColors[k]);
                 gem->setLocalEulerAngles({0.0f, 0.0f, 30.0f});
                 break;
             case PickUp::Star:
@@ -130,9 +134,10 @@ PickUpHud buildPickUpHud(kb::Engine& e, kb::GameObject& canvas) {
     kb::Text* values[3] = {};
     const char* names[] = {"GemsText", "StarText", "HitsText"};
     for (int c = 0; c < 3; ++c) {
-        ui::text(e, std::string(names[c]) + "Caption", root, captions[c], {90.0f, 20.0f}, ui::kCaption, ui::kTopLeft,
-                 {columns[c], -24.0f});
-        values[c] = ui::text(e, names[c], root, "", {96.0f, 34.0f}, ui::kValue, ui::kTopLeft, {columns[c], -58.0f});
+        ui::text(e, std::string(names[c]) + "Caption", root, captions[c], {90.0f, 20.0f}, ui::kCaption,
+                 ui::kTopLeft, {columns[c], -24.0f});
+        values[c] =
+            ui::text(e, names[c], root, "", {96.0f, 34.0f}, ui::kValue, ui::kTopLeft, {columns[c], -58.0f});
     }
     hud.gemsText = values[0];
     hud.starText = values[1];
@@ -140,24 +145,27 @@ PickUpHud buildPickUpHud(kb::Engine& e, kb::GameObject& canvas) {
     hud.hitsText->text = "0/15";
 
     // What a pick-up shows for a second: its icon on a glow, with its score above, over the bus.
-    kb::GameObject* effect =
-        ui::box(e, "GemsEffect", root, {120.0f, 120.0f}, {1.0f, 0.95f, 0.6f, 0.35f}, ui::kTop, {0.0f, -500.0f});
+    kb::GameObject* effect = ui::box(e, "GemsEffect", root, {120.0f, 120.0f}, {1.0f, 0.95f, 0.6f, 0.35f},
+                                     ui::kTop, {0.0f, -500.0f});
     effect->setActive(false);
     hud.effect = effect;
     for (int k = 0; k < 5; ++k) {
-        auto* icon = ui::widget(e, std::string(kNames[k]) + "Icon", root, {64.0f, 64.0f}, ui::kTop, {0.0f, -500.0f});
+        auto* icon =
+            ui::widget(e, std::string(kNames[k]) + "Icon", root, {64.0f, 64.0f}, ui::kTop, {0.0f, -500.0f});
         auto* image = icon->addComponent<kb::Image>();
         image->sprite = kb::makeSprite(std::string("icon_") + kTags[k], kColors[k]);
         image->setEnabled(false);
         hud.icons[static_cast<std::size_t>(k)] = icon;
     }
     // The score rides on the effect, so it goes when the effect does.
-    hud.popUp = ui::text(e, "GemsScoreText", effect, "", {200.0f, 48.0f}, {34.0f, ui::kGold}, ui::kCentre, {0.0f, 85.0f});
+    hud.popUp = ui::text(e, "GemsScoreText", effect, "", {200.0f, 48.0f}, {34.0f, ui::kGold}, ui::kCentre,
+                         {0.0f, 85.0f});
 
     kb::GameObject* complete = ui::modal(e, "CompletePanel", &canvas, {400.0f, 320.0f});
-    ui::text(e, "Text", complete, "Level complete!", {380.0f, 60.0f}, {38.0f, ui::kGold}, ui::kCentre, {0.0f, 90.0f});
-    ui::text(e, "Hint", complete, "\u2605 Score and star targets reached \u2605", {360.0f, 36.0f}, {20.0f, ui::kMuted},
-             ui::kCentre, {0.0f, 35.0f});
+    ui::text(e, "Text", complete, "Level complete!", {380.0f, 60.0f}, {38.0f, ui::kGold}, ui::kCentre,
+             {0.0f, 90.0f});
+    ui::text(e, "Hint", complete, "\u2605 Score and star targets reached \u2605", {360.0f, 36.0f},
+             {20.0f, ui::kMuted}, ui::kCentre, {0.0f, 35.0f});
     hud.completePanel = complete;
     return hud;
 }
@@ -265,16 +273,19 @@ Turntable buildTurntable(kb::Engine& e, kb::GameObject* parent, kb::Vec3 positio
     auto* trigger = table->addComponent<rotatewithButton>();
     kb::GameObject* disc = e.createObject("Disc", table);
     disc->setLocalPosition({0.0f, 0.02f, 0.0f});
-    addMesh(*disc, kb::MeshShape::Cylinder, {12.0f, 0.04f, 12.0f}, "turntable", kb::Color{0.3f, 0.3f, 0.35f, 1.0f});
+    addMesh(*disc, kb::MeshShape::Cylinder, {12.0f, 0.04f, 12.0f}, "turntable",
+            kb::Color{0.3f, 0.3f, 0.35f, 1.0f});
 
-    kb::GameObject* buttons = ui::widget(e, "RotateButtons", &canvas, {230.0f, 90.0f}, ui::kBottom, {0.0f, 260.0f});
+    kb::GameObject* buttons =
+        ui::widget(e, "RotateButtons", &canvas, {230.0f, 90.0f}, ui::kBottom, {0.0f, 260.0f});
     auto* rotate = buttons->addComponent<rotateWithbuttons>();
     rotate->speed = speed;
     rotate->dir = dir;
     rotateWithbuttons* r = rotate;
     auto makeButton = [&](const char* name, const char* caption, float x, const char* operation,
                           std::function<void()> action) {
-        kb::Button* b = ui::button(e, name, buttons, caption, {105.0f, 80.0f}, ui::kAccent, ui::kCentre, {x, 0.0f});
+        kb::Button* b =
+            ui::button(e, name, buttons, caption, {105.0f, 80.0f}, ui::kAccent, ui::kCentre, {x, 0.0f});
         b->addListener(operation, std::move(action));
         return b;
     };
@@ -323,7 +334,8 @@ timer* buildCountdown(kb::Engine& e, kb::GameObject& canvas, kb::GameObject& fai
                       kb::GameObject& controllPanel) {
     kb::GameObject* root = e.createObject("Timer", &canvas);
     auto* t = root->addComponent<timer>();
-    t->timeTxt = ui::text(e, "TimeText", &canvas, "", {160.0f, 50.0f}, {40.0f, ui::kGold}, ui::kTop, {0.0f, -130.0f});
+    t->timeTxt =
+        ui::text(e, "TimeText", &canvas, "", {160.0f, 50.0f}, {40.0f, ui::kGold}, ui::kTop, {0.0f, -130.0f});
     t->failedPanel = &failedPanel;
     t->controllPanel = &controllPanel;
     return t;
@@ -344,7 +356,8 @@ void addPickUpContent(GameplayOptions& options, int scoreTotal, int starTotal) {
             const kb::Vec3 ahead = facing * kb::kForward;
             kb::Engine& e = level.engine();
             for (int k = 0; k < 5; ++k)
-                e.instantiate(pickUpTemplate(static_cast<PickUp>(k)), origin + ahead * kAlong[k], facing, &level);
+                e.instantiate(pickUpTemplate(static_cast<PickUp>(k)), origin + ahead * kAlong[k], facing,
+                              &level);
             kb::GameObject* finishParent = &level;
             const auto& routes = lastBusRoutes();
             if (index >= 0 && static_cast<std::size_t>(index) < routes.size())
@@ -375,7 +388,8 @@ void addPickUpContent(GameplayOptions& options, int scoreTotal, int starTotal) {
         // The on-screen driving controls, shown once the intro is over; the keys drive through them.
         kb::GameObject* controls = canvas.find("MobileControls");
         if (!controls) {
-            controls = ui::widget(e, "MobileControls", &canvas, {540.0f, 300.0f}, ui::kBottom, {0.0f, 150.0f});
+            controls =
+                ui::widget(e, "MobileControls", &canvas, {540.0f, 300.0f}, ui::kBottom, {0.0f, 150.0f});
             auto* input = controls->addComponent<kb::VehicleTouchInput>();
             for (const auto& v : b.vehicles)
                 if (v) input->vehicles.emplace_back(v->getComponent<kb::Vehicle>());
@@ -388,9 +402,10 @@ void addPickUpContent(GameplayOptions& options, int scoreTotal, int starTotal) {
         controls->setActive(false);
 
         // The start signal, lit green when the intro hands over: a small traffic light by the controls.
-        kb::GameObject* signal = ui::box(e, "SignalIndicator", &canvas, {40.0f, 100.0f}, {0.06f, 0.07f, 0.08f, 0.9f},
-                                         ui::kTopLeft, {32.0f, -330.0f});
-        const kb::Color lamps[] = {{0.35f, 0.08f, 0.07f, 1.0f}, {0.38f, 0.28f, 0.05f, 1.0f}, {0.2f, 1.0f, 0.35f, 1.0f}};
+        kb::GameObject* signal = ui::box(e, "SignalIndicator", &canvas, {40.0f, 100.0f},
+                                         {0.06f, 0.07f, 0.08f, 0.9f}, ui::kTopLeft, {32.0f, -330.0f});
+        const kb::Color lamps[] = {
+            {0.35f, 0.08f, 0.07f, 1.0f}, {0.38f, 0.28f, 0.05f, 1.0f}, {0.2f, 1.0f, 0.35f, 1.0f}};
         for (int k = 0; k < 3; ++k)
             ui::box(e, "Lamp" + std::to_string(k), signal, {24.0f, 24.0f}, lamps[k], ui::kCentre,
                     {0.0f, 30.0f - 30.0f * static_cast<float>(k)});
@@ -404,7 +419,8 @@ void addPickUpContent(GameplayOptions& options, int scoreTotal, int starTotal) {
                 rect->anchor = ui::kCentre;
                 rect->size = {280.0f, 60.0f};
                 if (kb::GameObject* label = o.find("Label"))
-                    if (auto* labelRect = label->getComponent<kb::RectTransform>()) labelRect->size = rect->size;
+                    if (auto* labelRect = label->getComponent<kb::RectTransform>())
+                        labelRect->size = rect->size;
             }
             o.setLocalPosition({0.0f, -60.0f, 0.0f});
         }

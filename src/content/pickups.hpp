@@ -3,15 +3,15 @@
 // and the props (intro camera, barrier, stone trap, turntable, cargo, trailer helper, countdown),
 // with the HUD widgets their components write. Tests and the gameplay scene build from these.
 
+#include <array>
+#include <vector>
+
 #include "platform/core/component.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/game_object.hpp"
 #include "platform/core/math.hpp"
 #include "platform/core/ref.hpp"
 #include "platform/ui/widgets.hpp"
-
-#include <array>
-#include <vector>
 
 class vehicleScript;
 class DeactivateVehicleAtDistance;
@@ -67,7 +67,8 @@ struct IntroCamera {
     kb::Ref<kb::Button> skip;
 };
 IntroCamera buildIntroCamera(kb::Engine& engine, float time, kb::GameObject& mobileControls,
-                             kb::GameObject& signalIndicator, kb::Vec3 cameraPosition = {0.0f, 30.0f, -40.0f});
+                             kb::GameObject& signalIndicator,
+                             kb::Vec3 cameraPosition = {0.0f, 30.0f, -40.0f});
 
 // On the intro's camera: holds a high view down the street ahead of the bus for `hold` seconds, then
 // glides down to the driving camera's pose behind it, arriving after `duration` seconds.
@@ -120,9 +121,9 @@ struct Turntable {
     kb::Ref<kb::Button> press;
     kb::Ref<kb::Button> release;
 };
-Turntable buildTurntable(kb::Engine& engine, kb::GameObject* parent, kb::Vec3 position, kb::GameObject& controls,
-                         kb::GameObject& canvas, int speed = 45, kb::Vec3 dir = {0.0f, 1.0f, 0.0f},
-                         kb::Vec3 volumeSize = {4.0f, 3.0f, 4.0f});
+Turntable buildTurntable(kb::Engine& engine, kb::GameObject* parent, kb::Vec3 position,
+                         kb::GameObject& controls, kb::GameObject& canvas, int speed = 45,
+                         kb::Vec3 dir = {0.0f, 1.0f, 0.0f}, kb::Vec3 volumeSize = {4.0f, 3.0f, 4.0f});
 
 // Cargo objects (inactive) on a loader; `loadCargo` shows one.
 truckloader* buildTruckLoader(kb::Engine& engine, kb::GameObject* parent, int cargoCount);

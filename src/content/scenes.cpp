@@ -5,8 +5,8 @@
 #include "content/level_fixture.hpp"
 #include "content/pickups.hpp"
 #include "content/street.hpp"
-#include "menus/scene_loading.hpp"
 #include "content/ui_style.hpp"
+#include "menus/scene_loading.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/media/render_model.hpp"
 #include "platform/ui/widgets.hpp"
@@ -22,9 +22,10 @@ void buildStandInMenu(kb::Engine& e) {
     canvas->addComponent<kb::Canvas>();
     canvas->addComponent<kb::RectTransform>()->size = ui::kCanvasSize;
     ui::box(e, "Backdrop", canvas, ui::kCanvasSize, ui::kCard);
-    ui::text(e, "Title", canvas, "Kerbside", {480.0f, 80.0f}, {56.0f, ui::kAccent}, ui::kCentre, {0.0f, 180.0f});
-    ui::text(e, "Subtitle", canvas, "Park at each stop, carry the passengers", {500.0f, 40.0f},
-             ui::kBody, ui::kCentre, {0.0f, 110.0f});
+    ui::text(e, "Title", canvas, "Kerbside", {480.0f, 80.0f}, {56.0f, ui::kAccent}, ui::kCentre,
+             {0.0f, 180.0f});
+    ui::text(e, "Subtitle", canvas, "Park at each stop, carry the passengers", {500.0f, 40.0f}, ui::kBody,
+             ui::kCentre, {0.0f, 110.0f});
     kb::Button* play = ui::button(e, "Play", canvas, "Play", {260.0f, 70.0f}, ui::kAccent, ui::kCentre,
                                   {0.0f, -40.0f}, 28.0f);
     play->addListener("Play", [&e] { e.loadScene(kGameplayScene); });
@@ -33,9 +34,8 @@ void buildStandInMenu(kb::Engine& e) {
 }  // namespace
 
 void registerScenes(kb::Engine& engine) {
-    engine.scenes().add(kBootScene, [](kb::Engine& e) {
-        e.createObject("LoadLevel")->addComponent<LoadLevel>();
-    });
+    engine.scenes().add(kBootScene,
+                        [](kb::Engine& e) { e.createObject("LoadLevel")->addComponent<LoadLevel>(); });
     // A stand-in menu until the real menus are built: a title and a way into the level.
     engine.scenes().add("Menu", buildStandInMenu);
 

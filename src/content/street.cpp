@@ -1,5 +1,11 @@
 #include "content/street.hpp"
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <string>
+
 #include "content/bus_route.hpp"
 #include "content/level_fixture.hpp"
 #include "content/meshes.hpp"
@@ -7,12 +13,6 @@
 #include "platform/core/engine.hpp"
 #include "platform/media/render_model.hpp"
 #include "platform/physics/collider.hpp"
-
-#include <algorithm>
-#include <array>
-#include <cmath>
-#include <cstdint>
-#include <string>
 
 namespace content {
 namespace {
@@ -29,8 +29,8 @@ constexpr kb::Color kSteel{0.27f, 0.29f, 0.32f, 1.0f};
 constexpr kb::Color kShelterGlass{0.62f, 0.75f, 0.82f, 0.45f};
 constexpr kb::Color kTrunk{0.36f, 0.26f, 0.18f, 1.0f};
 constexpr kb::Color kWindow{0.17f, 0.21f, 0.27f, 1.0f};
-constexpr std::array<kb::Color, 3> kLeaves{{
-    {0.22f, 0.46f, 0.20f, 1.0f}, {0.30f, 0.52f, 0.22f, 1.0f}, {0.18f, 0.40f, 0.24f, 1.0f}}};
+constexpr std::array<kb::Color, 3> kLeaves{
+    {{0.22f, 0.46f, 0.20f, 1.0f}, {0.30f, 0.52f, 0.22f, 1.0f}, {0.18f, 0.40f, 0.24f, 1.0f}}};
 constexpr std::array<kb::Color, 7> kFacades{{{0.78f, 0.72f, 0.64f, 1.0f},
                                              {0.62f, 0.55f, 0.50f, 1.0f},
                                              {0.71f, 0.67f, 0.61f, 1.0f},
@@ -66,8 +66,8 @@ bool nearStop(const BusRoute& plan, float z, float zone) {
 void pavement(kb::GameObject& street, float kerbX, float towards, float width, float zFrom, float zTo) {
     const float length = zTo - zFrom;
     const float mid = 0.5f * (zFrom + zTo);
-    slab(street, "Pavement", {width, kKerbHeight, length}, {kerbX - towards * width * 0.5f, kKerbHeight * 0.5f, mid},
-         kPavement);
+    slab(street, "Pavement", {width, kKerbHeight, length},
+         {kerbX - towards * width * 0.5f, kKerbHeight * 0.5f, mid}, kPavement);
     slab(street, "Kerb", {0.25f, kKerbHeight + 0.02f, length},
          {kerbX - towards * 0.125f, (kKerbHeight + 0.02f) * 0.5f, mid}, kKerbStone);
 }
@@ -87,8 +87,8 @@ void shelter(kb::GameObject& street, float kerbX, float z) {
     kb::GameObject& sign = *street.engine().createObject("StopSign", &street);
     sign.setLocalPosition({kerbX + 0.5f, kKerbHeight, z + 5.2f});
     meshPart(sign, "Pole", kb::MeshShape::Cylinder, {0.09f, 3.0f, 0.09f}, {0.0f, 1.5f, 0.0f}, kSteel);
-    meshPart(sign, "Plate", kb::MeshShape::Box, {0.08f, 0.7f, 0.7f}, {0.0f, 2.75f, 0.0f}, {0.1f, 0.55f, 0.32f, 1.0f},
-          {0.03f, 0.16f, 0.09f, 1.0f});
+    meshPart(sign, "Plate", kb::MeshShape::Box, {0.08f, 0.7f, 0.7f}, {0.0f, 2.75f, 0.0f},
+             {0.1f, 0.55f, 0.32f, 1.0f}, {0.03f, 0.16f, 0.09f, 1.0f});
     slab(sign, "Band", {0.1f, 0.14f, 0.72f}, {0.0f, 2.75f, 0.0f}, kb::colors::white);
 }
 
@@ -98,20 +98,22 @@ void tree(kb::GameObject& street, Dice& dice, float x, float z) {
     const float trunk = dice.range(2.2f, 3.0f);
     meshPart(t, "Trunk", kb::MeshShape::Cylinder, {0.3f, trunk, 0.3f}, {0.0f, trunk * 0.5f, 0.0f}, kTrunk);
     const float crown = dice.range(2.4f, 3.4f);
-    meshPart(t, "Crown", kb::MeshShape::Sphere, {crown, crown * 1.1f, crown}, {0.0f, trunk + crown * 0.4f, 0.0f},
-          dice.pick(kLeaves));
+    meshPart(t, "Crown", kb::MeshShape::Sphere, {crown, crown * 1.1f, crown},
+             {0.0f, trunk + crown * 0.4f, 0.0f}, dice.pick(kLeaves));
 }
 
 // A building whose street face stands at `frontX`, `outwards` (+1 or -1) away from the road, with
 // floors of windows on that face and a shop front on the ground floor. Solid.
-void building(kb::GameObject& street, Dice& dice, float frontX, float outwards, float z, float width, float depth) {
+void building(kb::GameObject& street, Dice& dice, float frontX, float outwards, float z, float width,
+              float depth) {
     const float height = dice.next() < 0.2f ? dice.range(16.0f, 26.0f) : dice.range(6.5f, 15.0f);
     kb::GameObject& b = *street.engine().createObject("Building", &street);
     b.setLocalPosition({frontX + outwards * depth * 0.5f, 0.0f, z});
     const kb::Color facade = dice.pick(kFacades);
     slab(b, "Block", {depth, height, width}, {0.0f, height * 0.5f, 0.0f}, facade);
     b.addComponent<kb::BoxCollider>(kb::Vec3{depth, height, width}, kb::Vec3{0.0f, height * 0.5f, 0.0f});
-    slab(b, "Parapet", {depth - 0.6f, 0.5f, width - 0.6f}, {0.0f, height + 0.25f, 0.0f}, shaded(facade, 0.8f));
+    slab(b, "Parapet", {depth - 0.6f, 0.5f, width - 0.6f}, {0.0f, height + 0.25f, 0.0f},
+         shaded(facade, 0.8f));
     const float face = -outwards * (depth * 0.5f + 0.04f);
     slab(b, "ShopFront", {0.08f, 2.4f, width - 1.0f}, {face, 1.5f, 0.0f}, kWindow);
     // Upper floors: a band of windows per floor on low buildings, a glass wall on tall ones.
@@ -154,7 +156,8 @@ void closeStreet(kb::GameObject& street, Dice& dice, float z, float facing, floa
 
 }  // namespace
 
-kb::GameObject* buildStreet(const BusRouteBuild& built, const BusVolumes& bus, unsigned seed, kb::GameObject* parent) {
+kb::GameObject* buildStreet(const BusRouteBuild& built, const BusVolumes& bus, unsigned seed,
+                            kb::GameObject* parent) {
     kb::GameObject* root = built.route.get();
     if (!root) return nullptr;
     const BusRoute& plan = built.plan;
@@ -166,7 +169,8 @@ kb::GameObject* buildStreet(const BusRouteBuild& built, const BusVolumes& bus, u
 
     const float length = road.end - road.start;
     slab(street, "Asphalt", {road.right - road.left, 1.0f, length},
-         {0.5f * (road.left + road.right), -0.5f, 0.5f * (road.start + road.end)}, {0.23f, 0.235f, 0.25f, 1.0f});
+         {0.5f * (road.left + road.right), -0.5f, 0.5f * (road.start + road.end)},
+         {0.23f, 0.235f, 0.25f, 1.0f});
 
     pavement(street, road.right, -1.0f, kWalkWidth, road.start, road.end);
     pavement(street, road.left, 1.0f, kWalkWidth, road.start, road.end);
@@ -174,14 +178,15 @@ kb::GameObject* buildStreet(const BusRouteBuild& built, const BusVolumes& bus, u
     for (const RouteStop& s : plan.stops) {
         const float kerb = s.position.x + kerbOffset(bus);
         if (kerb < road.right - 0.5f)
-            pavement(street, kerb, -1.0f, road.right - kerb, s.position.z - kStopZone, s.position.z + kStopZone);
+            pavement(street, kerb, -1.0f, road.right - kerb, s.position.z - kStopZone,
+                     s.position.z + kStopZone);
         shelter(street, kerb, s.position.z);
     }
 
     // Lane markings: an edge line on the left, and dashes between the lane and the kerb-side lane
     // where the stops alternate, broken at the bays.
-    slab(street, "EdgeLine", {0.15f, 0.02f, length}, {road.left + 0.4f, 0.01f, 0.5f * (road.start + road.end)},
-         kLinePaint);
+    slab(street, "EdgeLine", {0.15f, 0.02f, length},
+         {road.left + 0.4f, 0.01f, 0.5f * (road.start + road.end)}, kLinePaint);
     float lo = road.right;
     float hi = road.left;
     for (const RouteStop& s : plan.stops) {
@@ -217,8 +222,9 @@ void addStreetScenery(GameplayBuild& build, kb::GameObject&, int index) {
     const BusRouteBuild& built = routes[static_cast<std::size_t>(index)];
     kb::GameObject* root = built.route.get();
     if (!root) return;
-    const BusVolumes bus = build.vehicles.empty() || !build.vehicles.front() ? BusVolumes{}
-                                                                             : measureBus(*build.vehicles.front());
+    const BusVolumes bus = build.vehicles.empty() || !build.vehicles.front()
+                               ? BusVolumes{}
+                               : measureBus(*build.vehicles.front());
     const auto seed = static_cast<unsigned>(index) + 1u;
     kb::Ref<kb::GameObject> city;
     if (build.manager) city = build.manager->CityEnvironment;

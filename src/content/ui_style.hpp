@@ -2,12 +2,12 @@
 // The level UI's look and its building blocks, laid out for a 540 × 960 portrait canvas: positions are
 // offsets of a widget's centre from its anchor point (0..1 of the parent, y up), in canvas pixels.
 
+#include <string>
+
 #include "platform/core/engine.hpp"
 #include "platform/core/game_object.hpp"
 #include "platform/core/math.hpp"
 #include "platform/ui/widgets.hpp"
-
-#include <string>
 
 namespace content::ui {
 

@@ -17,7 +17,9 @@ constexpr const char* kCash = "cash";
 constexpr int kDefaultCash = 2500;
 constexpr int kLayoutCount = 12;
 
-int storedCash() { return kb::prefs().getInt(kCash, kDefaultCash); }
+int storedCash() {
+    return kb::prefs().getInt(kCash, kDefaultCash);
+}
 
 // A scene-author list entry: out of range or gone is a scene error, logged at the callback boundary.
 template <class T>
@@ -28,7 +30,9 @@ T& entry(const std::vector<kb::Ref<T>>& list, int index, const char* field) {
 
 }  // namespace
 
-void GameManager::onCreated() { CityEnvironment->setActive(true); }
+void GameManager::onCreated() {
+    CityEnvironment->setActive(true);
+}
 
 void GameManager::onEnabled() {
     cashRewardText->text = kb::text::whole(storedCash());
@@ -73,7 +77,9 @@ void GameManager::onDestroyed() {
     if (Instance.get() == this) Instance.reset();
 }
 
-void GameManager::playClick() { soundManager->btnClickSound(); }
+void GameManager::playClick() {
+    soundManager->btnClickSound();
+}
 
 void GameManager::setMinimapCanvas(bool on) {
     kb::GameObject& map = miniMap.required();
@@ -136,10 +142,16 @@ void GameManager::restVehicle() {
     vehicle.setPosition({p.x + 1.0f, p.y + 1.0f, p.z});
 }
 
-void GameManager::MiniMapEnableDisable(bool isActive) { setMinimapCanvas(isActive); }
+void GameManager::MiniMapEnableDisable(bool isActive) {
+    setMinimapCanvas(isActive);
+}
 
-void GameManager::StartRewind() { GlobalConstant::isPressed = true; }
-void GameManager::StopRewind() { GlobalConstant::isPressed = false; }
+void GameManager::StartRewind() {
+    GlobalConstant::isPressed = true;
+}
+void GameManager::StopRewind() {
+    GlobalConstant::isPressed = false;
+}
 
 void GameManager::activeVehicle() {
     kb::GameObject& vehicle = entry(vehicles, carIndex, "vehicles");
@@ -153,7 +165,9 @@ void GameManager::activeVehicle() {
     soundManager->btnbusDoor();
 }
 
-void GameManager::disableLevel(int level) { entry(levels, level, "levels").setActive(false); }
+void GameManager::disableLevel(int level) {
+    entry(levels, level, "levels").setActive(false);
+}
 
 void GameManager::disableAllLevel(int UnlickLevel) {
     for (int i = 0; i < static_cast<int>(levels.size()); ++i)

@@ -2,18 +2,18 @@
 // The controller of a level scene: picks a layout, places the vehicle, and serves the level's UI,
 // the stops (fares, vehicle release), the bays (layouts off, hint) and the collision counter (fail).
 
+#include <vector>
+
 #include "platform/core/component.hpp"
 #include "platform/core/game_object.hpp"
 #include "platform/core/ref.hpp"
 #include "platform/core/sequence.hpp"
 #include "platform/ui/widgets.hpp"
 
-#include <vector>
-
 class SoundManager;
 
 class GameManager : public kb::Component {
-public:
+  public:
     // The controller of the running level scene; set when it starts, missing once it is gone.
     static inline kb::Ref<GameManager> Instance{"GameManager.Instance"};
 
@@ -74,14 +74,14 @@ public:
     kb::Sequence levelCompleteMiniTruck(int cash);
     kb::Sequence disableCashAnim(int index);
 
-protected:
+  protected:
     void onCreated() override;
     void onEnabled() override;
     void onStarted() override;
     void onFrame() override;
     void onDestroyed() override;
 
-private:
+  private:
     void setMinimapCanvas(bool on);
     void playClick();
 };

@@ -2,19 +2,19 @@
 // A stop's parking bay: four corner triggers and two end markers set six flags; held for a second
 // in the right direction, the bay freezes the vehicle, opens its door and starts the stop sequence.
 
+#include <vector>
+
 #include "platform/core/component.hpp"
 #include "platform/core/game_object.hpp"
 #include "platform/core/ref.hpp"
 #include "platform/core/sequence.hpp"
 #include "platform/media/render_model.hpp"
 
-#include <vector>
-
 class SoundManager;
 class levelHandler;
 
 class ParkingManager : public kb::Component {
-public:
+  public:
     // The bay enabled most recently.
     static inline kb::Ref<ParkingManager> Instance{"ParkingManager.Instance"};
 
@@ -53,28 +53,28 @@ public:
     // Resets the bay; on the last stop it also completes and disables the level.
     void levelComplete();
 
-protected:
+  protected:
     void onEnabled() override;
     void onFrame() override;
     void onDestroyed() override;
 
-private:
+  private:
     void paint(kb::Color color, bool emission);
     void freezeVehicle();
 };
 
 // A corner of the bay: its flag follows the vehicle's body volume ("collider") in physics steps.
 class ParkingTrigger : public kb::Component {
-public:
+  public:
     // Which corner, 1..4 (t0..t3); any other number sets nothing.
     int tNum = 0;
     kb::Ref<ParkingManager> tManager{"tManager"};
 
-protected:
+  protected:
     void onTriggerStay(const kb::Contact& contact) override;
     void onTriggerExit(const kb::Contact& contact) override;
 
-private:
+  private:
     void setFlag(bool value);
 };
 
@@ -82,15 +82,15 @@ enum class TriggerType { Front = 0, Back = 1 };
 
 // An end marker: which of the vehicle's nose and tail volumes is inside it, and its guide arrow.
 class TriggerFrontBack : public kb::Component {
-public:
+  public:
     kb::Ref<ParkingManager> manager{"manager"};
     TriggerType triggerType = TriggerType::Front;
     kb::Ref<kb::GameObject> arrow{"arrow"};
 
-protected:
+  protected:
     void onTriggerEnter(const kb::Contact& contact) override;
     void onTriggerExit(const kb::Contact& contact) override;
 
-private:
+  private:
     void apply(const kb::Contact& contact, bool inside);
 };

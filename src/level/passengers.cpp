@@ -1,5 +1,7 @@
 #include "level/passengers.hpp"
 
+#include <glm/geometric.hpp>
+
 #include "level/game_manager.hpp"
 #include "level/parking.hpp"
 #include "level/small_components.hpp"
@@ -8,8 +10,6 @@
 #include "platform/media/animation.hpp"
 #include "platform/physics/rigidbody.hpp"
 #include "state/global_constant.hpp"
-
-#include <glm/geometric.hpp>
 
 namespace {
 

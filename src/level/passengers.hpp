@@ -2,6 +2,8 @@
 // A level's bus stops and the people at them: the per-level stop controller, the waiting and boarding
 // passenger, the alighting passenger who pays the fare, and the tiny self-removal component.
 
+#include <vector>
+
 #include "platform/core/component.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/game_object.hpp"
@@ -9,13 +11,11 @@
 #include "platform/core/ref.hpp"
 #include "platform/core/sequence.hpp"
 
-#include <vector>
-
 class ParkingManager;
 
 // One per level, on the level's object beside its bays, so disabling the level disables both.
 class levelHandler : public kb::Component {
-public:
+  public:
     // Number of the last stop (from 1); nobody waits there.
     int totalPark = 0;
     // Passenger templates: body, Animator ("walk", "waving"), passengerMoveAndSite, lookAt.
@@ -42,17 +42,17 @@ public:
     // The stop sequence, started by name by the bay once the vehicle has been held in it.
     kb::Sequence dropPassenger();
 
-protected:
+  protected:
     void onEnabled() override;
     void onDisabled() override;
 
-private:
+  private:
     ParkingManager& servedBay() const;
 };
 
 // A waiting passenger: waves when the vehicle's volume reaches it, walks in while boarding is open.
 class passengerMoveAndSite : public kb::Component {
-public:
+  public:
     std::vector<kb::Ref<kb::GameObject>> WayPoints;
     float Speed = 1.5f;
     int CurWaypoint = 0;
@@ -65,14 +65,14 @@ public:
 
     void Sit();
 
-protected:
+  protected:
     void onTriggerEnter(const kb::Contact& contact) override;
     void onTriggerStay(const kb::Contact& contact) override;
 };
 
 // An alighting passenger: walks the drop path (paying on its fourth point), then a ground path away.
 class passengerDrop : public kb::Component {
-public:
+  public:
     float Speed = 1.5f;
     std::vector<kb::Ref<kb::GameObject>> WayPoints;
     std::vector<kb::Ref<kb::GameObject>> SecondWayPoints;
@@ -93,16 +93,16 @@ public:
     // precision, exact halves to the even neighbour.
     static int fare(int base, int carIndex);
 
-protected:
+  protected:
     void onEnabled() override;
     void onFrame() override;
 };
 
 // Removes its own object on a later frame.
 class destroy : public kb::Component {
-public:
+  public:
     kb::Sequence destroygameobject();
 
-protected:
+  protected:
     void onEnabled() override;
 };

@@ -13,9 +13,13 @@
 
 // ---------------------------------------------------------------- intro camera
 
-void destroyGameObject::onStarted() { startSequence("intro", cameraMove(false)); }
+void destroyGameObject::onStarted() {
+    startSequence("intro", cameraMove(false));
+}
 
-void destroyGameObject::skipCameraMove() { startSequence("skipCameraMove", cameraMove(true)); }
+void destroyGameObject::skipCameraMove() {
+    startSequence("skipCameraMove", cameraMove(true));
+}
 
 // The intro and the skip may both reach the hand-over; the first to finish destroys the object, which
 // ends the other.
@@ -48,9 +52,13 @@ kb::Sequence destroyGameObject::cameraMove(bool skipping) {
 
 // ---------------------------------------------------------------- collision counter
 
-void DeactivateVehicleAtDistance::onEnabled() { GlobalConstant::hits = 0; }
+void DeactivateVehicleAtDistance::onEnabled() {
+    GlobalConstant::hits = 0;
+}
 
-void DeactivateVehicleAtDistance::onStarted() { soundManager = engine().findObjectOfType<SoundManager>(); }
+void DeactivateVehicleAtDistance::onStarted() {
+    soundManager = engine().findObjectOfType<SoundManager>();
+}
 
 void DeactivateVehicleAtDistance::onFrame() {
     if (GlobalConstant::iscamera) {
@@ -81,10 +89,14 @@ kb::Sequence DeactivateVehicleAtDistance::setBool() {
 namespace {
 // The vehicle's own collider carries the "Player" tag; its tagged child volumes do not, so a vehicle
 // entering counts once.
-bool isPlayer(const kb::Contact& contact) { return contact.other && contact.compareTag("Player"); }
+bool isPlayer(const kb::Contact& contact) {
+    return contact.other && contact.compareTag("Player");
+}
 }  // namespace
 
-void berierAnimController::onStarted() { anim = gameObject().getComponent<kb::Animator>(); }
+void berierAnimController::onStarted() {
+    anim = gameObject().getComponent<kb::Animator>();
+}
 
 void berierAnimController::onTriggerEnter(const kb::Contact& contact) {
     if (isPlayer(contact)) anim->setBool("isOpen", true);

@@ -1,12 +1,14 @@
 #include "level/small_components.hpp"
 
-#include "platform/core/engine.hpp"
-
 #include <algorithm>
+
+#include "platform/core/engine.hpp"
 
 // ---- toturial
 
-void toturial::onStarted() { startSequence("Start", firstPages()); }
+void toturial::onStarted() {
+    startSequence("Start", firstPages());
+}
 
 kb::Sequence toturial::firstPages() {
     Objects.at(0)->setActive(true);
@@ -15,7 +17,9 @@ kb::Sequence toturial::firstPages() {
     Objects.at(1)->setActive(true);
 }
 
-void toturial::Contrinue(int n) { startSequence("ToturialStart", ToturialStart(n)); }
+void toturial::Contrinue(int n) {
+    startSequence("ToturialStart", ToturialStart(n));
+}
 
 kb::Sequence toturial::ToturialStart(int n) {
     for (;;) {
@@ -51,13 +55,19 @@ void UIFade::onFrame() {
 
 // ---- lookAt
 
-void lookAt::onStarted() { target = engine().findWithTag("Player"); }
+void lookAt::onStarted() {
+    target = engine().findWithTag("Player");
+}
 
-void lookAt::onFrame() { gameObject().lookAt(target->position()); }
+void lookAt::onFrame() {
+    gameObject().lookAt(target->position());
+}
 
 // ---- Rotate
 
-void Rotate::onStarted() { angle = gameObject().eulerAnglesWorld(); }
+void Rotate::onStarted() {
+    angle = gameObject().eulerAnglesWorld();
+}
 
 void Rotate::onFrame() {
     angle.y += engine().time().deltaTime() * 100.0f;
@@ -66,6 +76,10 @@ void Rotate::onFrame() {
 
 // ---- Rotator
 
-void Rotator::onStarted() { target = &gameObject(); }
+void Rotator::onStarted() {
+    target = &gameObject();
+}
 
-void Rotator::onFrame() { target->rotate(dir * speed * engine().time().deltaTime()); }
+void Rotator::onFrame() {
+    target->rotate(dir * speed * engine().time().deltaTime());
+}

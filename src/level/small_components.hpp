@@ -2,6 +2,8 @@
 // Small level-scene components: the tutorial pager, the full-screen fade, face-the-player, and two
 // constant-rate spinners. All rates use game time, so they stand still while the level is paused.
 
+#include <vector>
+
 #include "platform/core/component.hpp"
 #include "platform/core/game_object.hpp"
 #include "platform/core/math.hpp"
@@ -9,12 +11,10 @@
 #include "platform/core/sequence.hpp"
 #include "platform/ui/widgets.hpp"
 
-#include <vector>
-
 // Shows the first page, the second two seconds later; a continue control shows the rest two seconds
 // each, then the tutorial removes its own object.
 class toturial : public kb::Component {
-public:
+  public:
     // The pages in order; at least two.
     std::vector<kb::Ref<kb::GameObject>> Objects;
 
@@ -22,54 +22,54 @@ public:
     void Contrinue(int n);
     kb::Sequence ToturialStart(int n);
 
-protected:
+  protected:
     void onStarted() override;
 
-private:
+  private:
     kb::Sequence firstPages();
 };
 
 // Fades a full-screen overlay: more opaque while fadeIn is set, more transparent while fadeOut is.
 class UIFade : public kb::Component {
-public:
+  public:
     kb::Ref<kb::CanvasGroup> Canvas_Group{"Canvas_Group"};
     // Shared by every fade; written by the intro camera.
     static inline bool fadeIn = false;
     static inline bool fadeOut = false;
 
-protected:
+  protected:
     void onStarted() override;
     void onFrame() override;
 };
 
 // Keeps the object's forward axis on the player's vehicle (found by tag "Player" at start).
 class lookAt : public kb::Component {
-public:
+  public:
     kb::Ref<kb::GameObject> target{"target"};
 
-protected:
+  protected:
     void onStarted() override;
     void onFrame() override;
 };
 
 // Spins about the vertical axis at 100 degrees per second, keeping the starting tilt.
 class Rotate : public kb::Component {
-public:
+  public:
     kb::Vec3 angle{0.0f};
 
-protected:
+  protected:
     void onStarted() override;
     void onFrame() override;
 };
 
 // Rotates its own transform about its own axes by dir * speed degrees per second.
 class Rotator : public kb::Component {
-public:
+  public:
     kb::Ref<kb::GameObject> target{"target"};
     kb::Vec3 dir{0.0f};
     float speed = 100.0f;
 
-protected:
+  protected:
     void onStarted() override;
     void onFrame() override;
 };

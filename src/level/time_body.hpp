@@ -3,13 +3,13 @@
 // rewind control is held. It also decides every frame whether physics moves the body, so disabling it
 // keeps a frozen vehicle frozen, and it carries the passengers' boarding and drop paths.
 
+#include <deque>
+#include <vector>
+
 #include "platform/core/component.hpp"
 #include "platform/core/game_object.hpp"
 #include "platform/core/math.hpp"
 #include "platform/core/ref.hpp"
-
-#include <deque>
-#include <vector>
 
 namespace kb {
 class Rigidbody;
@@ -17,7 +17,7 @@ class Rigidbody;
 
 // One recorded pose.
 class PointInTime {
-public:
+  public:
     kb::Vec3 position;
     kb::Quat rotation;
 
@@ -25,7 +25,7 @@ public:
 };
 
 class TimeBody : public kb::Component {
-public:
+  public:
     bool isRewinding = false;
     // Seconds of driving kept.
     float recordTime = 10.0f;
@@ -44,7 +44,7 @@ public:
     void Rewind();
     void Record();
 
-protected:
+  protected:
     void onStarted() override;
     void onFrame() override;
     void onPhysicsStep() override;

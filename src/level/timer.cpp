@@ -1,11 +1,13 @@
 #include "level/timer.hpp"
 
+#include <cmath>
+
 #include "platform/core/engine.hpp"
 #include "platform/core/random.hpp"
 
-#include <cmath>
-
-void timer::onStarted() { time = 10.0f; }
+void timer::onStarted() {
+    time = 10.0f;
+}
 
 void timer::onFrame() {
     if (time >= 0.0f) {

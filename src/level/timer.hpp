@@ -7,14 +7,14 @@
 #include "platform/ui/widgets.hpp"
 
 class timer : public kb::Component {
-public:
+  public:
     kb::Ref<kb::Text> timeTxt{"timeTxt"};
     // Reset to 10 when the component starts, so a scene value has no effect.
     float time = 10.0f;
     kb::Ref<kb::GameObject> failedPanel{"failedPanel"};
     kb::Ref<kb::GameObject> controllPanel{"controllPanel"};
 
-protected:
+  protected:
     void onStarted() override;
     void onFrame() override;
 };

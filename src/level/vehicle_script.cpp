@@ -1,11 +1,11 @@
 #include "level/vehicle_script.hpp"
 
+#include <string_view>
+
 #include "menus/sound_manager.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/random.hpp"
 #include "state/global_constant.hpp"
-
-#include <string_view>
 
 namespace {
 
@@ -18,11 +18,13 @@ struct PickUpKind {
 };
 
 constexpr PickUpKind kPickUps[] = {
-    {"smallGems", 25, 0, "25", 0},   {"mediumGems", 50, 0, "50", 1}, {"largeGems", 75, 0, "75", 2},
+    {"smallGems", 25, 0, "25", 0},    {"mediumGems", 50, 0, "50", 1}, {"largeGems", 75, 0, "75", 2},
     {"extraLarge", 100, 0, "100", 3}, {"star", 150, 1, "1+", 4},
 };
 
-std::string counterText(int have, int need) { return kb::text::whole(have) + "/" + kb::text::whole(need); }
+std::string counterText(int have, int need) {
+    return kb::text::whole(have) + "/" + kb::text::whole(need);
+}
 
 }  // namespace
 

@@ -2,18 +2,18 @@
 // The player's vehicle against the volumes along the road: gems and stars raise the score and the
 // stars, the finish judges the level one second later, the fail volume fails it at once.
 
+#include <array>
+
 #include "platform/core/component.hpp"
 #include "platform/core/game_object.hpp"
 #include "platform/core/ref.hpp"
 #include "platform/core/sequence.hpp"
 #include "platform/ui/widgets.hpp"
 
-#include <array>
-
 class SoundManager;
 
 class vehicleScript : public kb::Component {
-public:
+  public:
     kb::Ref<kb::GameObject> failPanel{"failPanel"};
     kb::Ref<kb::GameObject> completePanel{"completePanel"};
     // Shown for a second after each pick-up.
@@ -37,11 +37,11 @@ public:
     // The verdict against scoreTotal and starTotal; called by name a second after the finish.
     void Complete();
 
-protected:
+  protected:
     void onStarted() override;
     void onTriggerEnter(const kb::Contact& contact) override;
 
-private:
+  private:
     void pickUp(kb::GameObject& volume, int score, int stars, const char* popUp, int icon);
     void writeCounters();
     kb::Image& iconImage(int k) const;

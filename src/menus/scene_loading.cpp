@@ -2,7 +2,9 @@
 
 #include "platform/core/engine.hpp"
 
-void LoadLevel::nextLevel() { engine().loadScene("Menu"); }
+void LoadLevel::nextLevel() {
+    engine().loadScene("Menu");
+}
 
 void LoadLevel::onStarted() {
     engine().time().setTimeScale(1.0f);

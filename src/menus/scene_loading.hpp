@@ -4,12 +4,12 @@
 #include "platform/core/component.hpp"
 
 class LoadLevel : public kb::Component {
-public:
+  public:
     float Delay = 3.0f;
 
     // Loads "Menu" synchronously.
     void nextLevel();
 
-protected:
+  protected:
     void onStarted() override;
 };

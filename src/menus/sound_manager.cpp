@@ -14,7 +14,9 @@ kb::AudioSource& SoundManager::source() {
     return btnSoundSource.required();
 }
 
-void SoundManager::playAlways(const kb::ClipRef& clip, float volumeScale) { source().playOneShot(clip, volumeScale); }
+void SoundManager::playAlways(const kb::ClipRef& clip, float volumeScale) {
+    source().playOneShot(clip, volumeScale);
+}
 
 void SoundManager::playIfQuiet(const kb::ClipRef& clip, float volumeScale) {
     kb::AudioSource& s = source();
@@ -22,10 +24,24 @@ void SoundManager::playIfQuiet(const kb::ClipRef& clip, float volumeScale) {
     s.playOneShot(clip, volumeScale);
 }
 
-void SoundManager::btnClickSound() { playAlways(btnSoundClip, 1.0f); }
-void SoundManager::btnbusDoor() { playAlways(busdoor, 1.0f); }
-void SoundManager::btnGOSound() { playAlways(btnSoundClip2, 1.0f); }
-void SoundManager::btnCount() { playAlways(count, 0.7f); }
-void SoundManager::btnwin() { playIfQuiet(win, 0.7f); }
-void SoundManager::btnCollision() { playIfQuiet(collision, 1.0f); }
-void SoundManager::btnHorn() { playIfQuiet(Horn, 1.0f); }
+void SoundManager::btnClickSound() {
+    playAlways(btnSoundClip, 1.0f);
+}
+void SoundManager::btnbusDoor() {
+    playAlways(busdoor, 1.0f);
+}
+void SoundManager::btnGOSound() {
+    playAlways(btnSoundClip2, 1.0f);
+}
+void SoundManager::btnCount() {
+    playAlways(count, 0.7f);
+}
+void SoundManager::btnwin() {
+    playIfQuiet(win, 0.7f);
+}
+void SoundManager::btnCollision() {
+    playIfQuiet(collision, 1.0f);
+}
+void SoundManager::btnHorn() {
+    playIfQuiet(Horn, 1.0f);
+}

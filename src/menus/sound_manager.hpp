@@ -8,7 +8,7 @@
 #include "platform/media/audio.hpp"
 
 class SoundManager : public kb::Component {
-public:
+  public:
     // Taken from the manager's own object when it starts.
     kb::Ref<kb::AudioSource> btnSoundSource{"btnSoundSource"};
     kb::ClipRef btnSoundClip;   // button click
@@ -31,10 +31,10 @@ public:
     void btnCollision();
     void btnHorn();
 
-protected:
+  protected:
     void onStarted() override;
 
-private:
+  private:
     kb::AudioSource& source();
     void playAlways(const kb::ClipRef& clip, float volumeScale);
     void playIfQuiet(const kb::ClipRef& clip, float volumeScale);

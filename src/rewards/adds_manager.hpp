@@ -6,7 +6,7 @@
 #include "platform/core/ref.hpp"
 
 class AddsManager : public kb::Component {
-public:
+  public:
     // Cached manager returned by Instance().
     static inline kb::Ref<AddsManager> instance;
 

@@ -9,57 +9,131 @@ void CashDisplay::show(CashDisplay* display, kb::AliveToken token) {
     token_ = std::move(token);
 }
 
-CashDisplay* CashDisplay::current() { return token_.expired() ? nullptr : display_; }
+CashDisplay* CashDisplay::current() {
+    return token_.expired() ? nullptr : display_;
+}
 
 GameData& GameData::Instance() {
     static GameData* instance = new GameData();  // never destroyed
     return *instance;
 }
 
-std::string GameData::key(const char* prefix, int a) { return prefix + std::to_string(a); }
+std::string GameData::key(const char* prefix, int a) {
+    return prefix + std::to_string(a);
+}
 std::string GameData::key(const char* prefix, int a, int b) {
     return prefix + std::to_string(a) + std::to_string(b);
 }
 
-int GameData::getCash() const { return prefs().getInt("cash", 2500); }
+int GameData::getCash() const {
+    return prefs().getInt("cash", 2500);
+}
 void GameData::setCash(int cash) {
     prefs().setInt("cash", cash);
     if (CashDisplay* d = CashDisplay::current()) d->updateCash();
 }
-int GameData::GetMusic() const { return prefs().getInt("music", 1); }
-void GameData::SetMusic(int msc) { prefs().setInt("music", msc); }
-int GameData::GetSound() const { return prefs().getInt("sound", 1); }
-void GameData::SetSound(int snd) { prefs().setInt("sound", snd); }
-int GameData::getMode() const { return prefs().getInt("mode", 0); }
-void GameData::SetMode(int mode) { prefs().setInt("mode", mode); }
-int GameData::GetLevelMonster() const { return prefs().getInt("monster", 0); }
-void GameData::SetLevelMonster(int lvl) { prefs().setInt("monster", lvl); }
-int GameData::GetLevelminiTruck() const { return prefs().getInt("minitruck", 0); }
-void GameData::SetLevelminiTruck(int lvl) { prefs().setInt("minitruck", lvl); }
-int GameData::GetLevelEuroTruck() const { return prefs().getInt("truck", 0); }
-void GameData::SetLevelEuroTruck(int lvl) { prefs().setInt("truck", lvl); }
-int GameData::getLevelStar(int lvl, int mode) const { return prefs().getInt(key("Stars", lvl, mode), 0); }
-int GameData::getLevlCash(int lvl, int mode) const { return prefs().getInt(key("xp", lvl, mode), 0); }
-void GameData::setTargetLevlCash(int lvl, int mode, int cash) { prefs().setInt(key("targetCash", lvl, mode), cash); }
-int GameData::getTargetLevlCash(int lvl, int mode) const { return prefs().getInt(key("targetCash", lvl, mode), 0); }
-void GameData::setTargetLevlStar(int lvl, int mode, int stars) { prefs().setInt(key("targetStar", lvl, mode), stars); }
-int GameData::getTargetLevlStar(int lvl, int mode) const { return prefs().getInt(key("targetStar", lvl, mode), 0); }
-int GameData::getLevlGold(int lvl) const { return prefs().getInt(key("gld", lvl), 0); }
+int GameData::GetMusic() const {
+    return prefs().getInt("music", 1);
+}
+void GameData::SetMusic(int msc) {
+    prefs().setInt("music", msc);
+}
+int GameData::GetSound() const {
+    return prefs().getInt("sound", 1);
+}
+void GameData::SetSound(int snd) {
+    prefs().setInt("sound", snd);
+}
+int GameData::getMode() const {
+    return prefs().getInt("mode", 0);
+}
+void GameData::SetMode(int mode) {
+    prefs().setInt("mode", mode);
+}
+int GameData::GetLevelMonster() const {
+    return prefs().getInt("monster", 0);
+}
+void GameData::SetLevelMonster(int lvl) {
+    prefs().setInt("monster", lvl);
+}
+int GameData::GetLevelminiTruck() const {
+    return prefs().getInt("minitruck", 0);
+}
+void GameData::SetLevelminiTruck(int lvl) {
+    prefs().setInt("minitruck", lvl);
+}
+int GameData::GetLevelEuroTruck() const {
+    return prefs().getInt("truck", 0);
+}
+void GameData::SetLevelEuroTruck(int lvl) {
+    prefs().setInt("truck", lvl);
+}
+int GameData::getLevelStar(int lvl, int mode) const {
+    return prefs().getInt(key("Stars", lvl, mode), 0);
+}
+int GameData::getLevlCash(int lvl, int mode) const {
+    return prefs().getInt(key("xp", lvl, mode), 0);
+}
+void GameData::setTargetLevlCash(int lvl, int mode, int cash) {
+    prefs().setInt(key("targetCash", lvl, mode), cash);
+}
+int GameData::getTargetLevlCash(int lvl, int mode) const {
+    return prefs().getInt(key("targetCash", lvl, mode), 0);
+}
+void GameData::setTargetLevlStar(int lvl, int mode, int stars) {
+    prefs().setInt(key("targetStar", lvl, mode), stars);
+}
+int GameData::getTargetLevlStar(int lvl, int mode) const {
+    return prefs().getInt(key("targetStar", lvl, mode), 0);
+}
+int GameData::getLevlGold(int lvl) const {
+    return prefs().getInt(key("gld", lvl), 0);
+}
 int GameData::GetisPurchased(int carIndex, int mode) const {
     return prefs().getInt(key("isPurchased", carIndex, mode), 0);
 }
-void GameData::SetisPurchased(int carIndex, int mode) { prefs().setInt(key("isPurchased", carIndex, mode), 3); }
-int GameData::GetSelectedCar(int mode) const { return prefs().getInt(key("selected", mode), 0); }
-void GameData::SetSelectedCar(int carIndex, int mode) { prefs().setInt(key("selected", mode), carIndex); }
-int GameData::getMetrialID(int busid) const { return prefs().getInt(key("metrialTexture", busid), 0); }
-void GameData::setMetrialID(int busid, int metrialId) { prefs().setInt(key("metrialTexture", busid), metrialId); }
-int GameData::GetSelectedEnvironment(int lvl) const { return prefs().getInt(key("EnvironmentID", lvl), 0); }
-void GameData::SetSelectedEnvironment(int level, int env) { prefs().setInt(key("EnvironmentID", level), env); }
-int GameData::GetSelectedvehicleType(int lvl) const { return prefs().getInt(key("vehicleType", lvl), 0); }
-void GameData::SetSelectedvehicleType(int level, int type) { prefs().setInt(key("vehicleType", level), type); }
-int GameData::getLevelScore(int lvl) const { return prefs().getInt(key("levelScore", lvl), 0); }
-void GameData::SetLevelScore(int level, int score) { prefs().setInt(key("levelScore", level), score); }
-int GameData::getisFinishLevel() const { return prefs().getInt("isfinishlevel", 0); }
-void GameData::setisFinishLevel(int lvl) { prefs().setInt("isfinishlevel", lvl); }
-int GameData::getQualitySeting() const { return prefs().getInt("quality", 0); }
-void GameData::setQualitySetting(int qlty) { prefs().setInt("quality", qlty); }
+void GameData::SetisPurchased(int carIndex, int mode) {
+    prefs().setInt(key("isPurchased", carIndex, mode), 3);
+}
+int GameData::GetSelectedCar(int mode) const {
+    return prefs().getInt(key("selected", mode), 0);
+}
+void GameData::SetSelectedCar(int carIndex, int mode) {
+    prefs().setInt(key("selected", mode), carIndex);
+}
+int GameData::getMetrialID(int busid) const {
+    return prefs().getInt(key("metrialTexture", busid), 0);
+}
+void GameData::setMetrialID(int busid, int metrialId) {
+    prefs().setInt(key("metrialTexture", busid), metrialId);
+}
+int GameData::GetSelectedEnvironment(int lvl) const {
+    return prefs().getInt(key("EnvironmentID", lvl), 0);
+}
+void GameData::SetSelectedEnvironment(int level, int env) {
+    prefs().setInt(key("EnvironmentID", level), env);
+}
+int GameData::GetSelectedvehicleType(int lvl) const {
+    return prefs().getInt(key("vehicleType", lvl), 0);
+}
+void GameData::SetSelectedvehicleType(int level, int type) {
+    prefs().setInt(key("vehicleType", level), type);
+}
+int GameData::getLevelScore(int lvl) const {
+    return prefs().getInt(key("levelScore", lvl), 0);
+}
+void GameData::SetLevelScore(int level, int score) {
+    prefs().setInt(key("levelScore", level), score);
+}
+int GameData::getisFinishLevel() const {
+    return prefs().getInt("isfinishlevel", 0);
+}
+void GameData::setisFinishLevel(int lvl) {
+    prefs().setInt("isfinishlevel", lvl);
+}
+int GameData::getQualitySeting() const {
+    return prefs().getInt("quality", 0);
+}
+void GameData::setQualitySetting(int qlty) {
+    prefs().setInt("quality", qlty);
+}

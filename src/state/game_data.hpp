@@ -2,26 +2,26 @@
 // The one access point to saved progress and settings. Every call goes straight to the preference
 // store, so values another component writes there directly are seen at once.
 
-#include "platform/core/ref.hpp"
-
 #include <string>
+
+#include "platform/core/ref.hpp"
 
 // Something that shows the cash balance (the main menu); setCash refreshes it when one is present.
 class CashDisplay {
-public:
+  public:
     virtual ~CashDisplay() = default;
     virtual void updateCash() = 0;
     // The display currently shown, or none. It registers itself and reads as missing once destroyed.
     static void show(CashDisplay* display, kb::AliveToken token);
     static CashDisplay* current();
 
-private:
+  private:
     static inline CashDisplay* display_ = nullptr;
     static inline kb::AliveToken token_;
 };
 
 class GameData {
-public:
+  public:
     static GameData& Instance();
 
     int getCash() const;
@@ -67,6 +67,6 @@ public:
     static std::string key(const char* prefix, int a);
     static std::string key(const char* prefix, int a, int b);
 
-private:
+  private:
     GameData() = default;
 };

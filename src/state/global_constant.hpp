@@ -2,7 +2,7 @@
 // Run-time values shared between scenes and components; they live as long as the process.
 
 class GlobalConstant {
-public:
+  public:
     GlobalConstant() = delete;
 
     static inline int CarIndex = 0;

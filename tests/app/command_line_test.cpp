@@ -1,11 +1,11 @@
 // The game binary as a player starts it: boot to the menu headless, and refuse bad arguments clearly.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <sys/wait.h>
 
 namespace {
 
@@ -30,7 +30,7 @@ Result run(const std::string& args, const std::string& prefix = "") {
 
 TEST(CommandLine, HeadlessBootReachesTheMenu) {
     const Result r = run("--headless --frames 240 --seed 7 --data-dir " + std::string(KB_TEST_BINARY_DIR) +
-                      "/app-test-data");
+                         "/app-test-data");
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find("Scene 'Boot' loaded"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("Scene 'Menu' loaded"), std::string::npos) << r.output;
@@ -51,9 +51,9 @@ TEST(CommandLine, WindowOnAVirtualX11DisplaySavesAScreenshot) {
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     const std::string png = dir + "/level.png";
-    const Result r = run("--scene gameplay --screenshot " + png + " --screenshot-after 30 --data-dir " + dir +
-                         "/data",
-                         "env -u SDL_VIDEODRIVER -u DISPLAY xvfb-run -a -s '-screen 0 540x960x24' ");
+    const Result r =
+        run("--scene gameplay --screenshot " + png + " --screenshot-after 30 --data-dir " + dir + "/data",
+            "env -u SDL_VIDEODRIVER -u DISPLAY xvfb-run -a -s '-screen 0 540x960x24' ");
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find("Screenshot saved"), std::string::npos) << r.output;
     EXPECT_EQ(r.output.find("offscreen"), std::string::npos) << "fell back to offscreen: " << r.output;

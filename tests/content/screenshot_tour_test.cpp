@@ -4,16 +4,15 @@
 //   KB_SCREENSHOT_DIR=<folder> test_content --gtest_also_run_disabled_tests --gtest_filter='*Tour*'
 // The engine runs headless-style at a fixed frame time; the window only draws the captured frames.
 
-#include "shipped_level.hpp"
-
-#include "platform/render/window.hpp"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
+
+#include "platform/render/window.hpp"
+#include "shipped_level.hpp"
 
 namespace {
 

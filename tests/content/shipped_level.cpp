@@ -1,7 +1,5 @@
 #include "shipped_level.hpp"
 
-#include "support/click.hpp"
-
 #include "content/scenes.hpp"
 #include "level/small_components.hpp"
 #include "level/time_body.hpp"
@@ -10,6 +8,7 @@
 #include "platform/physics/rigidbody.hpp"
 #include "platform/store/prefs.hpp"
 #include "state/global_constant.hpp"
+#include "support/click.hpp"
 
 namespace content_test {
 

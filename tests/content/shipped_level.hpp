@@ -3,6 +3,13 @@
 // the store, shared fields, random source and fade flags reset; the bus can be handed to the vehicle
 // package's scripted driver, which drives it through its input alone.
 
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
 #include "content/bus_route.hpp"
 #include "content/level_fixture.hpp"
 #include "level/game_manager.hpp"
@@ -10,13 +17,6 @@
 #include "platform/core/engine.hpp"
 #include "platform/store/memory_prefs.hpp"
 #include "platform/vehicle/scripted_driver.hpp"
-
-#include <gtest/gtest.h>
-
-#include <cstdint>
-#include <functional>
-#include <memory>
-#include <string>
 
 namespace content_test {
 

@@ -6,6 +6,13 @@
 
 #include "shipped_level.hpp"
 
+#include <gtest/gtest.h>
+
+#include <glm/geometric.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "content/city_bus.hpp"
 #include "level/passengers.hpp"
 #include "level/time_body.hpp"
@@ -15,14 +22,6 @@
 #include "platform/physics/rigidbody.hpp"
 #include "platform/vehicle/vehicle.hpp"
 #include "state/global_constant.hpp"
-
-#include <gtest/gtest.h>
-
-#include <glm/geometric.hpp>
-
-#include <optional>
-#include <string>
-#include <vector>
 
 namespace {
 
@@ -35,7 +34,8 @@ bool green(const ParkingManager& bay) {
 class ShippedLevel : public ShippedLevelTest {
   protected:
     bool frozen() const {
-        return !bus().getComponent<TimeBody>()->enabled() && bus().getComponent<kb::Rigidbody>()->isKinematic();
+        return !bus().getComponent<TimeBody>()->enabled() &&
+               bus().getComponent<kb::Rigidbody>()->isKinematic();
     }
     std::vector<kb::Ref<kb::GameObject>> waitingPassengers() const {
         std::vector<kb::Ref<kb::GameObject>> out;
@@ -70,7 +70,8 @@ TEST_F(ShippedLevel, OnlyThePickedLayoutIsDressedAndItsStreetAndFinishOutliveIt)
     for (const kb::GameObject* child : city.children()) streets += child->name() == "Street";
     EXPECT_EQ(streets, 1);
     for (int i = 0; i < static_cast<int>(level().layouts.size()); ++i) {
-        EXPECT_EQ(level().layouts[static_cast<std::size_t>(i)]->find("SmallGem") != nullptr, i == layout()) << i;
+        EXPECT_EQ(level().layouts[static_cast<std::size_t>(i)]->find("SmallGem") != nullptr, i == layout())
+            << i;
     }
 
     // The finish waits with the route's end; the street stays when the completed layout goes.
@@ -93,7 +94,8 @@ TEST_F(ShippedLevel, TheIntroShowsTheLevelThenTheChaseCameraTakesOverWhereItLeft
     ASSERT_NE(intro, nullptr);
     kb::GameObject* introCamera = intro->find("Camera");
     ASSERT_TRUE(introCamera && introCamera->activeInHierarchy());
-    EXPECT_GT(introCamera->position().y, bus().position().y + 20.0f) << "the intro starts high over the street";
+    EXPECT_GT(introCamera->position().y, bus().position().y + 20.0f)
+        << "the intro starts high over the street";
 
     std::optional<kb::Vec3> lastIntroPose;
     kb::Ref<kb::GameObject> watched(introCamera);

@@ -1,9 +1,8 @@
 // Long play must not grow: after ten minutes of driving about and rewinding, the scene holds no more
 // objects than it settled at, and the rewind buffer stays at its cap.
-#include "shipped_level.hpp"
-
 #include "level/time_body.hpp"
 #include "platform/vehicle/vehicle.hpp"
+#include "shipped_level.hpp"
 #include "state/global_constant.hpp"
 
 namespace content_test {

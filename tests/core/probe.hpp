@@ -69,7 +69,9 @@ inline std::vector<std::string> linesOf(const Journal& journal, const std::strin
 }
 
 // The frame the engine is on, and two sequences that note when they run.
-inline std::int64_t frameNow() { return Engine::current().time().frameCount(); }
+inline std::int64_t frameNow() {
+    return Engine::current().time().frameCount();
+}
 
 inline Sequence resumeOnce(WaitAwaiter wait, std::int64_t* resumedAt) {
     co_await wait;

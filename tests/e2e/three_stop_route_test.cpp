@@ -3,7 +3,12 @@
 // frame: the bay's colour, the hold, the frozen bus and its door, passengers getting off one per
 // second with their fares, the waiting ones boarding, the release, the next bay, and the end.
 
-#include "support/l2_route.hpp"
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <glm/geometric.hpp>
+#include <string>
+#include <vector>
 
 #include "menus/sound_manager.hpp"
 #include "platform/core/random.hpp"
@@ -12,21 +17,14 @@
 #include "platform/store/prefs.hpp"
 #include "platform/vehicle/scripted_driver.hpp"
 #include "state/global_constant.hpp"
-
-#include <gtest/gtest.h>
-
-#include <glm/geometric.hpp>
-
-#include <algorithm>
-#include <string>
-#include <vector>
+#include "support/l2_route.hpp"
 
 namespace {
 
 using l2::RouteTest;
 
 class ThreeStopRouteTest : public RouteTest, public ::testing::WithParamInterface<std::uint64_t> {
-protected:
+  protected:
     int doorSounds() const {
         int n = 0;
         for (const auto& p : level().sound->btnSoundSource->history()) n += p.clip == "busdoor";
@@ -55,7 +53,7 @@ protected:
         }
     }
 
-private:
+  private:
     std::vector<bool> shown_;
 };
 

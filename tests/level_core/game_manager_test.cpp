@@ -1,7 +1,10 @@
 // The level controller on the gameplay fixture: scene start, fares and the count-up, the vehicle
 // notice, pause / resume / restart / menu, and the small operations the other level parts call.
 
-#include "support/l1_level.hpp"
+#include <gmock/gmock.h>
+
+#include <set>
+#include <vector>
 
 #include "platform/core/log.hpp"
 #include "platform/media/animation.hpp"
@@ -9,11 +12,7 @@
 #include "platform/vehicle/minimap.hpp"
 #include "rewards/adds_manager.hpp"
 #include "state/game_data.hpp"
-
-#include <gmock/gmock.h>
-
-#include <set>
-#include <vector>
+#include "support/l1_level.hpp"
 
 namespace {
 
@@ -23,7 +22,7 @@ using ::testing::ElementsAreArray;
 // Notes the balance text whenever the count-up reads the balance: that sees every value it writes,
 // also the 20th step's, which the final sum overwrites within the same frame.
 class WatchingPrefs : public kb::MemoryPrefs {
-public:
+  public:
     std::function<void()> onCashRead;
     std::int32_t getInt(std::string_view key, std::int32_t fallback) const override {
         if (key == "cash" && onCashRead) onCashRead();
@@ -32,7 +31,7 @@ public:
 };
 
 class GameManagerTest : public LevelTest {
-protected:
+  protected:
     // Runs frames until no count-up is left, recording each new balance text.
     std::vector<std::string> balanceTexts(int maxFrames = 100) {
         std::vector<std::string> seen{balanceText()};
@@ -163,9 +162,9 @@ struct NoticeCase {
     const char* name;
     int balance;
     int fare;
-    int ownedVehicle;    // -1: none owned
-    int announcedBefore; // -1: never announced; else that vehicle's key was set
-    int expectVehicle;   // -1: no notice
+    int ownedVehicle;     // -1: none owned
+    int announcedBefore;  // -1: never announced; else that vehicle's key was set
+    int expectVehicle;    // -1: no notice
 };
 
 class NoticeTest : public GameManagerTest, public ::testing::WithParamInterface<NoticeCase> {};
@@ -174,7 +173,8 @@ TEST_P(NoticeTest, ThresholdsOwnershipAndOncePerInstallation) {
     const NoticeCase& c = GetParam();
     kb::prefs().setInt("cash", c.balance);
     if (c.ownedVehicle >= 0) GameData::Instance().SetisPurchased(c.ownedVehicle, 0);
-    if (c.announcedBefore >= 0) kb::prefs().setInt("Bus" + std::to_string(c.announcedBefore) + "Notification", 1);
+    if (c.announcedBefore >= 0)
+        kb::prefs().setInt("Bus" + std::to_string(c.announcedBefore) + "Notification", 1);
     startLevel();
     gm().cashAnim(0, c.fare);
     balanceTexts();
@@ -233,7 +233,7 @@ TEST_F(GameManagerTest, FaresCountingUpTogetherAllReachTheStore) {
 
 // A stand-in for the advertising manager that counts its pause placements.
 class CountingAds : public AddsManager {
-public:
+  public:
     int pauses = 0;
     void Pause() override { ++pauses; }
 };

@@ -1,8 +1,8 @@
 // The minimap stand-in: its canvas switch, the vehicle it follows, and the stored zoom height.
 
-#include "support/l1_level.hpp"
-
 #include "platform/vehicle/minimap.hpp"
+
+#include "support/l1_level.hpp"
 
 namespace {
 

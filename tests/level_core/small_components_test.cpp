@@ -1,24 +1,23 @@
 // Tutorial pages, the fade, and the components that turn objects.
 
-#include "support/l1_level.hpp"
+#include <cmath>
 
 #include "platform/core/math.hpp"
-
-#include <cmath>
+#include "support/l1_level.hpp"
 
 namespace {
 
 using l1::LevelTest;
 
 class SmallComponentsTest : public LevelTest {
-protected:
+  protected:
     kb::GameObject* object(const char* name, kb::GameObject* parent = nullptr) {
         return engine.createObject(name, parent);
     }
 };
 
 class TutorialTest : public SmallComponentsTest {
-protected:
+  protected:
     void build(int pages) {
         panel = object("Tutorial");
         tutorial = panel->addComponent<toturial>();

@@ -1,16 +1,15 @@
 // The sound player: which clip and volume each effect uses, the effects dropped while the shared
 // source plays, and the music pick.
 
-#include "support/l1_level.hpp"
-
 #include "platform/media/audio.hpp"
+#include "support/l1_level.hpp"
 
 namespace {
 
 using l1::LevelTest;
 
 class SoundManagerTest : public LevelTest {
-protected:
+  protected:
     SoundManagerTest() {
         kb::GameObject* o = engine.createObject("Sound");
         source = o->addComponent<kb::AudioSource>();

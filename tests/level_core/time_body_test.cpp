@@ -1,14 +1,13 @@
 // Rewind on a real physics body: bounded recording, one pose back per step while the control is held,
 // the kinematic rule, and the freeze while the component is disabled.
 
-#include "support/l1_level.hpp"
+#include <cmath>
+#include <deque>
 
 #include "platform/physics/collider.hpp"
 #include "platform/physics/physics_world.hpp"
 #include "platform/physics/rigidbody.hpp"
-
-#include <cmath>
-#include <deque>
+#include "support/l1_level.hpp"
 
 namespace {
 
@@ -17,10 +16,10 @@ using l1::LevelTest;
 // Drives the body along a weaving path by setting its velocities every step; it lets go while the
 // rewind control is held or the body is frozen.
 class WeavingDriver : public kb::Component {
-public:
+  public:
     kb::Rigidbody* body = nullptr;
 
-protected:
+  protected:
     void onPhysicsStep() override {
         if (GlobalConstant::isPressed || body->isKinematic()) return;
         const float t = static_cast<float>(engine().time().time());
@@ -30,7 +29,7 @@ protected:
 };
 
 class TimeBodyTest : public LevelTest {
-protected:
+  protected:
     TimeBodyTest() {
         bus = engine.createObject("Bus");
         bus->setTag("Player");
@@ -74,8 +73,8 @@ TEST_F(TimeBodyTest, MinuteOfDrivingThenHeldRewindGoesBackTenSecondsAndHolds) {
     EXPECT_TRUE(body->isKinematic());
     EXPECT_LT(distance(bus->position(), oldest), 1e-3f);
     // About ten seconds (500 steps) back along the driven path, far from where the rewind began.
-    const auto tenSecondsBack = std::find_if(path.begin(), path.end(),
-                                             [&](const auto& p) { return p.first == pressStep - 501; });
+    const auto tenSecondsBack =
+        std::find_if(path.begin(), path.end(), [&](const auto& p) { return p.first == pressStep - 501; });
     ASSERT_NE(tenSecondsBack, path.end());
     EXPECT_LT(distance(bus->position(), tenSecondsBack->second), 0.2f);
     EXPECT_GT(distance(bus->position(), atPress), 70.0f);
@@ -112,7 +111,8 @@ TEST_F(TimeBodyTest, TwoSecondRewindAfterFiveSecondsReplaysExactlyBackwards) {
     EXPECT_NEAR(static_cast<double>(replayed), 100.0, 1.0);
 
     // The first three seconds are still there, untouched.
-    const std::deque<PointInTime> rest(recorded.begin() + static_cast<std::ptrdiff_t>(replayed), recorded.end());
+    const std::deque<PointInTime> rest(recorded.begin() + static_cast<std::ptrdiff_t>(replayed),
+                                       recorded.end());
     ASSERT_EQ(timeBody->pointsInTime.size(), rest.size());
     EXPECT_NEAR(static_cast<double>(rest.size()), 150.0, 2.0);
     for (std::size_t i = 0; i < rest.size(); ++i)

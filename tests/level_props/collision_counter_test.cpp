@@ -1,24 +1,24 @@
+#include <string>
+
 #include "content/level_fixture.hpp"
 #include "content/pickups.hpp"
 #include "level/props.hpp"
 #include "platform/vehicle/vehicle.hpp"
 #include "props_fixture.hpp"
 
-#include <string>
-
 namespace {
 
 // Counts collisions that begin on its object.
 class CollisionProbe : public kb::Component {
-public:
+  public:
     int begins = 0;
 
-protected:
+  protected:
     void onCollisionBegin(const kb::Collision&) override { ++begins; }
 };
 
 class CollisionCounterTest : public l3::PhysicsTest {
-protected:
+  protected:
     CollisionCounterTest() {
         kb::GameObject* canvas = object("Canvas");
         hud = content::buildPickUpHud(engine, *canvas);
@@ -27,8 +27,8 @@ protected:
         counter = content::addCollisionCounter(*vehicle, hud, *carCamera);
         wall = engine.instantiate(content::obstacleTemplate({8.0f, 4.0f, 1.0f}), {0.0f, 0.0f, 20.0f},
                                   kb::Quat{1.0f, 0.0f, 0.0f, 0.0f});
-        softWall = engine.instantiate(content::obstacleTemplate({8.0f, 4.0f, 1.0f}, true), {30.0f, 0.0f, 20.0f},
-                                      kb::Quat{1.0f, 0.0f, 0.0f, 0.0f});
+        softWall = engine.instantiate(content::obstacleTemplate({8.0f, 4.0f, 1.0f}, true),
+                                      {30.0f, 0.0f, 20.0f}, kb::Quat{1.0f, 0.0f, 0.0f, 0.0f});
         wall->addComponent<CollisionProbe>();
         softWall->addComponent<CollisionProbe>();
         frame();
@@ -112,7 +112,7 @@ namespace {
 
 // The gameplay scene with the pick-up content, the package's buses and a road in every layout.
 class GameplayCollisionTest : public l3::EngineTest {
-protected:
+  protected:
     GameplayCollisionTest() {
         content::GameplayOptions options;
         options.vehicleBuilder = [](content::GameplayBuild&, kb::GameObject& v, int) { kb::buildVehicle(v); };
@@ -136,8 +136,8 @@ TEST_F(GameplayCollisionTest, TheFifteenthCountedHitFailsTheLevelWithReasonTwo) 
     kb::Text* hitsText = level.canvas->find("PickUpHud/HitsText")->getComponent<kb::Text>();
     const kb::Vec3 start = bus.position();
     const kb::Vec3 ahead = bus.forward();
-    kb::GameObject* wall = engine.instantiate(content::obstacleTemplate({8.0f, 4.0f, 1.0f}), start + ahead * 8.5f,
-                                              bus.rotation());
+    kb::GameObject* wall = engine.instantiate(content::obstacleTemplate({8.0f, 4.0f, 1.0f}),
+                                              start + ahead * 8.5f, bus.rotation());
     auto* probe = wall->addComponent<CollisionProbe>();
 
     for (int hit = 1; hit <= 15; ++hit) {

@@ -1,11 +1,9 @@
-#include "level/props.hpp"
-
-#include "platform/core/log.hpp"
-#include "props_fixture.hpp"
-
+#include <optional>
 #include <string>
 
-#include <optional>
+#include "level/props.hpp"
+#include "platform/core/log.hpp"
+#include "props_fixture.hpp"
 
 namespace {
 
@@ -16,15 +14,15 @@ struct Moments {
 
 // Counts how often its object was switched on.
 class EnableCounter : public kb::Component {
-public:
+  public:
     int count = 0;
 
-protected:
+  protected:
     void onEnabled() override { ++count; }
 };
 
 class IntroCameraTest : public l3::EngineTest {
-protected:
+  protected:
     IntroCameraTest() {
         intro = object("Intro");
         camera = object("Camera", intro.get());

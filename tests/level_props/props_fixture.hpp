@@ -2,6 +2,12 @@
 // A fresh engine per test, with the store, shared fields, random source, device and fade flags reset;
 // and for the physical tests a ground, the sound player and a vehicle to drive or place.
 
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
 #include "level/small_components.hpp"
 #include "menus/sound_manager.hpp"
 #include "platform/core/engine.hpp"
@@ -15,18 +21,12 @@
 #include "platform/vehicle/vehicle.hpp"
 #include "state/global_constant.hpp"
 
-#include <gtest/gtest.h>
-
-#include <functional>
-#include <memory>
-#include <string>
-
 namespace l3 {
 
 inline constexpr double kFrame = 1.0 / 64.0;
 
 class EngineTest : public ::testing::Test {
-protected:
+  protected:
     EngineTest() {
         kb::installPrefs(std::make_shared<kb::MemoryPrefs>());
         GlobalConstant::resetForTests();
@@ -46,7 +46,9 @@ protected:
     double clock() const { return engine.time().time(); }
     void frame(double dt = kFrame) { engine.frame(dt); }
     void runSeconds(double seconds) { engine.runFor(seconds, kFrame); }
-    bool runUntil(const std::function<bool()>& done, double seconds) { return engine.runUntil(done, seconds, kFrame); }
+    bool runUntil(const std::function<bool()>& done, double seconds) {
+        return engine.runUntil(done, seconds, kFrame);
+    }
 
     std::shared_ptr<kb::RecordingDevice> device = std::make_shared<kb::RecordingDevice>();
     kb::Engine engine;
@@ -55,7 +57,7 @@ protected:
 // A flat road, the scene's sound player and the city bus of the vehicle package, driven through its
 // input or placed.
 class PhysicsTest : public EngineTest {
-protected:
+  protected:
     PhysicsTest() {
         kb::GameObject* ground = object("Road");
         ground->addComponent<kb::BoxCollider>(kb::Vec3{400.0f, 1.0f, 400.0f}, kb::Vec3{0.0f, -0.5f, 0.0f});

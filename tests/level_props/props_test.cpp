@@ -1,16 +1,17 @@
-#include "content/pickups.hpp"
 #include "level/props.hpp"
-#include "platform/vehicle/touch_input.hpp"
-#include "props_fixture.hpp"
 
 #include <string>
+
+#include "content/pickups.hpp"
+#include "platform/vehicle/touch_input.hpp"
+#include "props_fixture.hpp"
 
 namespace {
 
 constexpr kb::Quat kNoTurn{1.0f, 0.0f, 0.0f, 0.0f};
 
 class PropsTest : public l3::PhysicsTest {
-protected:
+  protected:
     PropsTest() { buildVehicle({0.0f, 0.0f, 0.0f}); }
 };
 
@@ -22,7 +23,7 @@ class StoneRelease : public PropsTest, public ::testing::WithParamInterface<Intr
 
 TEST_P(StoneRelease, AnyBodyReleasesTheStonesOnce) {
     content::StoneTrap trap = content::buildStoneTrap(engine, nullptr, {0.0f, 0.0f, 30.0f},
-                                                     {{-1.5f, 8.0f, 0.0f}, {1.5f, 9.0f, 0.0f}});
+                                                      {{-1.5f, 8.0f, 0.0f}, {1.5f, 9.0f, 0.0f}});
     runSeconds(1.0);
     for (const auto& stone : trap.stones) {
         EXPECT_TRUE(stone->getComponent<kb::Rigidbody>()->isKinematic());
@@ -49,12 +50,14 @@ TEST_P(StoneRelease, AnyBodyReleasesTheStonesOnce) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Bodies, StoneRelease, ::testing::Values(Intruder::Vehicle, Intruder::Crate),
-                         [](const auto& p) { return std::string(p.param == Intruder::Vehicle ? "Vehicle" : "Crate"); });
+                         [](const auto& p) {
+                             return std::string(p.param == Intruder::Vehicle ? "Vehicle" : "Crate");
+                         });
 
 // ---------------------------------------------------------------- turntable
 
 class TurntableTest : public PropsTest {
-protected:
+  protected:
     TurntableTest() {
         canvas = object("Canvas");
         controls = object("Controls", canvas);

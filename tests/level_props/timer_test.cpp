@@ -1,14 +1,14 @@
 #include "level/timer.hpp"
 
-#include "props_fixture.hpp"
-
 #include <string>
 #include <vector>
+
+#include "props_fixture.hpp"
 
 namespace {
 
 class TimerTest : public l3::EngineTest {
-protected:
+  protected:
     TimerTest() {
         panel = object("TimeOutPanel", nullptr, false);
         controls = object("Controls");

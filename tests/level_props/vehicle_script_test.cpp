@@ -1,16 +1,16 @@
 #include "level/vehicle_script.hpp"
 
+#include <string>
+
 #include "content/pickups.hpp"
 #include "props_fixture.hpp"
-
-#include <string>
 
 namespace {
 
 using content::PickUp;
 
 class VehicleScriptTest : public l3::PhysicsTest {
-protected:
+  protected:
     VehicleScriptTest() {
         kb::GameObject* canvas = object("Canvas");
         canvas->addComponent<kb::Canvas>();
@@ -23,7 +23,9 @@ protected:
     kb::GameObject* put(const kb::Engine::Template& tmpl, float z) {
         return engine.instantiate(tmpl, {0.0f, 0.0f, z}, kb::Quat{1.0f, 0.0f, 0.0f, 0.0f});
     }
-    bool iconShown(int k) const { return hud.icons[static_cast<std::size_t>(k)]->getComponent<kb::Image>()->enabled(); }
+    bool iconShown(int k) const {
+        return hud.icons[static_cast<std::size_t>(k)]->getComponent<kb::Image>()->enabled();
+    }
     // Drives forward until the volume has been used up.
     double driveInto(kb::GameObject* volume) {
         EXPECT_TRUE(driveUntil([volume] { return !volume->activeSelf(); }, 10.0f, 10.0)) << volume->name();

@@ -1,5 +1,10 @@
 // How many seated passengers get off at a stop, and what each pays.
 
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+
 #include "level/passengers.hpp"
 #include "level/time_body.hpp"
 #include "platform/core/engine.hpp"
@@ -9,11 +14,6 @@
 #include "platform/store/memory_prefs.hpp"
 #include "state/global_constant.hpp"
 
-#include <gtest/gtest.h>
-
-#include <memory>
-#include <set>
-
 namespace {
 
 constexpr double kFrame = 1.0 / 64.0;
@@ -21,7 +21,7 @@ constexpr double kFrame = 1.0 / 64.0;
 // A level of three stops with `seated` passengers on board and the stop sequence about to serve
 // stop `stop`; nothing but what the sequence's alighting part touches.
 class SeatedLevel {
-public:
+  public:
     SeatedLevel(int seated, int stop) {
         kb::GameObject* bus = engine.createObject("Bus");
         bus->addComponent<kb::Rigidbody>()->setKinematic(true);
@@ -68,7 +68,7 @@ public:
 };
 
 class AlightingTest : public ::testing::Test {
-protected:
+  protected:
     AlightingTest() {
         kb::installPrefs(std::make_shared<kb::MemoryPrefs>());
         GlobalConstant::resetForTests();

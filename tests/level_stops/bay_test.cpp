@@ -1,16 +1,15 @@
 // The parking bays on real trigger volumes, with the bus placed into them: the one-second hold, the
 // wrong-way hint, a miswired corner, the reset, and stop 1 choosing its layout.
 
-#include "support/l2_route.hpp"
+#include <gtest/gtest.h>
+
+#include <cmath>
 
 #include "menus/sound_manager.hpp"
 #include "platform/media/animation.hpp"
 #include "platform/physics/collider.hpp"
 #include "platform/physics/rigidbody.hpp"
-
-#include <gtest/gtest.h>
-
-#include <cmath>
+#include "support/l2_route.hpp"
 
 namespace {
 

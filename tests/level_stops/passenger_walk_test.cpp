@@ -1,26 +1,24 @@
 // Passengers in the gameplay scene: spawning into the stop's slots, boarding inside the bus's volume
 // and releasing it, and the alighting walk with its fare.
 
-#include "support/l2_route.hpp"
+#include <gtest/gtest.h>
+
+#include <glm/geometric.hpp>
+#include <string>
 
 #include "level/small_components.hpp"
 #include "platform/core/random.hpp"
 #include "platform/media/animation.hpp"
 #include "platform/physics/rigidbody.hpp"
 #include "state/global_constant.hpp"
-
-#include <gtest/gtest.h>
-
-#include <glm/geometric.hpp>
-
-#include <string>
+#include "support/l2_route.hpp"
 
 namespace {
 
 using l2::RouteTest;
 
 class PassengerTest : public RouteTest {
-protected:
+  protected:
     // A passenger getting off the way the stop sequence lets it off, on a drop path of `points`.
     kb::Ref<kb::GameObject> alight(int points, int animId = 0) {
         TimeBody& tb = TimeBody::Instance.required();

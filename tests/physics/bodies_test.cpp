@@ -1,11 +1,11 @@
 // Bodies on real worlds: gravity and the kinematic switch, transforms that drive kinematic bodies,
 // collision begin with tags and relative velocity, child colliders, rays, and paused time.
 
-#include "physics/physics_fixture.hpp"
-
 #include <gtest/gtest.h>
 
 #include <ostream>
+
+#include "physics/physics_fixture.hpp"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // The world follows the objects' lives: activation, destruction, reparenting, shape changes and scene
 // switches, without stale Bullet objects left behind.
 
-#include "physics/physics_fixture.hpp"
-
 #include <gtest/gtest.h>
+
+#include "physics/physics_fixture.hpp"
 
 namespace {
 

@@ -2,14 +2,14 @@
 // Helpers for the physics tests: a component that logs every contact callback it receives, and a
 // few builders for scenery and bodies on the headless engine.
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "platform/core/engine.hpp"
 #include "platform/physics/collider.hpp"
 #include "platform/physics/physics_world.hpp"
 #include "platform/physics/rigidbody.hpp"
-
-#include <functional>
-#include <string>
-#include <vector>
 
 namespace kbtest {
 

@@ -1,11 +1,11 @@
 // Trigger volumes on real worlds: enter, one stay per physics step, exit; who receives them; and what
 // switching a volume off does to a pair that is touching.
 
-#include "physics/physics_fixture.hpp"
-
 #include <gtest/gtest.h>
 
 #include <ostream>
+
+#include "physics/physics_fixture.hpp"
 
 namespace {
 

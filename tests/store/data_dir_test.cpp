@@ -1,6 +1,4 @@
 #include "platform/store/data_dir.hpp"
-#include "platform/store/sqlite_prefs.hpp"
-#include "store/temp_dir.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,25 +6,32 @@
 #include <optional>
 #include <string>
 
+#include "platform/store/sqlite_prefs.hpp"
+#include "store/temp_dir.hpp"
+
 namespace kb {
 namespace {
 
 // Sets (or unsets, for nullopt) an environment variable for the life of the guard.
 class EnvVar {
-public:
+  public:
     EnvVar(const char* name, std::optional<std::string> value) : name_(name) {
         if (const char* old = std::getenv(name)) old_ = old;
-        if (value) setenv(name, value->c_str(), 1);
-        else unsetenv(name);
+        if (value)
+            setenv(name, value->c_str(), 1);
+        else
+            unsetenv(name);
     }
     ~EnvVar() {
-        if (old_) setenv(name_, old_->c_str(), 1);
-        else unsetenv(name_);
+        if (old_)
+            setenv(name_, old_->c_str(), 1);
+        else
+            unsetenv(name_);
     }
     EnvVar(const EnvVar&) = delete;
     EnvVar& operator=(const EnvVar&) = delete;
 
-private:
+  private:
     const char* name_;
     std::optional<std::string> old_;
 };

@@ -1,6 +1,4 @@
-#include "platform/core/log.hpp"
 #include "platform/store/sqlite_prefs.hpp"
-#include "store/temp_dir.hpp"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -8,6 +6,9 @@
 #include <cmath>
 #include <limits>
 #include <random>
+
+#include "platform/core/log.hpp"
+#include "store/temp_dir.hpp"
 
 namespace kb {
 namespace {
@@ -17,7 +18,7 @@ using test::TempDir;
 using test::writeBytes;
 
 class SqlitePrefsTest : public ::testing::Test {
-protected:
+  protected:
     TempDir dir;
     // A directory that does not exist yet: the store creates it.
     std::filesystem::path file = dir.path / "kerbside" / SqlitePrefs::kFileName;
@@ -25,7 +26,8 @@ protected:
     std::vector<std::filesystem::path> movedAside() const {
         std::vector<std::filesystem::path> out;
         for (const auto& entry : std::filesystem::directory_iterator(file.parent_path()))
-            if (entry.path().filename().string().starts_with("prefs.sqlite3.corrupt-")) out.push_back(entry.path());
+            if (entry.path().filename().string().starts_with("prefs.sqlite3.corrupt-"))
+                out.push_back(entry.path());
         return out;
     }
 };

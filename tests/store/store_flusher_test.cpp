@@ -1,18 +1,19 @@
-#include "platform/core/engine.hpp"
-#include "platform/core/log.hpp"
-#include "platform/store/sqlite_prefs.hpp"
 #include "platform/store/store_flusher.hpp"
-#include "store/temp_dir.hpp"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <csignal>
 #include <functional>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
+
+#include "platform/core/engine.hpp"
+#include "platform/core/log.hpp"
+#include "platform/store/sqlite_prefs.hpp"
+#include "store/temp_dir.hpp"
 
 namespace kb {
 namespace {
@@ -20,10 +21,12 @@ namespace {
 using test::TempDir;
 
 // What another process opening the file would find.
-SqlitePrefs onDisk(const std::filesystem::path& file) { return SqlitePrefs(file); }
+SqlitePrefs onDisk(const std::filesystem::path& file) {
+    return SqlitePrefs(file);
+}
 
 class StoreFlusherTest : public ::testing::Test {
-protected:
+  protected:
     TempDir dir;
     std::filesystem::path file = dir.path / SqlitePrefs::kFileName;
     Engine engine;
@@ -57,7 +60,8 @@ TEST_F(StoreFlusherTest, PauseQuitAndSceneChangeWriteAtOnce) {
     engine.scenes().add("Day", [](Engine&) { prefs().setString("scene", "Day"); });
     const std::pair<const char*, std::function<void()>> events[] = {
         {"pause", [&] { engine.setApplicationPaused(true); }},
-        {"scene change", [&] {
+        {"scene change",
+         [&] {
              engine.loadScene("Day");
              engine.runFrames(1);
          }},

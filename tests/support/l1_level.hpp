@@ -2,6 +2,11 @@
 // A fresh engine per test with the gameplay scene (and an empty "Menu") registered, plus the store,
 // shared fields, random source and fade flags reset.
 
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
 #include "content/level_fixture.hpp"
 #include "level/game_manager.hpp"
 #include "level/small_components.hpp"
@@ -12,17 +17,12 @@
 #include "platform/store/memory_prefs.hpp"
 #include "state/global_constant.hpp"
 
-#include <gtest/gtest.h>
-
-#include <memory>
-#include <string>
-
 namespace l1 {
 
 inline constexpr double kFrame = 1.0 / 64.0;
 
 class LevelTest : public ::testing::Test {
-protected:
+  protected:
     LevelTest();
 
     // Registers the scenes with these options, loads "gameplay" and runs its first frame.
@@ -35,7 +35,9 @@ protected:
 
     const content::GameplayBuild& level() const { return content::lastGameplayBuild(); }
     GameManager& gm() const { return level().manager.required(); }
-    kb::GameObject& vehicle(int i) const { return level().vehicles.at(static_cast<std::size_t>(i)).required(); }
+    kb::GameObject& vehicle(int i) const {
+        return level().vehicles.at(static_cast<std::size_t>(i)).required();
+    }
     kb::GameObject& panel(const char* name) const;
     std::string balanceText() const { return gm().cashRewardText->text; }
 

@@ -3,6 +3,11 @@
 // store, shared fields and random source reset. The bus can be placed in a bay (teleported) for tests
 // of the bays themselves; the end-to-end test drives instead.
 
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
 #include "content/bus_route.hpp"
 #include "content/level_fixture.hpp"
 #include "level/game_manager.hpp"
@@ -12,11 +17,6 @@
 #include "platform/core/engine.hpp"
 #include "platform/store/memory_prefs.hpp"
 
-#include <gtest/gtest.h>
-
-#include <functional>
-#include <memory>
-
 namespace l2 {
 
 inline constexpr double kFrame = 1.0 / 64.0;
@@ -25,7 +25,7 @@ inline constexpr double kFrame = 1.0 / 64.0;
 void buildPackageBus(content::GameplayBuild& build, kb::GameObject& vehicle, int index);
 
 class RouteTest : public ::testing::Test {
-protected:
+  protected:
     RouteTest();
 
     struct Start {

@@ -2,6 +2,13 @@
 // touch input's control types, the chase camera, and run-to-run determinism.
 
 #include "platform/vehicle/vehicle.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <ostream>
+
 #include "platform/core/engine.hpp"
 #include "platform/physics/collider.hpp"
 #include "platform/physics/physics_world.hpp"
@@ -11,12 +18,6 @@
 #include "platform/vehicle/chase_camera.hpp"
 #include "platform/vehicle/scripted_driver.hpp"
 #include "platform/vehicle/touch_input.hpp"
-
-#include <gtest/gtest.h>
-
-#include <cmath>
-#include <cstring>
-#include <ostream>
 
 namespace {
 
@@ -132,11 +133,11 @@ TEST(Bus, FrozenAsKinematicItIgnoresTheThrottleAndStartsFromRestWhenReleased) {
 // Rewind: the pose of every step is recorded, then replayed backwards on the kinematic body, one per
 // step; a bay corner the bus stands over keeps hearing it every step while it is frozen.
 class Recorder : public kb::Component {
-public:
+  public:
     std::vector<std::pair<Vec3, kb::Quat>> poses;
     bool replaying = false;
 
-protected:
+  protected:
     void onPhysicsStep() override {
         if (!replaying) {
             poses.emplace_back(gameObject().position(), gameObject().rotation());
@@ -206,7 +207,7 @@ TEST(Bus, PassengerWalksIntoTheBodyVolumeWhenItsLayerIgnoresTheBody) {
         rb->setVelocity(v);
         w.engine.frame(kFrame);
     }
-    EXPECT_LT(person->position().x, 0.6f);  // inside the body's footprint
+    EXPECT_LT(person->position().x, 0.6f);           // inside the body's footprint
     EXPECT_NEAR(person->position().y, 0.9f, 0.05f);  // still walking on the ground
     EXPECT_GT(seen->stays, 20);
 }

@@ -1,16 +1,18 @@
 #include "platform/core/component.hpp"
 
-#include "platform/core/engine.hpp"
-#include "platform/core/log.hpp"
-
 #include <cxxabi.h>
 
 #include <cstdlib>
 #include <memory>
 
+#include "platform/core/engine.hpp"
+#include "platform/core/log.hpp"
+
 namespace kb {
 
-Engine& Component::engine() const { return owner_->engine(); }
+Engine& Component::engine() const {
+    return owner_->engine();
+}
 
 void Component::setEnabled(bool enabled) {
     if (enabled_ == enabled) return;
@@ -25,7 +27,9 @@ void Component::setEnabled(bool enabled) {
     }
 }
 
-bool Component::isActiveAndEnabled() const { return enabled_ && !removed_ && owner_->activeInHierarchy(); }
+bool Component::isActiveAndEnabled() const {
+    return enabled_ && !removed_ && owner_->activeInHierarchy();
+}
 
 std::string Component::typeName() const {
     const char* mangled = typeid(*this).name();
@@ -48,16 +52,28 @@ bool Component::startSequence(std::string name, Sequence sequence) {
     return true;
 }
 
-void Component::stopSequence(std::string_view name) { engine().scheduler().stop(*this, name); }
-void Component::stopAllSequences() { engine().scheduler().stopAll(*this); }
-int Component::runningSequences(std::string_view name) const { return engine().scheduler().running(*this, name); }
+void Component::stopSequence(std::string_view name) {
+    engine().scheduler().stop(*this, name);
+}
+void Component::stopAllSequences() {
+    engine().scheduler().stopAll(*this);
+}
+int Component::runningSequences(std::string_view name) const {
+    return engine().scheduler().running(*this, name);
+}
 
 void Component::invoke(std::string name, double delaySeconds, std::function<void()> operation) {
     engine().scheduler().invoke(*this, std::move(name), toMicros(delaySeconds < 0 ? 0 : delaySeconds),
                                 std::move(operation));
 }
-void Component::cancelInvoke(std::string_view name) { engine().scheduler().cancelInvoke(*this, name); }
-void Component::cancelInvoke() { engine().scheduler().cancelAllInvokes(*this); }
-bool Component::isInvoking(std::string_view name) const { return engine().scheduler().isInvoking(*this, name); }
+void Component::cancelInvoke(std::string_view name) {
+    engine().scheduler().cancelInvoke(*this, name);
+}
+void Component::cancelInvoke() {
+    engine().scheduler().cancelAllInvokes(*this);
+}
+bool Component::isInvoking(std::string_view name) const {
+    return engine().scheduler().isInvoking(*this, name);
+}
 
 }  // namespace kb

@@ -1,14 +1,14 @@
 #pragma once
 // Components: the engine calls them through these hooks; they start sequences and delayed calls.
 
-#include "platform/core/contact.hpp"
-#include "platform/core/ref.hpp"
-#include "platform/core/sequence.hpp"
-
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
+
+#include "platform/core/contact.hpp"
+#include "platform/core/ref.hpp"
+#include "platform/core/sequence.hpp"
 
 namespace kb {
 
@@ -16,7 +16,7 @@ class Engine;
 class GameObject;
 
 class Component : public Object {
-public:
+  public:
     Component() = default;
     ~Component() override = default;
 
@@ -44,7 +44,7 @@ public:
     void cancelInvoke();
     bool isInvoking(std::string_view name) const;
 
-protected:
+  protected:
     friend class Engine;
     virtual void onCreated() {}
     virtual void onEnabled() {}
@@ -60,7 +60,7 @@ protected:
     virtual void onTriggerExit(const Contact&) {}
     virtual void onCollisionBegin(const Collision&) {}
 
-private:
+  private:
     friend class GameObject;
     GameObject* owner_ = nullptr;
     bool enabled_ = true;

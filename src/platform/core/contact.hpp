@@ -1,9 +1,9 @@
 #pragma once
 // What a trigger or collision callback is told about the other side.
 
-#include "platform/core/math.hpp"
-
 #include <string>
+
+#include "platform/core/math.hpp"
 
 namespace kb {
 

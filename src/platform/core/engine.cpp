@@ -1,9 +1,9 @@
 #include "platform/core/engine.hpp"
 
-#include "platform/core/log.hpp"
-
 #include <algorithm>
 #include <unordered_set>
+
+#include "platform/core/log.hpp"
 
 namespace kb {
 namespace {
@@ -13,7 +13,9 @@ Engine* g_current = nullptr;
 enum : unsigned char { kPendingList = 1, kFrameList = 2, kStepList = 4, kLateList = 8 };
 }  // namespace
 
-Engine::Engine() { g_current = this; }
+Engine::Engine() {
+    g_current = this;
+}
 
 Engine::~Engine() {
     // Objects go without callbacks: the process or test is over.
@@ -30,7 +32,9 @@ Engine& Engine::current() {
     return *g_current;
 }
 
-bool Engine::exists() { return g_current != nullptr; }
+bool Engine::exists() {
+    return g_current != nullptr;
+}
 
 // ---------------------------------------------------------------- objects
 
@@ -159,7 +163,9 @@ void Engine::collectBecomingInactive(GameObject& o, std::vector<GameObject*>& ou
     for (GameObject* child : o.children_) collectBecomingInactive(*child, out);
 }
 
-void Engine::activate(GameObject& object) { activateAll({&object}); }
+void Engine::activate(GameObject& object) {
+    activateAll({&object});
+}
 
 void Engine::activateAll(const std::vector<GameObject*>& roots) {
     std::vector<GameObject*> list;
@@ -251,10 +257,9 @@ void Engine::wake(Component& c) {
         if (list.empty() || list.back()->serial_ < c.serial_) {
             list.push_back(&c);
         } else {
-            list.insert(std::upper_bound(list.begin(), list.end(), &c,
-                                         [](const Component* a, const Component* b) {
-                                             return a->serial_ < b->serial_;
-                                         }),
+            list.insert(std::upper_bound(
+                            list.begin(), list.end(), &c,
+                            [](const Component* a, const Component* b) { return a->serial_ < b->serial_; }),
                         &c);
         }
     };
@@ -357,7 +362,9 @@ bool Engine::runUntil(const std::function<bool()>& done, double maxSeconds, doub
     return done();
 }
 
-void Engine::postInput(std::function<void()> input) { inputs_.push_back(std::move(input)); }
+void Engine::postInput(std::function<void()> input) {
+    inputs_.push_back(std::move(input));
+}
 
 void Engine::runDelayedDestroys() {
     if (delayedDestroys_.empty()) return;
@@ -530,7 +537,9 @@ void Engine::switchTo(int index, SceneLoad* load) {
 
 // ---------------------------------------------------------------- systems, app, contacts
 
-void Engine::addSystem(std::shared_ptr<EngineSystem> system) { systems_.push_back(std::move(system)); }
+void Engine::addSystem(std::shared_ptr<EngineSystem> system) {
+    systems_.push_back(std::move(system));
+}
 
 void Engine::setApplicationPaused(bool paused) {
     for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->applicationPaused(paused);
@@ -548,9 +557,15 @@ void Engine::deliverTrigger(GameObject& receiver, TriggerPhase phase, const Cont
         Component* c = receiver.components_[i].get();
         if (c->removed_ || !c->created_) continue;
         switch (phase) {
-            case TriggerPhase::Enter: guard(c, "trigger enter", [&] { c->onTriggerEnter(contact); }); break;
-            case TriggerPhase::Stay: guard(c, "trigger stay", [&] { c->onTriggerStay(contact); }); break;
-            case TriggerPhase::Exit: guard(c, "trigger exit", [&] { c->onTriggerExit(contact); }); break;
+            case TriggerPhase::Enter:
+                guard(c, "trigger enter", [&] { c->onTriggerEnter(contact); });
+                break;
+            case TriggerPhase::Stay:
+                guard(c, "trigger stay", [&] { c->onTriggerStay(contact); });
+                break;
+            case TriggerPhase::Exit:
+                guard(c, "trigger exit", [&] { c->onTriggerExit(contact); });
+                break;
         }
     }
 }
@@ -565,10 +580,11 @@ void Engine::deliverCollision(GameObject& receiver, const Collision& collision) 
 }
 
 void Engine::reportError(Component* c, const char* callback, const std::exception& e) {
-    const std::string where = c ? c->typeName() + " on '" + c->gameObject().name() + "'" : std::string("engine");
+    const std::string where =
+        c ? c->typeName() + " on '" + c->gameObject().name() + "'" : std::string("engine");
     if (const auto* missing = dynamic_cast<const MissingReference*>(&e)) {
-        log::error("Scene error: missing reference '" + std::string(missing->field()) + "' in " + where + " (" +
-                   callback + ")");
+        log::error("Scene error: missing reference '" + std::string(missing->field()) + "' in " + where +
+                   " (" + callback + ")");
     } else {
         log::error("Scene error in " + where + " (" + callback + "): " + e.what());
     }

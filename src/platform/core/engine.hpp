@@ -1,12 +1,6 @@
 #pragma once
 // The engine: owns the objects of the loaded scenes, runs the frame loop and the lifecycle.
 
-#include "platform/core/component.hpp"
-#include "platform/core/game_object.hpp"
-#include "platform/core/scene.hpp"
-#include "platform/core/scheduler.hpp"
-#include "platform/core/time.hpp"
-
 #include <functional>
 #include <memory>
 #include <string>
@@ -14,11 +8,17 @@
 #include <typeindex>
 #include <vector>
 
+#include "platform/core/component.hpp"
+#include "platform/core/game_object.hpp"
+#include "platform/core/scene.hpp"
+#include "platform/core/scheduler.hpp"
+#include "platform/core/time.hpp"
+
 namespace kb {
 
 // A part of the platform that hooks into the frame: physics, rendering, the store's flushing.
 class EngineSystem {
-public:
+  public:
     virtual ~EngineSystem() = default;
     // Frame step 4, once per fixed step, after the per-step calls: simulate, then deliver contacts.
     virtual void physicsStep(double /*dt*/) {}
@@ -35,7 +35,7 @@ public:
 enum class TriggerPhase { Enter, Stay, Exit };
 
 class Engine {
-public:
+  public:
     Engine();
     ~Engine();
     Engine(const Engine&) = delete;
@@ -113,7 +113,7 @@ public:
     // Every live component, in creation order.
     const std::vector<Component*>& components() const { return components_; }
 
-private:
+  private:
     friend class GameObject;
     friend class Component;
     friend class Scheduler;
@@ -221,6 +221,8 @@ void Engine::guard(Component* component, const char* callback, F&& f) {
 }
 
 // The engine of this process.
-inline Engine& engine() { return Engine::current(); }
+inline Engine& engine() {
+    return Engine::current();
+}
 
 }  // namespace kb

@@ -1,8 +1,8 @@
 #include "platform/core/game_object.hpp"
 
-#include "platform/core/engine.hpp"
-
 #include <algorithm>
+
+#include "platform/core/engine.hpp"
 
 namespace kb {
 
@@ -126,7 +126,9 @@ void GameObject::setPositionAndRotation(Vec3 world, Quat rot) {
     setRotation(rot);
 }
 
-Vec3 GameObject::transformPoint(Vec3 local) const { return Vec3(localToWorld() * Vec4(local, 1.0f)); }
+Vec3 GameObject::transformPoint(Vec3 local) const {
+    return Vec3(localToWorld() * Vec4(local, 1.0f));
+}
 
 Vec3 GameObject::inverseTransformPoint(Vec3 world) const {
     return Vec3(glm::inverse(localToWorld()) * Vec4(world, 1.0f));
@@ -138,13 +140,21 @@ void GameObject::lookAt(Vec3 target, Vec3 worldUp) {
     setRotation(lookRotation(d, worldUp));
 }
 
-void GameObject::transformChanged() { transformStamp_ = ++g_transformSerial; }
+void GameObject::transformChanged() {
+    transformStamp_ = ++g_transformSerial;
+}
 
-void GameObject::hierarchyChanged() { ++g_hierarchySerial; }
+void GameObject::hierarchyChanged() {
+    ++g_hierarchySerial;
+}
 
-std::uint64_t GameObject::transformSerial() { return g_transformSerial; }
+std::uint64_t GameObject::transformSerial() {
+    return g_transformSerial;
+}
 
-std::uint64_t GameObject::hierarchySerial() { return g_hierarchySerial; }
+std::uint64_t GameObject::hierarchySerial() {
+    return g_hierarchySerial;
+}
 
 Component* GameObject::attach(std::unique_ptr<Component> component) {
     Component* c = component.get();

@@ -1,14 +1,14 @@
 #pragma once
 // Scene objects: name, tag, active flags, hierarchy, transform and components.
 
-#include "platform/core/math.hpp"
-#include "platform/core/ref.hpp"
-
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/core/math.hpp"
+#include "platform/core/ref.hpp"
 
 namespace kb {
 
@@ -16,7 +16,7 @@ class Component;
 class Engine;
 
 class GameObject final : public Object {
-public:
+  public:
     GameObject(Engine& engine, std::string name);
     ~GameObject() override;
 
@@ -100,7 +100,7 @@ public:
     static std::uint64_t transformSerial();
     static std::uint64_t hierarchySerial();
 
-private:
+  private:
     friend class Engine;
     Component* attach(std::unique_ptr<Component> component);
     void transformChanged();

@@ -7,9 +7,12 @@ namespace {
 
 const char* prefix(LogLevel level) {
     switch (level) {
-        case LogLevel::Info: return "info";
-        case LogLevel::Warning: return "warning";
-        case LogLevel::Error: return "error";
+        case LogLevel::Info:
+            return "info";
+        case LogLevel::Warning:
+            return "warning";
+        case LogLevel::Error:
+            return "error";
     }
     return "?";
 }
@@ -35,9 +38,15 @@ namespace log {
 void write(LogLevel level, std::string_view text) {
     if (auto& sink = currentSink()) sink(level, text);
 }
-void info(std::string_view text) { write(LogLevel::Info, text); }
-void warning(std::string_view text) { write(LogLevel::Warning, text); }
-void error(std::string_view text) { write(LogLevel::Error, text); }
+void info(std::string_view text) {
+    write(LogLevel::Info, text);
+}
+void warning(std::string_view text) {
+    write(LogLevel::Warning, text);
+}
+void error(std::string_view text) {
+    write(LogLevel::Error, text);
+}
 
 Sink setSink(Sink sink) {
     Sink old = std::move(currentSink());
@@ -45,7 +54,9 @@ Sink setSink(Sink sink) {
     return old;
 }
 
-void setEcho(bool on) { echo() = on; }
+void setEcho(bool on) {
+    echo() = on;
+}
 
 }  // namespace log
 
@@ -56,9 +67,13 @@ LogCapture::LogCapture() {
     });
 }
 
-LogCapture::~LogCapture() { log::setSink(std::move(previous_)); }
+LogCapture::~LogCapture() {
+    log::setSink(std::move(previous_));
+}
 
-bool LogCapture::contains(std::string_view fragment) const { return count(fragment) > 0; }
+bool LogCapture::contains(std::string_view fragment) const {
+    return count(fragment) > 0;
+}
 
 bool LogCapture::contains(LogLevel level, std::string_view fragment) const {
     for (const auto& line : lines_)

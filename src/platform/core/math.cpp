@@ -5,7 +5,9 @@
 namespace kb {
 namespace {
 
-Quat axisAngle(float degrees, Vec3 axis) { return glm::angleAxis(glm::radians(degrees), axis); }
+Quat axisAngle(float degrees, Vec3 axis) {
+    return glm::angleAxis(glm::radians(degrees), axis);
+}
 
 float wrap360(float a) {
     a = std::fmod(a, 360.0f);
@@ -15,7 +17,9 @@ float wrap360(float a) {
 
 }  // namespace
 
-Quat euler(Vec3 d) { return axisAngle(d.y, kUp) * axisAngle(d.x, kRight) * axisAngle(d.z, kForward); }
+Quat euler(Vec3 d) {
+    return axisAngle(d.y, kUp) * axisAngle(d.x, kRight) * axisAngle(d.z, kForward);
+}
 
 Vec3 eulerAngles(const Quat& q) {
     // Decompose R = Ry * Rx * Rz from the rotation matrix.

@@ -18,7 +18,9 @@ inline constexpr Vec3 kUp{0.0f, 1.0f, 0.0f};
 
 // Euler (x, y, z) in degrees: z about Z first, then x about X, then y about Y (R = Ry * Rx * Rz).
 Quat euler(Vec3 degrees);
-inline Quat euler(float x, float y, float z) { return euler(Vec3{x, y, z}); }
+inline Quat euler(float x, float y, float z) {
+    return euler(Vec3{x, y, z});
+}
 // Angles in 0..360 that give back the rotation (not necessarily those that were written).
 Vec3 eulerAngles(const Quat& q);
 // Rotation whose forward is `forward` and whose up is as close to `up` as possible.

@@ -18,14 +18,18 @@ Random::Generator& injected() {
 }
 }  // namespace
 
-void Random::inject(Generator generator) { injected() = std::move(generator); }
+void Random::inject(Generator generator) {
+    injected() = std::move(generator);
+}
 
 std::uint64_t Random::draw() {
     if (auto& g = injected()) return g();
     return source()();
 }
 
-void Random::seed(std::uint64_t s) { source().seed(s); }
+void Random::seed(std::uint64_t s) {
+    source().seed(s);
+}
 
 int Random::range(int a, int b) {
     if (b <= a) return a;
@@ -33,7 +37,8 @@ int Random::range(int a, int b) {
     const std::uint64_t span = static_cast<std::uint64_t>(static_cast<std::int64_t>(b) - a);
     const std::uint64_t limit = UINT64_MAX - UINT64_MAX % span;
     std::uint64_t r;
-    do r = draw(); while (r >= limit);
+    do r = draw();
+    while (r >= limit);
     return static_cast<int>(a + static_cast<std::int64_t>(r % span));
 }
 
@@ -51,7 +56,9 @@ float Random::range(float a, float b) {
 
 namespace text {
 
-std::string whole(std::int64_t value) { return std::to_string(value); }
+std::string whole(std::int64_t value) {
+    return std::to_string(value);
+}
 
 std::int64_t roundHalfEven(double value) {
     const double fl = std::floor(value);

@@ -9,7 +9,7 @@
 namespace kb {
 
 class Random {
-public:
+  public:
     // Reseeds the process-wide source; the same seed gives the same run.
     static void seed(std::uint64_t seed);
     // Uniform over a .. b-1; a when b <= a.
@@ -26,7 +26,7 @@ public:
     // The raw draw of 24 bits that range(float) maps onto its two ends.
     static constexpr std::uint64_t kFloatSteps = std::uint64_t{1} << 24;
 
-private:
+  private:
     static std::mt19937_64& source();
     static std::uint64_t draw();
 };

@@ -11,7 +11,7 @@ using AliveToken = std::weak_ptr<const void>;
 
 // Base of everything a handle can point at: objects and components own a token that dies with them.
 class Object {
-public:
+  public:
     Object() = default;
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
@@ -20,36 +20,37 @@ public:
     AliveToken aliveToken() const { return alive_; }
     bool alive() const { return alive_ != nullptr; }
 
-protected:
+  protected:
     friend class Engine;
     void kill() { alive_.reset(); }
 
-private:
+  private:
     std::shared_ptr<const int> alive_ = std::make_shared<const int>(0);
 };
 
 // Thrown by the engine when game code dereferences a missing required handle. The engine catches it at
 // the callback boundary, logs the object, component and field, and goes on with the frame.
 class MissingReference : public std::exception {
-public:
+  public:
     explicit MissingReference(const char* field) : field_(field ? field : "?") {}
     const char* what() const noexcept override { return field_; }
     const char* field() const { return field_; }
 
-private:
+  private:
     const char* field_;
 };
 
 template <class T>
 class Ref {
-public:
+  public:
     Ref() = default;
     // A named field: the name shows in the scene error when it is used while missing.
     explicit Ref(const char* field) : field_(field) {}
     Ref(T* target) { assign(target); }  // NOLINT(google-explicit-constructor): reads like a pointer
     Ref(T* target, AliveToken token) : target_(target), token_(std::move(token)) {}
     template <class U>
-    Ref(const Ref<U>& other) : target_(other.get()), token_(other.token()), field_(other.field()) {}  // NOLINT
+    Ref(const Ref<U>& other)
+        : target_(other.get()), token_(other.token()), field_(other.field()) {}  // NOLINT
 
     Ref& operator=(T* target) {
         assign(target);
@@ -83,7 +84,7 @@ public:
     friend bool operator==(const Ref& a, const Ref& b) { return a.get() == b.get(); }
     friend bool operator==(const Ref& a, const T* b) { return a.get() == b; }
 
-private:
+  private:
     void assign(T* target) {
         target_ = target;
         if (target) {

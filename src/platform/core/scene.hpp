@@ -1,12 +1,12 @@
 #pragma once
 // The scene list: builders registered by name, build index in registration order, and load handles.
 
-#include "platform/core/sequence.hpp"
-
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/core/sequence.hpp"
 
 namespace kb {
 
@@ -16,7 +16,7 @@ class Engine;
 using SceneBuilder = std::function<void(Engine&)>;
 
 class SceneRegistry {
-public:
+  public:
     // Returns the build index.
     int add(std::string name, SceneBuilder builder);
     std::optional<int> indexOf(std::string_view name) const;
@@ -24,7 +24,7 @@ public:
     const SceneBuilder* builder(int index) const;
     int count() const { return static_cast<int>(scenes_.size()); }
 
-private:
+  private:
     struct Entry {
         std::string name;
         SceneBuilder builder;
@@ -35,12 +35,12 @@ private:
 // An asynchronous scene load in flight: progress stays in 0..0.9 while loading; 1 and done come at the
 // switch, which is never held back.
 class SceneLoad final : public AsyncOperation {
-public:
+  public:
     bool isDone() const override { return done_; }
     float progress() const override { return progress_; }
     int sceneIndex() const { return index_; }
 
-private:
+  private:
     friend class Engine;
     int index_ = -1;
     int framesLeft_ = 0;

@@ -1,9 +1,9 @@
 #include "platform/core/scheduler.hpp"
 
+#include <algorithm>
+
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
-
-#include <algorithm>
 
 namespace kb {
 
@@ -63,11 +63,15 @@ bool Scheduler::due(const Running& r) const {
     const Wait& w = r.handle.promise().wait;
     switch (w.kind) {
         case WaitKind::None:
-        case WaitKind::NextFrame: return true;
+        case WaitKind::NextFrame:
+            return true;
         case WaitKind::GameTime:
-        case WaitKind::FrameTime: return t.gameClock() - r.waitGameClock >= w.micros;
-        case WaitKind::RealTime: return t.realClock() - r.waitRealClock >= w.micros;
-        case WaitKind::Operation: return !w.operation || w.operation->isDone();
+        case WaitKind::FrameTime:
+            return t.gameClock() - r.waitGameClock >= w.micros;
+        case WaitKind::RealTime:
+            return t.realClock() - r.waitRealClock >= w.micros;
+        case WaitKind::Operation:
+            return !w.operation || w.operation->isDone();
     }
     return true;
 }
@@ -101,8 +105,8 @@ int Scheduler::running(const Component& owner, std::string_view name) const {
 
 void Scheduler::invoke(Component& owner, std::string name, Micros delay, std::function<void()> op) {
     const bool early = engine_.time().frameCount() == 0 || engine_.firstFramePending_;
-    calls_.push_back(std::make_unique<Call>(
-        Call{&owner, owner.aliveToken(), std::move(name), engine_.time().gameClock() + delay, std::move(op), early}));
+    calls_.push_back(std::make_unique<Call>(Call{&owner, owner.aliveToken(), std::move(name),
+                                                 engine_.time().gameClock() + delay, std::move(op), early}));
 }
 
 void Scheduler::cancelInvoke(const Component& owner, std::string_view name) {
@@ -162,7 +166,8 @@ void Scheduler::forgetRemoved() {
 }
 
 void Scheduler::compact() {
-    std::erase_if(sequences_, [](const auto& r) { return (r->finished || r->cancelled) && !r->resuming && !r->handle; });
+    std::erase_if(sequences_,
+                  [](const auto& r) { return (r->finished || r->cancelled) && !r->resuming && !r->handle; });
     std::erase_if(calls_, [](const auto& c) { return c->cancelled; });
 }
 

@@ -1,14 +1,14 @@
 #pragma once
 // Running sequences and delayed calls, owned by components, resumed by the frame loop.
 
-#include "platform/core/ref.hpp"
-#include "platform/core/sequence.hpp"
-#include "platform/core/time.hpp"
-
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "platform/core/ref.hpp"
+#include "platform/core/sequence.hpp"
+#include "platform/core/time.hpp"
 
 namespace kb {
 
@@ -16,7 +16,7 @@ class Component;
 class Engine;
 
 class Scheduler {
-public:
+  public:
     explicit Scheduler(Engine& engine) : engine_(engine) {}
     ~Scheduler();
     Scheduler(const Scheduler&) = delete;
@@ -40,7 +40,7 @@ public:
     void forgetRemoved();
     std::size_t sequenceCount() const { return sequences_.size(); }
 
-private:
+  private:
     struct Running {
         Component* owner;
         AliveToken token;

@@ -27,7 +27,7 @@ struct Wait {
 };
 
 class Sequence {
-public:
+  public:
     struct promise_type {
         Wait wait;
         std::exception_ptr error;
@@ -59,7 +59,7 @@ public:
     Handle release() { return std::exchange(handle_, {}); }
     explicit operator bool() const { return static_cast<bool>(handle_); }
 
-private:
+  private:
     Handle handle_;
 };
 
@@ -84,7 +84,7 @@ WaitAwaiter waitFor(std::shared_ptr<AsyncOperation> operation);
 
 // Something that finishes later: a scene load, a download. Polled once per frame.
 class AsyncOperation {
-public:
+  public:
     virtual ~AsyncOperation() = default;
     virtual bool isDone() const = 0;
     virtual float progress() const { return isDone() ? 1.0f : 0.0f; }

@@ -11,13 +11,17 @@ using Micros = std::int64_t;
 inline constexpr Micros toMicros(double seconds) {
     return static_cast<Micros>(seconds * 1e6 + (seconds >= 0 ? 0.5 : -0.5));
 }
-inline constexpr double toSeconds(Micros us) { return static_cast<double>(us) / 1e6; }
+inline constexpr double toSeconds(Micros us) {
+    return static_cast<double>(us) / 1e6;
+}
 
 class Time {
-public:
+  public:
     // Game frame time: the real frame time capped at the maximum step, times the time scale. Inside a
     // physics step it reads as the fixed step.
-    float deltaTime() const { return static_cast<float>(toSeconds(inPhysicsStep_ ? fixedStep_ : gameDelta_)); }
+    float deltaTime() const {
+        return static_cast<float>(toSeconds(inPhysicsStep_ ? fixedStep_ : gameDelta_));
+    }
     float unscaledDeltaTime() const { return static_cast<float>(toSeconds(realDelta_)); }
     double time() const { return toSeconds(inPhysicsStep_ ? physicsClock_ : gameClock_); }
     double realtimeSinceStartup() const { return toSeconds(realClock_); }
@@ -43,7 +47,7 @@ public:
     Micros fixedStep() const { return fixedStep_; }
     bool inPhysicsStep() const { return inPhysicsStep_; }
 
-private:
+  private:
     friend class Engine;
     void beginFrame(Micros realDelta);
 

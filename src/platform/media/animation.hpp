@@ -1,15 +1,15 @@
 #pragma once
 // Animation controllers: boolean parameters that the scene's clips follow.
 
-#include "platform/core/component.hpp"
-
 #include <map>
 #include <string>
+
+#include "platform/core/component.hpp"
 
 namespace kb {
 
 class Animator : public Component {
-public:
+  public:
     void setBool(const std::string& name, bool value) { bools_[name] = value; }
     // An unset parameter reads false.
     bool getBool(const std::string& name) const {
@@ -18,7 +18,7 @@ public:
     }
     const std::map<std::string, bool>& bools() const { return bools_; }
 
-private:
+  private:
     std::map<std::string, bool> bools_;
 };
 

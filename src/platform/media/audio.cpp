@@ -1,8 +1,8 @@
 #include "platform/media/audio.hpp"
 
-#include "platform/core/engine.hpp"
-
 #include <algorithm>
+
+#include "platform/core/engine.hpp"
 
 namespace kb {
 namespace {
@@ -14,7 +14,9 @@ float& masterVolume() {
     static float v = 1.0f;
     return v;
 }
-double now() { return Engine::exists() ? engine().time().realtimeSinceStartup() : 0.0; }
+double now() {
+    return Engine::exists() ? engine().time().realtimeSinceStartup() : 0.0;
+}
 }  // namespace
 
 std::shared_ptr<AudioOutput> installAudioOutput(std::shared_ptr<AudioOutput> out) {
@@ -22,8 +24,12 @@ std::shared_ptr<AudioOutput> installAudioOutput(std::shared_ptr<AudioOutput> out
     return out;
 }
 
-float AudioListener::volume() { return masterVolume(); }
-void AudioListener::setVolume(float v) { masterVolume() = std::clamp(v, 0.0f, 1.0f); }
+float AudioListener::volume() {
+    return masterVolume();
+}
+void AudioListener::setVolume(float v) {
+    masterVolume() = std::clamp(v, 0.0f, 1.0f);
+}
 
 void AudioSource::play() {
     if (!isActiveAndEnabled() || !clip) return;
@@ -55,6 +61,8 @@ void AudioSource::onEnabled() {
     if (playOnAwake) play();
 }
 
-void AudioSource::onDisabled() { stop(); }
+void AudioSource::onDisabled() {
+    stop();
+}
 
 }  // namespace kb

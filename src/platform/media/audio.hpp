@@ -2,12 +2,12 @@
 // Audio sources and the master volume. Playback goes to an output the window backend installs; the
 // headless build only keeps time, so "is playing" holds for the clip's length in real time.
 
-#include "platform/core/component.hpp"
-
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "platform/core/component.hpp"
 
 namespace kb {
 
@@ -22,7 +22,7 @@ inline ClipRef makeClip(std::string name, double length = 1.0) {
 
 // Where sounds go: the window backend mixes them; tests may record them.
 class AudioOutput {
-public:
+  public:
     virtual ~AudioOutput() = default;
     virtual void play(const AudioClip& clip, float volume, bool loop, const void* source) = 0;
     virtual void stop(const void* source) = 0;
@@ -31,13 +31,13 @@ std::shared_ptr<AudioOutput> installAudioOutput(std::shared_ptr<AudioOutput> out
 
 // The master volume of every source, 0..1; lasts for the process.
 class AudioListener {
-public:
+  public:
     static float volume();
     static void setVolume(float v);
 };
 
 class AudioSource : public Component {
-public:
+  public:
     ClipRef clip;
     float volume = 1.0f;
     bool loop = false;
@@ -59,11 +59,11 @@ public:
     // Every sound started through this source, for tests and the debug overlay.
     const std::vector<Played>& history() const { return history_; }
 
-protected:
+  protected:
     void onEnabled() override;
     void onDisabled() override;
 
-private:
+  private:
     double playingUntil_ = -1.0;  // real time
     bool looping_ = false;
     std::vector<Played> history_;

@@ -1,19 +1,19 @@
 #pragma once
 // What the renderer draws: materials, mesh renderers and cameras.
 
-#include "platform/core/component.hpp"
-#include "platform/core/math.hpp"
-#include "platform/ui/widgets.hpp"
-
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/core/component.hpp"
+#include "platform/core/math.hpp"
+#include "platform/ui/widgets.hpp"
+
 namespace kb {
 
 class Material {
-public:
+  public:
     explicit Material(std::string name = "material", Color color = colors::white) : name(std::move(name)) {
         setColor(color);
     }
@@ -30,7 +30,7 @@ public:
     }
     bool hasProperty(const std::string& property) const { return colors_.count(property) != 0; }
 
-private:
+  private:
     std::map<std::string, Color> colors_;
 };
 using MaterialRef = std::shared_ptr<Material>;
@@ -41,20 +41,22 @@ inline MaterialRef makeMaterial(std::string name, Color color = colors::white) {
 enum class MeshShape { Box, Sphere, Capsule, Cylinder, Plane };
 
 class MeshRenderer : public Component {
-public:
+  public:
     MeshShape shape = MeshShape::Box;
     Vec3 size{1.0f};  // local extents of the shape before the object's scale
     std::vector<MaterialRef> materials;
 
     MaterialRef material() const { return materials.empty() ? nullptr : materials.front(); }
     void setMaterial(MaterialRef m) {
-        if (materials.empty()) materials.push_back(std::move(m));
-        else materials.front() = std::move(m);
+        if (materials.empty())
+            materials.push_back(std::move(m));
+        else
+            materials.front() = std::move(m);
     }
 };
 
 class Camera : public Component {
-public:
+  public:
     float aspect = 9.0f / 16.0f;  // width / height
     float fieldOfView = 60.0f;    // vertical, degrees
     float nearClip = 0.3f;

@@ -2,11 +2,11 @@
 // Colliders: boxes, spheres, capsules and static triangle meshes, solid or trigger volumes. A collider
 // belongs to the nearest Rigidbody on its object or above it; without one it is static scenery.
 
-#include "platform/core/component.hpp"
-#include "platform/core/math.hpp"
-
 #include <cstdint>
 #include <vector>
+
+#include "platform/core/component.hpp"
+#include "platform/core/math.hpp"
 
 namespace kb {
 

@@ -6,10 +6,10 @@
 // between begin and end. A solid contact also outlives a few steps without points: a box gliding
 // exactly flush on the ground loses and regains its points as it slides, and that is no new impact.
 
+#include <algorithm>
+
 #include "platform/core/engine.hpp"
 #include "platform/physics/world_detail.hpp"
-
-#include <algorithm>
 
 namespace kb::physics_detail {
 

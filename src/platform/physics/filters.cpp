@@ -1,8 +1,8 @@
 // Which collision objects may meet, and the world pose every sync compares against.
 
-#include "platform/physics/world_detail.hpp"
-
 #include <algorithm>
+
+#include "platform/physics/world_detail.hpp"
 
 namespace kb::physics_detail {
 

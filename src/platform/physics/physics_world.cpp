@@ -1,9 +1,9 @@
 #include "platform/physics/physics_world.hpp"
 
+#include <algorithm>
+
 #include "platform/core/log.hpp"
 #include "platform/physics/world_detail.hpp"
-
-#include <algorithm>
 
 namespace kb {
 namespace physics_detail {

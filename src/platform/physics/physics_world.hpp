@@ -15,12 +15,12 @@
 // - Collision::relativeVelocity is the other side's velocity minus the receiver's side, as they
 //   were before the step (so a crate falling onto the ground sees it coming up at it).
 
-#include "platform/core/engine.hpp"
-#include "platform/core/math.hpp"
-
 #include <cstdint>
 #include <memory>
 #include <optional>
+
+#include "platform/core/engine.hpp"
+#include "platform/core/math.hpp"
 
 namespace kb {
 

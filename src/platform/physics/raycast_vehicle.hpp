@@ -2,10 +2,10 @@
 // Wheels for a Rigidbody on the same object: each wheel is a suspension ray that skips trigger volumes
 // and the vehicle's own colliders. The vehicle package drives it; it never steers or brakes by itself.
 
+#include <vector>
+
 #include "platform/core/component.hpp"
 #include "platform/core/math.hpp"
-
-#include <vector>
 
 namespace kb {
 

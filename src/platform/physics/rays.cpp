@@ -1,9 +1,9 @@
 // Ray casts over the broadphase with exact tests for boxes and spheres, Bullet's own for the rest
 // (capsules, meshes). The wheels of every vehicle cast four of these per step.
 
-#include "platform/physics/world_detail.hpp"
-
 #include <algorithm>
+
+#include "platform/physics/world_detail.hpp"
 
 namespace kb::physics_detail {
 

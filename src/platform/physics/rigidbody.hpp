@@ -2,10 +2,10 @@
 // Rigid bodies: mass, kinematic switch, gravity, velocities and pose. The colliders on the body's object
 // and on its children (down to the next body) make up its shape.
 
+#include <cstdint>
+
 #include "platform/core/component.hpp"
 #include "platform/core/math.hpp"
-
-#include <cstdint>
 
 namespace kb {
 

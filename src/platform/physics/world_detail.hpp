@@ -3,12 +3,6 @@
 // bookkeeping that turns contact manifolds into callbacks. Nothing outside src/platform/physics
 // includes this header.
 
-#include "platform/core/game_object.hpp"
-#include "platform/physics/collider.hpp"
-#include "platform/physics/physics_world.hpp"
-#include "platform/physics/raycast_vehicle.hpp"
-#include "platform/physics/rigidbody.hpp"
-
 #include <BulletCollision/CollisionDispatch/btSphereBoxCollisionAlgorithm.h>
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
 #include <btBulletDynamicsCommon.h>
@@ -19,6 +13,12 @@
 #include <memory>
 #include <unordered_map>
 #include <vector>
+
+#include "platform/core/game_object.hpp"
+#include "platform/physics/collider.hpp"
+#include "platform/physics/physics_world.hpp"
+#include "platform/physics/raycast_vehicle.hpp"
+#include "platform/physics/rigidbody.hpp"
 
 namespace kb::physics_detail {
 

@@ -1,11 +1,11 @@
 // Keeping Bullet in line with the objects: which bodies and colliders are in the world, their shapes,
 // settings, wheels and poses.
 
-#include "platform/core/log.hpp"
-#include "platform/physics/world_detail.hpp"
-
 #include <algorithm>
 #include <cmath>
+
+#include "platform/core/log.hpp"
+#include "platform/physics/world_detail.hpp"
 
 namespace kb::physics_detail {
 
@@ -18,7 +18,7 @@ Vec3 absVec(Vec3 v) {
 }
 
 // Moves of a kinematic body larger than these within one step are jumps, not travel.
-constexpr btScalar kJumpDistance = 2.0f;     // metres: 100 m/s
+constexpr btScalar kJumpDistance = 2.0f;      // metres: 100 m/s
 constexpr btScalar kJumpAngle = SIMD_PI / 4;  // 45 degrees
 
 }  // namespace

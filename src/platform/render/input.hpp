@@ -21,11 +21,11 @@ struct KeyboardState {
 // A game controller's sticks and buttons, already scaled: axes 0..1 or -1..1 past a dead zone.
 struct GamepadState {
     bool connected = false;
-    float steer = 0.0f;     // left stick x
-    float throttle = 0.0f;  // right trigger
-    float brake = 0.0f;     // left trigger
-    bool handbrake = false; // A / cross
-    bool rewind = false;    // X / square
+    float steer = 0.0f;      // left stick x
+    float throttle = 0.0f;   // right trigger
+    float brake = 0.0f;      // left trigger
+    bool handbrake = false;  // A / cross
+    bool rewind = false;     // X / square
 };
 
 // One frame's driving input. Arrows and WASD are digital, so each axis is -1, 0 or 1.

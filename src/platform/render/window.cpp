@@ -277,7 +277,8 @@ bool Window::pumpEvents(Engine& engine) {
                 }
                 break;
             case SDL_CONTROLLERBUTTONDOWN:
-                if (e.cbutton.button == SDL_CONTROLLER_BUTTON_BACK || e.cbutton.button == SDL_CONTROLLER_BUTTON_B)
+                if (e.cbutton.button == SDL_CONTROLLER_BUTTON_BACK ||
+                    e.cbutton.button == SDL_CONTROLLER_BUTTON_B)
                     device().pressBackKey();
                 break;
             case SDL_MOUSEBUTTONDOWN:

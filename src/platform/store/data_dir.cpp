@@ -1,8 +1,9 @@
 #include "platform/store/data_dir.hpp"
 
-#include <cstdlib>
 #include <pwd.h>
 #include <unistd.h>
+
+#include <cstdlib>
 
 namespace kb {
 namespace {

@@ -15,7 +15,9 @@ std::shared_ptr<PrefStore>& current() {
 }
 }  // namespace
 
-PrefStore& prefs() { return *current(); }
+PrefStore& prefs() {
+    return *current();
+}
 
 std::shared_ptr<PrefStore> installPrefs(std::shared_ptr<PrefStore> store) {
     auto old = current();
@@ -56,11 +58,19 @@ void MemoryPrefs::set(std::string_view key, PrefValue value) {
     changed(key);
 }
 
-void MemoryPrefs::setInt(std::string_view key, std::int32_t value) { set(key, value); }
-void MemoryPrefs::setFloat(std::string_view key, float value) { set(key, value); }
-void MemoryPrefs::setString(std::string_view key, std::string_view value) { set(key, std::string(value)); }
+void MemoryPrefs::setInt(std::string_view key, std::int32_t value) {
+    set(key, value);
+}
+void MemoryPrefs::setFloat(std::string_view key, float value) {
+    set(key, value);
+}
+void MemoryPrefs::setString(std::string_view key, std::string_view value) {
+    set(key, std::string(value));
+}
 
-bool MemoryPrefs::hasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
+bool MemoryPrefs::hasKey(std::string_view key) const {
+    return values_.find(key) != values_.end();
+}
 
 void MemoryPrefs::deleteKey(std::string_view key) {
     auto it = values_.find(key);

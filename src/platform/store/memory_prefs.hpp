@@ -1,17 +1,17 @@
 #pragma once
 // A preference store that keeps values in memory only: for tests, and the base of the SQLite store.
 
-#include "platform/store/prefs.hpp"
-
 #include <map>
 #include <variant>
+
+#include "platform/store/prefs.hpp"
 
 namespace kb {
 
 using PrefValue = std::variant<std::int32_t, float, std::string>;
 
 class MemoryPrefs : public PrefStore {
-public:
+  public:
     std::int32_t getInt(std::string_view key, std::int32_t fallback = 0) const override;
     float getFloat(std::string_view key, float fallback = 0.0f) const override;
     std::string getString(std::string_view key, std::string_view fallback = "") const override;
@@ -24,7 +24,7 @@ public:
 
     const std::map<std::string, PrefValue, std::less<>>& values() const { return values_; }
 
-protected:
+  protected:
     // Called after every change of one key (set to a new value, or deleted).
     virtual void changed(std::string_view /*key*/) {}
     // Called after delete-all. Kept apart from changed() because "" is a valid key; the default still
@@ -32,7 +32,7 @@ protected:
     virtual void cleared() { changed(""); }
     std::map<std::string, PrefValue, std::less<>> values_;
 
-private:
+  private:
     void set(std::string_view key, PrefValue value);
 };
 

@@ -9,7 +9,7 @@
 namespace kb {
 
 class PrefStore {
-public:
+  public:
     virtual ~PrefStore() = default;
 
     // A missing key, or one stored with another type, reads as the default.

@@ -1,13 +1,13 @@
 #include "platform/store/sqlite_prefs.hpp"
 
-#include "platform/core/log.hpp"
-#include "platform/store/data_dir.hpp"
-
 #include <sqlite3.h>
 
 #include <cmath>
 #include <ctime>
 #include <limits>
+
+#include "platform/core/log.hpp"
+#include "platform/store/data_dir.hpp"
 
 namespace kb {
 namespace {
@@ -35,7 +35,9 @@ bool isUnreadable(int rc) {
            primary == SQLITE_SCHEMA;
 }
 
-std::string quoted(const std::filesystem::path& p) { return "'" + p.string() + "'"; }
+std::string quoted(const std::filesystem::path& p) {
+    return "'" + p.string() + "'";
+}
 
 std::string utcStamp() {
     const std::time_t now = std::time(nullptr);
@@ -79,7 +81,8 @@ std::optional<PrefValue> readValue(sqlite3_stmt* s) {
             const int n = sqlite3_column_bytes(s, 2);
             return PrefValue(std::string(bytes ? bytes : "", static_cast<std::size_t>(n)));
         }
-        default: return std::nullopt;
+        default:
+            return std::nullopt;
     }
 }
 
@@ -149,7 +152,8 @@ int useSafeJournal(sqlite3* db) {
         Statement mode;
         int rc = prepare(db, "PRAGMA journal_mode=WAL", &mode.s);
         if (rc == SQLITE_OK && (rc = sqlite3_step(mode.s)) == SQLITE_ROW) {
-            if (const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(mode.s, 0))) journal = text;
+            if (const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(mode.s, 0)))
+                journal = text;
         }
         if (isCorruption(rc)) return rc;
     }
@@ -241,8 +245,9 @@ SqlitePrefs::Opened SqlitePrefs::open(std::string& why) {
     sqlite3_busy_timeout(c->db, kWriteBusyMs);
 
     if (report.skipped > 0)
-        log::warning("prefs: ignored " + std::to_string(report.skipped) + " stored value(s) of an unknown form in " +
-                     quoted(file_) + " (first: '" + report.firstSkipped + "'); they read as defaults");
+        log::warning("prefs: ignored " + std::to_string(report.skipped) +
+                     " stored value(s) of an unknown form in " + quoted(file_) + " (first: '" +
+                     report.firstSkipped + "'); they read as defaults");
     db_ = std::move(c);
     adopt(stored);
     return Opened::Ok;
@@ -267,8 +272,8 @@ bool SqlitePrefs::moveAside(const std::string& why, const std::string& outcome) 
         aside = withSuffix(file_, ".corrupt-" + utcStamp() + "-" + std::to_string(n));
     std::filesystem::rename(file_, aside, ec);
     if (ec) {
-        log::error("prefs: " + quoted(file_) + " cannot be read (" + why + ") and could not be moved aside (" +
-                   ec.message() + "); values stay in memory only");
+        log::error("prefs: " + quoted(file_) + " cannot be read (" + why +
+                   ") and could not be moved aside (" + ec.message() + "); values stay in memory only");
         return false;
     }
     // Its journals belong to the old file; left in place they would be replayed into the fresh one.
@@ -279,8 +284,8 @@ bool SqlitePrefs::moveAside(const std::string& why, const std::string& outcome) 
         if (ec) std::filesystem::remove(from, ec);
     }
     std::filesystem::remove(withSuffix(file_, "-shm"), ec);
-    log::error("prefs: " + quoted(file_) + " cannot be read (" + why + "); moved it to " + quoted(aside) + "; " +
-               outcome);
+    log::error("prefs: " + quoted(file_) + " cannot be read (" + why + "); moved it to " + quoted(aside) +
+               "; " + outcome);
     return true;
 }
 
@@ -295,7 +300,9 @@ void SqlitePrefs::markAllDirty() {
     for (const auto& entry : values_) dirtyKeys_.insert(entry.first);
 }
 
-void SqlitePrefs::changed(std::string_view key) { dirtyKeys_.emplace(key); }
+void SqlitePrefs::changed(std::string_view key) {
+    dirtyKeys_.emplace(key);
+}
 
 void SqlitePrefs::cleared() {
     dirtyKeys_.clear();
@@ -349,7 +356,8 @@ bool SqlitePrefs::replaceFile(int rc, const std::string& why) {
     if (corrupt && !moveAside(why, "writing every value to a fresh database")) return false;
     std::string reason;
     if (open(reason) != Opened::Ok) return false;
-    if (!corrupt) log::warning("prefs: " + quoted(file_) + " went away while the game ran; writing every value anew");
+    if (!corrupt)
+        log::warning("prefs: " + quoted(file_) + " went away while the game ran; writing every value anew");
     markAllDirty();
     return true;
 }
@@ -369,8 +377,8 @@ void SqlitePrefs::flush() {
     if (rc != SQLITE_OK && replaceFile(rc, why)) rc = write(why);
     if (rc != SQLITE_OK) {
         ++failedWrites_;
-        log::error("prefs: could not write " + std::to_string(pending) + " change(s) to " + quoted(file_) + " (" +
-                   why + "); keeping them to try again");
+        log::error("prefs: could not write " + std::to_string(pending) + " change(s) to " + quoted(file_) +
+                   " (" + why + "); keeping them to try again");
         return;
     }
     dirtyKeys_.clear();

@@ -1,14 +1,14 @@
 #pragma once
 // The device's preference store: values live in memory, changes are written behind to an SQLite file.
 
-#include "platform/store/memory_prefs.hpp"
-
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <set>
 #include <string>
+
+#include "platform/store/memory_prefs.hpp"
 
 namespace kb {
 
@@ -17,7 +17,7 @@ namespace kb {
 // not a readable database is moved aside (logged) and replaced by a fresh one; a write that fails is
 // logged and the changes stay pending for the next flush. Main thread only.
 class SqlitePrefs final : public MemoryPrefs {
-public:
+  public:
     static constexpr const char* kFileName = "prefs.sqlite3";
 
     // Opens or creates the database at `file` (and its directory) and loads every stored value.
@@ -36,11 +36,11 @@ public:
     std::int64_t writeCount() const { return writes_; }
     const std::filesystem::path& file() const { return file_; }
 
-protected:
+  protected:
     void changed(std::string_view key) override;
     void cleared() override;
 
-private:
+  private:
     struct Connection;
     enum class Opened { Ok, Unreadable, Unavailable };
 
@@ -63,6 +63,7 @@ private:
 };
 
 // The store in the data directory (see dataDirectory()), ready for installPrefs().
-std::shared_ptr<SqlitePrefs> openSqlitePrefs(std::optional<std::filesystem::path> dataDirOverride = std::nullopt);
+std::shared_ptr<SqlitePrefs> openSqlitePrefs(
+    std::optional<std::filesystem::path> dataDirOverride = std::nullopt);
 
 }  // namespace kb

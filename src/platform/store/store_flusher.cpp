@@ -1,8 +1,8 @@
 #include "platform/store/store_flusher.hpp"
 
-#include "platform/store/sqlite_prefs.hpp"
-
 #include <algorithm>
+
+#include "platform/store/sqlite_prefs.hpp"
 
 namespace kb {
 namespace {
@@ -36,16 +36,24 @@ void StoreFlusher::endOfFrame() {
     retryDelay_ = std::min(retryDelay_ * 2, kMaxRetryDelay);
 }
 
-void StoreFlusher::flushNow() { prefs().flush(); }
+void StoreFlusher::flushNow() {
+    prefs().flush();
+}
 
-void StoreFlusher::sceneUnloading() { flushNow(); }
-void StoreFlusher::sceneLoaded() { flushNow(); }
+void StoreFlusher::sceneUnloading() {
+    flushNow();
+}
+void StoreFlusher::sceneLoaded() {
+    flushNow();
+}
 
 void StoreFlusher::applicationPaused(bool paused) {
     if (paused) flushNow();
 }
 
-void StoreFlusher::applicationQuitting() { flushNow(); }
+void StoreFlusher::applicationQuitting() {
+    flushNow();
+}
 
 void installStoreFlusher(Engine& engine) {
     if (engine.system<StoreFlusher>()) return;

@@ -2,9 +2,9 @@
 // The engine system that writes the preference store behind the game: within a second of a change, and
 // at pause, quit and scene changes.
 
-#include "platform/core/engine.hpp"
-
 #include <optional>
+
+#include "platform/core/engine.hpp"
 
 namespace kb {
 
@@ -13,7 +13,7 @@ namespace kb {
 // Frames without pending changes never touch the disk. A failed write is retried after 1 s, then
 // after twice as long each time up to 30 s, so a full disk does not fill the log.
 class StoreFlusher final : public EngineSystem {
-public:
+  public:
     explicit StoreFlusher(Engine& engine, double writeBehindSeconds = 1.0);
 
     void endOfFrame() override;
@@ -22,7 +22,7 @@ public:
     void applicationPaused(bool paused) override;
     void applicationQuitting() override;
 
-private:
+  private:
     void flushNow();
 
     Engine& engine_;

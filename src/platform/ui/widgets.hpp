@@ -2,13 +2,13 @@
 // The widget model: texts, images, buttons, groups and canvases. No drawing here; the window backend
 // reads these components to draw them.
 
-#include "platform/core/component.hpp"
-#include "platform/core/math.hpp"
-
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "platform/core/component.hpp"
+#include "platform/core/math.hpp"
 
 namespace kb {
 
@@ -35,20 +35,20 @@ inline SpriteRef makeSprite(std::string name, Color tint = colors::white) {
 // A layout rectangle: its size in canvas pixels and its anchor (0..1 of the parent). Position and
 // scale are the object's local transform.
 class RectTransform : public Component {
-public:
+  public:
     Vec2 size{100.0f, 30.0f};
     Vec2 anchor{0.5f, 0.5f};
 };
 
 class Text : public Component {
-public:
+  public:
     std::string text;
     Color color = colors::white;
     float fontSize = 24.0f;
 };
 
 class Image : public Component {
-public:
+  public:
     SpriteRef sprite;
     Color color = colors::white;
     // 0..1 of the image shown, for bars and radial timers.
@@ -56,7 +56,7 @@ public:
 };
 
 class Button : public Component {
-public:
+  public:
     bool interactable = true;
 
     // Binds a named operation to the click, as a scene author does.
@@ -67,7 +67,7 @@ public:
     bool click();
     std::vector<std::string> boundOperations() const;
 
-private:
+  private:
     struct Listener {
         std::string operation;
         std::function<void()> action;
@@ -77,7 +77,7 @@ private:
 
 // Opacity of an object and its children.
 class CanvasGroup : public Component {
-public:
+  public:
     float alpha = 1.0f;
     bool interactable = true;
     bool blocksRaycasts = true;
@@ -85,13 +85,13 @@ public:
 
 // The root of a widget tree; drawn only while enabled and active.
 class Canvas : public Component {
-public:
+  public:
     int sortingOrder = 0;
 };
 
 // The scene's input dispatcher; at most one matters.
 class EventSystem : public Component {
-public:
+  public:
     int pixelDragThreshold = 10;
     // The event system of the loaded scenes, or none.
     static EventSystem* current();

@@ -2,12 +2,12 @@
 // The driving camera rig: an object that trails behind and above the vehicle and looks at it. The
 // camera itself (drawing, aspect) is whatever the scene puts on the rig object.
 
+#include <string>
+
 #include "platform/core/component.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/game_object.hpp"
 #include "platform/core/ref.hpp"
-
-#include <string>
 
 namespace kb {
 

@@ -1,9 +1,9 @@
 #include "platform/vehicle/minimap.hpp"
 
+#include <algorithm>
+
 #include "platform/core/math.hpp"
 #include "platform/store/prefs.hpp"
-
-#include <algorithm>
 
 namespace kb {
 
@@ -12,7 +12,9 @@ void Minimap::onCreated() {
     height_ = prefs().getFloat(kHeightKey, configuredHeight);
 }
 
-void Minimap::setCanvasEnabled(bool on) { canvas->setEnabled(on); }
+void Minimap::setCanvasEnabled(bool on) {
+    canvas->setEnabled(on);
+}
 
 bool Minimap::canvasEnabled() const {
     const Canvas* c = canvas.get();

@@ -2,18 +2,18 @@
 // The minimap: a top-down camera over the vehicle the game says it drives, drawn on its own canvas.
 // The game switches the canvas on and off; the zoom height lasts across runs in the preference store.
 
+#include <functional>
+#include <vector>
+
 #include "platform/core/component.hpp"
 #include "platform/core/game_object.hpp"
 #include "platform/core/ref.hpp"
 #include "platform/ui/widgets.hpp"
 
-#include <functional>
-#include <vector>
-
 namespace kb {
 
 class Minimap : public Component {
-public:
+  public:
     static constexpr const char* kHeightKey = "MinimapCameraHeight";
 
     // The vehicles it can follow and which of them: the game gives the index (its chosen vehicle).
@@ -39,11 +39,11 @@ public:
     // The vehicle followed now, or none (index outside the list, vehicle gone).
     GameObject* followed() const;
 
-protected:
+  protected:
     void onCreated() override;
     void onLateFrame() override;
 
-private:
+  private:
     float height_ = 60.0f;
 };
 

@@ -1,12 +1,12 @@
 #include "platform/vehicle/scripted_driver.hpp"
 
-#include "platform/core/engine.hpp"
-#include "platform/core/game_object.hpp"
-#include "platform/core/log.hpp"
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
+
+#include "platform/core/engine.hpp"
+#include "platform/core/game_object.hpp"
+#include "platform/core/log.hpp"
 
 namespace kb {
 

@@ -2,12 +2,12 @@
 // Drives a vehicle forwards to a pose (a bay's centre and heading) through its input alone, and stops
 // there at rest. For tests, the autopilot and demos; the target must be reachable going forwards.
 
+#include <vector>
+
 #include "platform/core/component.hpp"
 #include "platform/core/math.hpp"
 #include "platform/core/ref.hpp"
 #include "platform/vehicle/vehicle.hpp"
-
-#include <vector>
 
 namespace kb {
 

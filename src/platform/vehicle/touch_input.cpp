@@ -1,10 +1,10 @@
 #include "platform/vehicle/touch_input.hpp"
 
-#include "platform/core/engine.hpp"
-#include "platform/store/prefs.hpp"
-
 #include <algorithm>
 #include <cmath>
+
+#include "platform/core/engine.hpp"
+#include "platform/store/prefs.hpp"
 
 namespace kb {
 

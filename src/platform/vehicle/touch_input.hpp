@@ -2,13 +2,13 @@
 // The on-screen driving controls: every frame the stored "ControlType" picks steering wheel (0), arrow
 // buttons (1) or tilt (2), and the result drives the vehicle the game says it is driving.
 
+#include <functional>
+#include <vector>
+
 #include "platform/core/component.hpp"
 #include "platform/core/game_object.hpp"
 #include "platform/core/ref.hpp"
 #include "platform/vehicle/vehicle.hpp"
-
-#include <functional>
-#include <vector>
 
 namespace kb {
 

@@ -1,12 +1,12 @@
 #include "platform/vehicle/vehicle.hpp"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/core/game_object.hpp"
 #include "platform/physics/collider.hpp"
 #include "platform/physics/raycast_vehicle.hpp"
 #include "platform/physics/rigidbody.hpp"
-
-#include <algorithm>
-#include <cmath>
 
 namespace kb {
 

@@ -2,12 +2,12 @@
 // The drivable vehicle: turns throttle, brake and steering into wheel forces on its raycast wheels,
 // within the numbers of its VehicleTuning. buildVehicle() makes the whole object tree.
 
+#include <optional>
+
 #include "platform/core/component.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/math.hpp"
 #include "platform/vehicle/vehicle_tuning.hpp"
-
-#include <optional>
 
 namespace kb {
 

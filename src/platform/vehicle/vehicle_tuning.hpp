@@ -2,9 +2,9 @@
 // The numbers of a drivable vehicle: body, wheels, engine, brakes, steering and its tagged volumes.
 // One struct for every mode's vehicle; bus() gives the city bus.
 
-#include "platform/core/math.hpp"
-
 #include <string>
+
+#include "platform/core/math.hpp"
 
 namespace kb {
 
