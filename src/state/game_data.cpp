@@ -1,6 +1,7 @@
 #include "state/game_data.hpp"
 
 #include "platform/store/prefs.hpp"
+#include "state/cash.hpp"
 
 using kb::prefs;
 
@@ -31,6 +32,15 @@ int GameData::getCash() const {
 void GameData::setCash(int cash) {
     prefs().setInt("cash", cash);
     if (CashDisplay* d = CashDisplay::current()) d->updateCash();
+}
+void GameData::addCash(int amount) {
+    setCash(state::addCash(getCash(), amount));
+}
+bool GameData::spendCash(int price) {
+    const std::optional<int> left = state::spendCash(getCash(), price);
+    if (!left) return false;
+    setCash(*left);
+    return true;
 }
 int GameData::GetMusic() const {
     return prefs().getInt("music", 1);

@@ -26,6 +26,10 @@ class GameData {
 
     int getCash() const;
     void setCash(int cash);
+    // Adds to the stored balance, saturating (fares, rewarded videos, the chest).
+    void addCash(int amount);
+    // Takes a price from the stored balance; false (and nothing changes) when it does not cover it.
+    bool spendCash(int price);
     int GetMusic() const;
     void SetMusic(int msc);
     int GetSound() const;
