@@ -8,5 +8,8 @@ AddsManager* AddsManager::Instance() {
     return instance.get();
 }
 
-// No networks yet: the placement shows nothing.
+// No networks yet: the placements show nothing.
 void AddsManager::Pause() {}
+void AddsManager::LoadingGame() {}
+void AddsManager::Exit() {}
+void AddsManager::MoreGames() {}
