@@ -24,12 +24,13 @@ GameplayBuild g_last;
 // Layouts sit side by side along x, this far apart.
 constexpr float kLayoutSpacing = 400.0f;
 
-// A button bound to one of the controller's operations, listed in the build by its name.
+// A button bound to one of a component's operations, listed in the build by its name.
+template <class T, class F>
 kb::Button* makeButton(GameplayBuild& b, const std::string& name, kb::GameObject* parent,
                        const std::string& caption, kb::Vec2 size, kb::Color color, kb::Vec2 anchor,
-                       kb::Vec2 offset, const std::string& operation, std::function<void()> action) {
+                       kb::Vec2 offset, const std::string& operation, T* target, F action) {
     kb::Button* button = ui::button(*b.engine, name, parent, caption, size, color, anchor, offset);
-    button->addListener(operation, std::move(action));
+    button->addListener(operation, target, std::move(action));
     b.buttons.emplace_back(button);
     return button;
 }
@@ -173,26 +174,26 @@ GameplayBuild buildGameplayScene(kb::Engine& e, const GameplayOptions& o) {
     auto* hud = e.createObject("HUD", canvasObject);
     ui::box(e, "TopBar", hud, {ui::kCanvasSize.x * 3.0f, 92.0f}, ui::kBar, ui::kTop, {0.0f, -46.0f});
     makeButton(b, "Pause", hud, "II", {64.0f, 64.0f}, ui::kAccent, ui::kTopLeft, {46.0f, -46.0f}, "gamePause",
-               [gm] { gm->gamePause(); });
+               gm, &GameManager::gamePause);
     ui::text(e, "CashCaption", hud, "CASH", {110.0f, 20.0f}, ui::kCaption, ui::kTopRight, {-70.0f, -24.0f});
     kb::Text* cashText = ui::text(e, "CashRewardText", canvasObject, "", {120.0f, 34.0f}, {24.0f, ui::kGold},
                                   ui::kTopRight, {-70.0f, -58.0f});
 
     // Vehicle controls in a column on the left, under the bar.
     makeButton(b, "Reset", hud, "Reset", {128.0f, 48.0f}, ui::kLight, ui::kTopLeft, {78.0f, -128.0f},
-               "restVehicle", [gm] { gm->restVehicle(); });
+               "restVehicle", gm, &GameManager::restVehicle);
     // The rewind control is held: its press and its release reach the controller separately.
     makeButton(b, "RewindDown", hud, "\u25C0\u25C0 Rewind", {128.0f, 48.0f}, ui::kLight, ui::kTopLeft,
-               {78.0f, -184.0f}, "StartRewind", [gm] { gm->StartRewind(); });
+               {78.0f, -184.0f}, "StartRewind", gm, &GameManager::StartRewind);
     makeButton(b, "RewindUp", hud, "\u25A0 Stop", {128.0f, 48.0f}, ui::kLight, ui::kTopLeft, {78.0f, -240.0f},
-               "StopRewind", [gm] { gm->StopRewind(); });
+               "StopRewind", gm, &GameManager::StopRewind);
     // The map toggles sit under the minimap's inset, which the window draws at the top right.
     makeButton(b, "MapOn", hud, "Map on", {100.0f, 40.0f}, ui::kLight, ui::kTopRight, {-170.0f, -330.0f},
-               "MiniMapEnableDisable", [gm] { gm->MiniMapEnableDisable(true); });
+               "MiniMapEnableDisable", gm, [](GameManager& m) { m.MiniMapEnableDisable(true); });
     makeButton(b, "MapOff", hud, "Map off", {100.0f, 40.0f}, ui::kLight, ui::kTopRight, {-65.0f, -330.0f},
-               "MiniMapEnableDisable", [gm] { gm->MiniMapEnableDisable(false); });
+               "MiniMapEnableDisable", gm, [](GameManager& m) { m.MiniMapEnableDisable(false); });
     makeButton(b, "Next", hud, "Next \u25B6", {120.0f, 48.0f}, ui::kAccent, ui::kTopRight, {-75.0f, -390.0f},
-               "nextLevel", [gm] { gm->nextLevel(); });
+               "nextLevel", gm, &GameManager::nextLevel);
 
     // Fare pop-ups, stacked between the left column and the minimap.
     for (int i = 0; i < o.cashSlots; ++i) {
@@ -210,11 +211,11 @@ GameplayBuild buildGameplayScene(kb::Engine& e, const GameplayOptions& o) {
     auto* pause = ui::modal(e, "PausePanel", canvasObject, {400.0f, 400.0f});
     ui::text(e, "Title", pause, "Paused", {360.0f, 60.0f}, ui::kTitle, ui::kCentre, {0.0f, 130.0f});
     makeButton(b, "Resume", pause, "Resume", {280.0f, 60.0f}, ui::kAccent, ui::kCentre, {0.0f, 40.0f},
-               "gameResume", [gm] { gm->gameResume(); });
+               "gameResume", gm, &GameManager::gameResume);
     makeButton(b, "Restart", pause, "Restart", {280.0f, 60.0f}, ui::kLight, ui::kCentre, {0.0f, -35.0f},
-               "restart", [gm] { gm->restart(); });
+               "restart", gm, &GameManager::restart);
     makeButton(b, "Menu", pause, "Menu", {280.0f, 60.0f}, ui::kLight, ui::kCentre, {0.0f, -110.0f}, "menu",
-               [gm] { gm->menu(); });
+               gm, &GameManager::menu);
 
     auto* fail = ui::modal(e, "FailPanel", canvasObject, {400.0f, 360.0f});
     ui::text(e, "Reason", fail, "Level failed", {360.0f, 60.0f}, {40.0f, ui::kFailTitle}, ui::kCentre,
@@ -222,9 +223,9 @@ GameplayBuild buildGameplayScene(kb::Engine& e, const GameplayOptions& o) {
     ui::text(e, "Hint", fail, "Try the route again", {360.0f, 40.0f}, {20.0f, ui::kMuted}, ui::kCentre,
              {0.0f, 55.0f});
     makeButton(b, "FailRestart", fail, "Try again", {280.0f, 60.0f}, ui::kAccent, ui::kCentre, {0.0f, -20.0f},
-               "restart", [gm] { gm->restart(); });
+               "restart", gm, &GameManager::restart);
     makeButton(b, "FailMenu", fail, "Menu", {280.0f, 60.0f}, ui::kLight, ui::kCentre, {0.0f, -95.0f}, "menu",
-               [gm] { gm->menu(); });
+               gm, &GameManager::menu);
 
     auto* infoPanel = makeNotice(e, "InfoPanel", canvasObject,
                                  "Park facing the right way: drive in nose first", ui::kWarning);
@@ -246,9 +247,8 @@ GameplayBuild buildGameplayScene(kb::Engine& e, const GameplayOptions& o) {
         tutorial->Objects.emplace_back(page);
     }
     if (o.tutorialPages > 2) {
-        toturial* t = tutorial;
         makeButton(b, "Continue", tutorial->Objects[1].get(), "Continue \u25B6", {170.0f, 46.0f}, ui::kAccent,
-                   ui::kCentre, {135.0f, -40.0f}, "Contrinue", [t] { t->Contrinue(2); });
+                   ui::kCentre, {135.0f, -40.0f}, "Contrinue", tutorial, [](toturial& t) { t.Contrinue(2); });
     }
 
     auto* loading =

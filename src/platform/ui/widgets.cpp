@@ -1,18 +1,26 @@
 #include "platform/ui/widgets.hpp"
 
 #include "platform/core/engine.hpp"
+#include "platform/core/log.hpp"
 
 namespace kb {
 
 void Button::addListener(std::string operation, std::function<void()> action) {
-    listeners_.push_back({std::move(operation), std::move(action)});
+    listeners_.push_back({std::move(operation), std::move(action), {}, false});
 }
 
 bool Button::click() {
     if (!interactable || !isActiveAndEnabled()) return false;
     // Copy first: a listener may rebind or destroy this button.
     const auto listeners = listeners_;
-    for (const auto& l : listeners) engine().guard(this, "click", l.action);
+    for (const auto& l : listeners) {
+        if (l.bound && l.target.expired()) {
+            log::error("Scene error: button '" + gameObject().name() + "' is bound to '" + l.operation +
+                       "' of a destroyed object; the press does nothing");
+            continue;
+        }
+        engine().guard(this, "click", l.action);
+    }
     return true;
 }
 

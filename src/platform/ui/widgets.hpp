@@ -59,7 +59,19 @@ class Button : public Component {
   public:
     bool interactable = true;
 
-    // Binds a named operation to the click, as a scene author does.
+    // Binds a named operation of `target` to the click, as a scene author does:
+    //   button->addListener("gamePause", manager, [](GameManager& gm) { gm.gamePause(); });
+    // The button holds only a weak handle, so once the target is destroyed a press logs one scene
+    // error naming the binding and calls nothing. Never capture a component in `action` itself.
+    template <class T, class F>
+    void addListener(std::string operation, T* target, F action) {
+        Ref<T> ref(target);
+        AliveToken token = ref.token();
+        listeners_.push_back({std::move(operation),
+                              [ref, action = std::move(action)] { std::invoke(action, ref.required()); },
+                              std::move(token), true});
+    }
+    // An action that reaches no component (or holds its own Refs).
     void addListener(std::string operation, std::function<void()> action);
     void removeAllListeners() { listeners_.clear(); }
     // A click does nothing when the button is not interactable, disabled, or its object inactive.
@@ -71,6 +83,8 @@ class Button : public Component {
     struct Listener {
         std::string operation;
         std::function<void()> action;
+        AliveToken target;
+        bool bound = false;  // has a target, which may since have gone
     };
     std::vector<Listener> listeners_;
 };
