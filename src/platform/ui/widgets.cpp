@@ -5,8 +5,8 @@
 
 namespace kb {
 
-void Button::addListener(std::string operation, std::function<void()> action) {
-    listeners_.push_back({std::move(operation), std::move(action), {}, false});
+void Button::addListener(std::string operation, Binding action) {
+    listeners_.push_back({std::move(operation), std::move(action)});
 }
 
 bool Button::click() {
@@ -14,12 +14,12 @@ bool Button::click() {
     // Copy first: a listener may rebind or destroy this button.
     const auto listeners = listeners_;
     for (const auto& l : listeners) {
-        if (l.bound && l.target.expired()) {
+        if (l.action.bound && l.action.target.expired()) {
             log::error("Scene error: button '" + gameObject().name() + "' is bound to '" + l.operation +
                        "' of a destroyed object; the press does nothing");
             continue;
         }
-        engine().guard(this, "click", l.action);
+        if (l.action.call) engine().guard(this, "click", l.action.call);
     }
     return true;
 }
