@@ -63,15 +63,15 @@ class MainMenuTest : public ::testing::Test {
     }
     std::size_t clickCount() const { return clicks->history().size(); }
 
-    using RecordingAds = menus_test::RecordingAds;
-    RecordingAds* addAds() {
-        auto* ads = engine.createObject("AddsManager")->addComponent<menus_test::RecordingAds>();
-        ads->moreGamesLink = "https://example.com/more";
-        return ads;
+    menus_test::RecordingAds& addAds() {
+        ads = std::make_unique<menus_test::RecordingAds>(engine);
+        engine.frame(1.0 / 64.0);
+        return *ads;
     }
 
     std::shared_ptr<kb::RecordingDevice> device = std::make_shared<kb::RecordingDevice>();
     kb::Engine engine;
+    std::unique_ptr<menus_test::RecordingAds> ads;
     Main_menu* menu = nullptr;
     MainMenuButton* prompts = nullptr;
     kb::AudioSource* clicks = nullptr;
@@ -136,17 +136,15 @@ TEST_F(MainMenuTest, EachRowSwitchesOnlyThePanelsItNamesAndClicksWhereMarked) {
 }
 
 TEST_F(MainMenuTest, QuitAndMoreGamesUseTheAdvertisingManagerWhenThereIsOne) {
-    RecordingAds* ads = addAds();
-    ads->context = [this] {
-        return std::string(panels["quitPannel"]->activeSelf() ? "after panel" : "before");
-    };
+    menus_test::RecordingAds& a = addAds();
+    a.setContext(
+        [this] { return std::string(panels["quitPannel"]->activeSelf() ? "after panel" : "before"); });
     menu->BtnClick("btnQuit");
-    ads->context = [this] { return std::to_string(device->openedUrls().size()) + " opened"; };
+    a.setContext([this] { return std::to_string(device->openedUrls().size()) + " opened"; });
     menu->BtnClick("btnMoreGames");
-    EXPECT_EQ(ads->calls, (std::vector<std::string>{"Exit after panel", "MoreGames 1 opened"}));
+    EXPECT_EQ(a.calls(), (std::vector<std::string>{"shown after panel", "shown 1 opened"}));
     EXPECT_EQ(device->openedUrls(), std::vector<std::string>{"https://example.com/more"});
 
-    ads->PrivacyPolicyLink = "https://example.com/privacy";
     menu->moreGame();
     menu->PRIVACYpOLICY();
     EXPECT_EQ(device->openedUrls().back(), "https://example.com/privacy");
@@ -176,26 +174,28 @@ TEST_F(MainMenuTest, CashShowsTheBalanceAndFollowsEverySetCash) {
 }
 
 TEST_F(MainMenuTest, PromptButtonsShowTheirPanelsSilently) {
-    RecordingAds* ads = addAds();
+    menus_test::RecordingAds& a = addAds();
     struct Case {
         void (MainMenuButton::*op)();
         const char* panel;
-        const char* placement;
+        bool placement;
     };
     const Case cases[] = {
-        {&MainMenuButton::OnClickExit, "popupExit", "Exit"},
-        {&MainMenuButton::OnClickMoreGames, "popupMoreGame", "MoreGames"},
-        {&MainMenuButton::OnClickPrivcyPolicy, "popupPrivcyPolicy", nullptr},
-        {&MainMenuButton::OnclickFacebook, "popupFacebook", nullptr},
-        {&MainMenuButton::OnClickbtnFreeCash, "popupFreeCash", nullptr},
+        {&MainMenuButton::OnClickExit, "popupExit", true},
+        {&MainMenuButton::OnClickMoreGames, "popupMoreGame", true},
+        {&MainMenuButton::OnClickPrivcyPolicy, "popupPrivcyPolicy", false},
+        {&MainMenuButton::OnclickFacebook, "popupFacebook", false},
+        {&MainMenuButton::OnClickbtnFreeCash, "popupFreeCash", false},
     };
     for (const Case& c : cases) {
-        ads->calls.clear();
+        a.calls().clear();
+        a.setContext(
+            [this, &c] { return std::string(popups[c.panel]->activeSelf() ? "over the panel" : "first"); });
         (prompts->*c.op)();
         for (const auto& [name, o] : popups)
             EXPECT_EQ(o->activeSelf(), name == c.panel) << c.panel << " " << name;
-        EXPECT_EQ(ads->calls,
-                  c.placement ? std::vector<std::string>{c.placement} : std::vector<std::string>{});
+        EXPECT_EQ(a.calls(), c.placement ? std::vector<std::string>{"shown over the panel"}
+                                         : std::vector<std::string>{});
         popups[c.panel]->setActive(false);
     }
     prompts->OnClickRateus();  // no rating prompt in the scene: nothing

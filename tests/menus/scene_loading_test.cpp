@@ -58,11 +58,6 @@ class SceneLoadingTest : public ::testing::Test {
         o->setActive(false);
         return l;
     }
-    menus_test::RecordingAds* ads() {
-        auto* a = engine.createObject("Ads")->addComponent<menus_test::RecordingAds>();
-        engine.dontDestroyOnLoad(&a->gameObject());
-        return a;
-    }
 
     std::shared_ptr<kb::RecordingDevice> device = std::make_shared<kb::RecordingDevice>();
     kb::Engine engine;
@@ -95,22 +90,23 @@ TEST_F(SceneLoadingTest, LoaderWaitsThenFollowsTheLoadAndSwitches) {
 }
 
 TEST_F(SceneLoadingTest, ByIndexAsksForTheAdBeforeTheLoadByNameJustAfter) {
-    menus_test::RecordingAds* a = ads();
+    menus_test::RecordingAds a(engine);
+    engine.frame(kFrame);
     Loading* l = loader();
-    a->context = [&] { return std::string(l->a ? "load started" : "no load yet"); };
+    a.setContext([&] { return std::string(l->a ? "load started" : "no load yet"); });
     l->LoadLevel(1, 0.0f);  // "Target"
     engine.runFrames(2, kFrame);
-    ASSERT_EQ(a->calls, std::vector<std::string>{"LoadingGame no load yet"});
+    ASSERT_EQ(a.calls(), std::vector<std::string>{"shown no load yet"});
     ASSERT_TRUE(engine.runUntil([&] { return engine.activeSceneName() == "Target"; }, 2.0, kFrame));
 
     engine.loadScene("Start");
     engine.frame(kFrame);
-    a->calls.clear();
+    a.calls().clear();
     Loading* again = loader();
-    a->context = [&] { return std::string(again->a ? "load started" : "no load yet"); };
+    a.setContext([&] { return std::string(again->a ? "load started" : "no load yet"); });
     again->LoadLevel("Target", 0.0f);
     engine.runFrames(2, kFrame);
-    EXPECT_EQ(a->calls, std::vector<std::string>{"LoadingGame load started"});
+    EXPECT_EQ(a.calls(), std::vector<std::string>{"shown load started"});
 }
 
 TEST_F(SceneLoadingTest, WithoutAManagerBothVariantsStillLoad) {
