@@ -117,7 +117,12 @@ ParseResult parse(std::string_view text) {
             what = what.substr(colon);
         out.error = tooDeep ? "nested deeper than " + std::to_string(kMaxDepth) + " levels" : what;
     } catch (const std::exception& e) {
-        out.error = e.what();
+        // Numbers too large for a double, and the like: drop the library's "[json.exception...]" tag.
+        std::string what = e.what();
+        if (const auto tag = what.find("] ");
+            what.rfind("[json.exception", 0) == 0 && tag != std::string::npos)
+            what = what.substr(tag + 2);
+        out.error = what;
     }
     return out;
 }
