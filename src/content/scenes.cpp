@@ -1,16 +1,22 @@
 #include "content/scenes.hpp"
 
+#include <algorithm>
+#include <string>
 #include <utility>
 
+#include "content/assets_dir.hpp"
 #include "content/boot_scene.hpp"
 #include "content/bus_route.hpp"
 #include "content/city_bus.hpp"
+#include "content/environment_look.hpp"
+#include "content/level_file.hpp"
 #include "content/level_fixture.hpp"
 #include "content/level_menus.hpp"
 #include "content/menu_scene.hpp"
 #include "content/pickups.hpp"
 #include "content/street.hpp"
 #include "platform/core/engine.hpp"
+#include "platform/core/log.hpp"
 
 namespace content {
 
@@ -20,15 +26,34 @@ void registerScenes(kb::Engine& engine) {
     MenuOptions menu;
     registerMenuScene(engine, std::move(menu));
 
-    // The level: the package's drivable bus for every vehicle index, a bus route and its street in
-    // every layout, then the pick-ups, HUD counters and intro.
+    // The level scenes: the package's drivable bus for every vehicle index, a layout per level file
+    // with its route and street, then the pick-ups, HUD counters and intro. "gameplay" is the day
+    // look; the garage's rotation enters the same levels in each environment.
+    const std::vector<LevelPlan> plans = shippedLevelPlans();
+    for (const char* scene : {kGameplayScene, "Day", "Night", "Autumn", "Snow"})
+        registerGameplayScene(engine, levelSceneOptions(plans, scene), scene);
+}
+
+std::vector<LevelPlan> shippedLevelPlans(int mode) {
+    const LevelSet set = loadLevelDirectory(assetsDir() / "levels" / modeFolder(mode));
+    if (set.plans.size() < 12)
+        kb::log::warning("Only " + std::to_string(set.plans.size()) +
+                         " usable level files; the other layouts play the built-in street");
+    return layoutPlans(set, std::max<int>(12, static_cast<int>(set.plans.size())));
+}
+
+GameplayOptions levelSceneOptions(std::vector<LevelPlan> plans, const std::string& scene) {
     GameplayOptions gameplay;
+    gameplay.plans = std::move(plans);
+    gameplay.environment =
+        loadEnvironment(assetsDir() / "environments", scene == kGameplayScene ? "Day" : scene);
     gameplay.vehicleBuilder = buildCityBus;
     gameplay.layoutBuilders.push_back(addBusRoute);
     gameplay.layoutBuilders.push_back(addStreetScenery);
     addLevelMenuContent(gameplay);
     addPickUpContent(gameplay);
-    registerGameplayScene(engine, gameplay);
+    addEnvironmentLook(gameplay);
+    return gameplay;
 }
 
 }  // namespace content
