@@ -3,8 +3,11 @@
 #include "content/scenes.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
+#include "platform/core/quit_signals.hpp"
 #include "platform/core/random.hpp"
 #include "platform/device/desktop_device.hpp"
+#include "platform/store/data_dir.hpp"
+#include "platform/store/instance_lock.hpp"
 #include "platform/store/sqlite_prefs.hpp"
 #include "platform/store/store_flusher.hpp"
 #include "state/global_constant.hpp"
@@ -48,6 +51,7 @@ int runHeadless(kb::Engine& engine, int frames) {
 int run(const Options& o) {
     kb::Engine engine;
     kb::installStoreFlusher(engine);
+    kb::watchQuitSignals(engine);
     content::registerScenes(engine);
     if (!o.scene.empty()) {
         if (!engine.scenes().indexOf(o.scene)) {
@@ -105,6 +109,8 @@ int main(int argc, char** argv) {
     if (!o.headless) kb::installDevice(std::make_shared<kb::DesktopDevice>());
     std::optional<std::filesystem::path> dir;
     if (!o.dataDir.empty()) dir = o.dataDir;
+    const kb::InstanceLock lock(kb::dataDirectory(dir));
+    if (!lock.allowsStart()) return 3;
     kb::installPrefs(kb::openSqlitePrefs(dir));
     const int status = run(o);
     kb::installPrefs(nullptr);  // closes the save file while the log still works

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "content/bus_route.hpp"
+#include "content/level_hud.hpp"
 #include "content/ui_style.hpp"
 #include "level/game_manager.hpp"
-#include "level/small_components.hpp"
 #include "level/time_body.hpp"
 #include "menus/sound_manager.hpp"
 #include "platform/media/animation.hpp"
@@ -23,25 +23,6 @@ namespace {
 GameplayBuild g_last;
 // Layouts sit side by side along x, this far apart.
 constexpr float kLayoutSpacing = 400.0f;
-
-// A button bound to one of the controller's operations, listed in the build by its name.
-kb::Button* makeButton(GameplayBuild& b, const std::string& name, kb::GameObject* parent,
-                       const std::string& caption, kb::Vec2 size, kb::Color color, kb::Vec2 anchor,
-                       kb::Vec2 offset, const std::string& operation, std::function<void()> action) {
-    kb::Button* button = ui::button(*b.engine, name, parent, caption, size, color, anchor, offset);
-    button->addListener(operation, std::move(action));
-    b.buttons.emplace_back(button);
-    return button;
-}
-
-// A notice in the upper middle of the screen, above the street and clear of the HUD.
-kb::GameObject* makeNotice(kb::Engine& e, const std::string& name, kb::GameObject* parent,
-                           const std::string& text, kb::Color color) {
-    kb::GameObject* o = ui::box(e, name, parent, {480.0f, 76.0f}, color, ui::kTop, {0.0f, -430.0f});
-    ui::text(e, "Text", o, text, {450.0f, 70.0f}, ui::kBody);
-    o->setActive(false);
-    return o;
-}
 
 }  // namespace
 
@@ -159,107 +140,11 @@ GameplayBuild buildGameplayScene(kb::Engine& e, const GameplayOptions& o) {
     }
 
     // UI, drawn in creation order: the HUD's bar first, panels over it, the fade over everything.
-    auto* canvasObject = e.createObject("Canvas");
-    canvasObject->addComponent<kb::Canvas>();
-    canvasObject->addComponent<kb::RectTransform>()->size = ui::kCanvasSize;
-    b.canvas = canvasObject;
-    e.createObject("EventSystem")->addComponent<kb::EventSystem>();
+    kb::GameObject* canvasObject = buildLevelCanvas(b);
 
     auto* manager = e.createObject("GameManager")->addComponent<GameManager>();
     b.manager = manager;
-    GameManager* gm = manager;
-
-    // The HUD has no rectangle of its own: its children anchor to the window's edges.
-    auto* hud = e.createObject("HUD", canvasObject);
-    ui::box(e, "TopBar", hud, {ui::kCanvasSize.x * 3.0f, 92.0f}, ui::kBar, ui::kTop, {0.0f, -46.0f});
-    makeButton(b, "Pause", hud, "II", {64.0f, 64.0f}, ui::kAccent, ui::kTopLeft, {46.0f, -46.0f}, "gamePause",
-               [gm] { gm->gamePause(); });
-    ui::text(e, "CashCaption", hud, "CASH", {110.0f, 20.0f}, ui::kCaption, ui::kTopRight, {-70.0f, -24.0f});
-    kb::Text* cashText = ui::text(e, "CashRewardText", canvasObject, "", {120.0f, 34.0f}, {24.0f, ui::kGold},
-                                  ui::kTopRight, {-70.0f, -58.0f});
-
-    // Vehicle controls in a column on the left, under the bar.
-    makeButton(b, "Reset", hud, "Reset", {128.0f, 48.0f}, ui::kLight, ui::kTopLeft, {78.0f, -128.0f},
-               "restVehicle", [gm] { gm->restVehicle(); });
-    // The rewind control is held: its press and its release reach the controller separately.
-    makeButton(b, "RewindDown", hud, "\u25C0\u25C0 Rewind", {128.0f, 48.0f}, ui::kLight, ui::kTopLeft,
-               {78.0f, -184.0f}, "StartRewind", [gm] { gm->StartRewind(); });
-    makeButton(b, "RewindUp", hud, "\u25A0 Stop", {128.0f, 48.0f}, ui::kLight, ui::kTopLeft, {78.0f, -240.0f},
-               "StopRewind", [gm] { gm->StopRewind(); });
-    // The map toggles sit under the minimap's inset, which the window draws at the top right.
-    makeButton(b, "MapOn", hud, "Map on", {100.0f, 40.0f}, ui::kLight, ui::kTopRight, {-170.0f, -330.0f},
-               "MiniMapEnableDisable", [gm] { gm->MiniMapEnableDisable(true); });
-    makeButton(b, "MapOff", hud, "Map off", {100.0f, 40.0f}, ui::kLight, ui::kTopRight, {-65.0f, -330.0f},
-               "MiniMapEnableDisable", [gm] { gm->MiniMapEnableDisable(false); });
-    makeButton(b, "Next", hud, "Next \u25B6", {120.0f, 48.0f}, ui::kAccent, ui::kTopRight, {-75.0f, -390.0f},
-               "nextLevel", [gm] { gm->nextLevel(); });
-
-    // Fare pop-ups, stacked between the left column and the minimap.
-    for (int i = 0; i < o.cashSlots; ++i) {
-        kb::GameObject* popup =
-            ui::box(e, "CashPopup" + std::to_string(i), canvasObject, {150.0f, 46.0f}, ui::kFare, ui::kTop,
-                    {-40.0f, -130.0f - 54.0f * static_cast<float>(i)});
-        ui::text(e, "Plus", popup, "+", {30.0f, 40.0f}, {26.0f, ui::kGold}, ui::kCentre, {-52.0f, 0.0f});
-        kb::Text* amount = ui::text(e, "Amount", popup, "", {100.0f, 40.0f}, {26.0f, kb::colors::white},
-                                    ui::kCentre, {10.0f, 0.0f});
-        popup->setActive(false);
-        manager->cashGameObjet.emplace_back(popup);
-        manager->cashText.emplace_back(amount);
-    }
-
-    auto* pause = ui::modal(e, "PausePanel", canvasObject, {400.0f, 400.0f});
-    ui::text(e, "Title", pause, "Paused", {360.0f, 60.0f}, ui::kTitle, ui::kCentre, {0.0f, 130.0f});
-    makeButton(b, "Resume", pause, "Resume", {280.0f, 60.0f}, ui::kAccent, ui::kCentre, {0.0f, 40.0f},
-               "gameResume", [gm] { gm->gameResume(); });
-    makeButton(b, "Restart", pause, "Restart", {280.0f, 60.0f}, ui::kLight, ui::kCentre, {0.0f, -35.0f},
-               "restart", [gm] { gm->restart(); });
-    makeButton(b, "Menu", pause, "Menu", {280.0f, 60.0f}, ui::kLight, ui::kCentre, {0.0f, -110.0f}, "menu",
-               [gm] { gm->menu(); });
-
-    auto* fail = ui::modal(e, "FailPanel", canvasObject, {400.0f, 360.0f});
-    ui::text(e, "Reason", fail, "Level failed", {360.0f, 60.0f}, {40.0f, ui::kFailTitle}, ui::kCentre,
-             {0.0f, 110.0f});
-    ui::text(e, "Hint", fail, "Try the route again", {360.0f, 40.0f}, {20.0f, ui::kMuted}, ui::kCentre,
-             {0.0f, 55.0f});
-    makeButton(b, "FailRestart", fail, "Try again", {280.0f, 60.0f}, ui::kAccent, ui::kCentre, {0.0f, -20.0f},
-               "restart", [gm] { gm->restart(); });
-    makeButton(b, "FailMenu", fail, "Menu", {280.0f, 60.0f}, ui::kLight, ui::kCentre, {0.0f, -95.0f}, "menu",
-               [gm] { gm->menu(); });
-
-    auto* infoPanel = makeNotice(e, "InfoPanel", canvasObject,
-                                 "Park facing the right way: drive in nose first", ui::kWarning);
-    auto* unlock =
-        makeNotice(e, "UnlockBusInfo", canvasObject, "You can now buy a new bus in the store!", ui::kFare);
-
-    // The tutorial: a card above the bottom edge, one page at a time.
-    auto* tutorialPanel =
-        ui::box(e, "ToturialPanel", canvasObject, {480.0f, 150.0f}, ui::kCard, ui::kBottom, {0.0f, 125.0f});
-    tutorialPanel->setActive(false);
-    auto* tutorial = tutorialPanel->addComponent<toturial>();
-    const char* pages[] = {"Steer with the wheel or the arrows", "Drive to the green bay and stop in it",
-                           "Passengers get off and pay their fare", "Hold rewind to go back in time"};
-    for (int i = 0; i < o.tutorialPages; ++i) {
-        auto* page = ui::widget(e, "Page" + std::to_string(i), tutorialPanel, {480.0f, 150.0f});
-        ui::text(e, "Text", page, pages[i % 4], {440.0f, 80.0f}, {24.0f, kb::colors::white}, ui::kCentre,
-                 {0.0f, 25.0f});
-        page->setActive(false);
-        tutorial->Objects.emplace_back(page);
-    }
-    if (o.tutorialPages > 2) {
-        toturial* t = tutorial;
-        makeButton(b, "Continue", tutorial->Objects[1].get(), "Continue \u25B6", {170.0f, 46.0f}, ui::kAccent,
-                   ui::kCentre, {135.0f, -40.0f}, "Contrinue", [t] { t->Contrinue(2); });
-    }
-
-    auto* loading =
-        ui::box(e, "LoadingPanel", canvasObject, ui::kCanvasSize * 3.0f, {0.05f, 0.06f, 0.08f, 0.94f});
-    ui::text(e, "Text", loading, "Loading...", {400.0f, 60.0f}, ui::kTitle);
-    loading->setActive(false);
-
-    // Full-screen fade overlay driven by the intro camera.
-    auto* fade = ui::box(e, "Fade", canvasObject, ui::kCanvasSize * 3.0f, kb::colors::black);
-    fade->addComponent<kb::CanvasGroup>()->alpha = 1.0f;
-    fade->addComponent<UIFade>();
+    buildLevelHud(b, *manager, o.cashSlots, o.tutorialPages);
 
     // Minimap: its own canvas, and a camera above the chosen vehicle.
     auto* mapObject = e.createObject("MiniMap");
@@ -290,14 +175,7 @@ GameplayBuild buildGameplayScene(kb::Engine& e, const GameplayOptions& o) {
     manager->levels = b.layouts;
     manager->vehicles = b.vehicles;
     manager->miniMap = mapObject;
-    manager->loadingPanel = loading;
-    manager->toturialPanel = tutorialPanel;
-    manager->cashRewardText = cashText;
     manager->levelManager = levelManager;
-    manager->pausePanel = pause;
-    manager->failPanel = fail;
-    manager->infoPanel = infoPanel;
-    manager->unlockBusInfo = unlock;
     manager->CityEnvironment = city;
 
     for (std::size_t i = 0; i < b.layouts.size(); ++i)

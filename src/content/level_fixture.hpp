@@ -1,7 +1,7 @@
 #pragma once
 // The gameplay scene's first builder: the level controller with its 12 layouts (each with a "Spawn"),
-// the vehicles (rewind component, door parameter), the sound player, the minimap and the panels and
-// texts of the level's UI.
+// the vehicles (rewind component, door parameter), the sound player and the minimap; the level's UI
+// (HUD, panels, tutorial) comes from level_hud.
 //
 // Other builders add their content through hooks, without touching this file:
 //   GameplayOptions opts;

@@ -201,8 +201,8 @@ kb::Sequence GameManager::levelCompleteMiniTruck(int cash) {
     }
 
     // Read and write in one step, so fares counting up side by side all reach the store.
-    const int total = storedCash() + cash;
-    kb::prefs().setInt(kCash, total);
+    GameData::Instance().addCash(cash);
+    const int total = storedCash();
     cashRewardText->text = kb::text::whole(total);
 
     const int now = storedCash();

@@ -1,0 +1,39 @@
+#pragma once
+// The build's configuration: package identity, ad network ids, outbound links and the remote
+// configuration service, read from assets/config/build.json.
+
+#include <string>
+
+namespace state {
+
+struct RemoteService {  // the publisher's configuration web service
+    std::string webServiceUrl;
+    std::string spreadsheetId;
+    std::string worksheetName;
+    std::string password;  // never logged or shown
+};
+
+struct BuildConfig {
+    std::string packageId;  // the application's package identifier
+    std::string version;    // KB_VERSION (CMake defines it from the project version)
+    std::string networkAAppId, bannerId, interstitialId;         // network A
+    std::string networkBGameId;                                  // network B (`TarvoID`)
+    std::string moreGamesLink, facebookLink, privacyPolicyLink;  // the three links
+    std::string storeAddress;  // store page = storeAddress + "/store/apps/details?id=" + packageId
+    std::string socialPageId;
+    RemoteService remote;
+};
+
+// Overrides the remote service's password from the file, so it need not sit in the shipped assets.
+inline constexpr const char* kRemotePasswordEnv = "KERBSIDE_REMOTE_PASSWORD";
+
+// Reads the file; each problem is one log line naming the file and the JSON path, and leaves the safe
+// built-in default for that field (an empty link: nothing opens).
+BuildConfig loadBuildConfig(const std::string& path);
+// This run's configuration (assets/config/build.json, read at first use); tests replace it.
+const BuildConfig& buildConfig();
+void setBuildConfig(BuildConfig config);
+// Where the shipped configuration file lives.
+std::string buildConfigPath();
+
+}  // namespace state
