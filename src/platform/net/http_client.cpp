@@ -53,10 +53,10 @@ struct HttpClient::Transfer {
     }
 };
 
-void HttpRequest::cancel() {
+void HttpRequest::cancel(std::string reason) {
     if (done_) return;
     cancelRequested_ = true;
-    finish("cancelled");
+    finish(std::move(reason));
 }
 
 void HttpRequest::finish(std::string error) {

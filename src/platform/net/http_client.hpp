@@ -30,8 +30,8 @@ class HttpRequest final : public AsyncOperation {
     const std::string& body() const { return body_; }
     // The HTTP status of the answer, 0 before one arrived.
     long status() const { return status_; }
-    // Gives up the transfer; it reads as done with the error "cancelled".
-    void cancel();
+    // Gives up the transfer; it reads as done with that error.
+    void cancel(std::string reason = "cancelled");
 
   private:
     friend class HttpClient;
