@@ -12,12 +12,11 @@
 namespace content {
 namespace {
 
-// A click that reaches the controller only while it lives: the button holds a weak handle.
+// A click that reaches the controller only while it lives: the button holds a weak handle, and a
+// press after the controller is gone is a scene error naming the binding.
 template <class F>
-std::function<void()> onManager(GameManager& manager, F call) {
-    return [gm = kb::Ref<GameManager>(&manager), call] {
-        if (GameManager* m = gm.get()) call(*m);
-    };
+kb::Binding onManager(GameManager& manager, F call) {
+    return kb::bind(&manager, std::move(call));
 }
 
 // A notice in the upper middle of the screen, above the street and clear of the HUD.
@@ -33,7 +32,7 @@ kb::GameObject* makeNotice(kb::Engine& e, const std::string& name, kb::GameObjec
 
 kb::Button* makeHudButton(GameplayBuild& b, const std::string& name, kb::GameObject* parent,
                           const std::string& caption, kb::Vec2 size, kb::Color color, kb::Vec2 anchor,
-                          kb::Vec2 offset, const std::string& operation, std::function<void()> action) {
+                          kb::Vec2 offset, const std::string& operation, kb::Binding action) {
     kb::Button* button = ui::button(*b.engine, name, parent, caption, size, color, anchor, offset);
     button->addListener(operation, std::move(action));
     b.buttons.emplace_back(button);
@@ -55,7 +54,7 @@ void buildLevelHud(GameplayBuild& b, GameManager& manager, int cashSlots, int tu
     kb::GameObject* canvasObject = &b.canvas.required();
     auto button = [&](const std::string& name, kb::GameObject* parent, const std::string& caption,
                       kb::Vec2 size, kb::Color color, kb::Vec2 anchor, kb::Vec2 offset,
-                      const std::string& operation, std::function<void()> action) {
+                      const std::string& operation, kb::Binding action) {
         return makeHudButton(b, name, parent, caption, size, color, anchor, offset, operation,
                              std::move(action));
     };
@@ -138,9 +137,8 @@ void buildLevelHud(GameplayBuild& b, GameManager& manager, int cashSlots, int tu
     }
     if (tutorialPages > 2) {
         button("Continue", tutorial->Objects[1].get(), "Continue \u25B6", {170.0f, 46.0f}, ui::kAccent,
-               ui::kCentre, {135.0f, -40.0f}, "Contrinue", [t = kb::Ref<toturial>(tutorial)] {
-                   if (toturial* pager = t.get()) pager->Contrinue(2);
-               });
+               ui::kCentre, {135.0f, -40.0f}, "Contrinue",
+               kb::bind(tutorial, [](toturial& t) { t.Contrinue(2); }));
     }
 
     auto* loading =

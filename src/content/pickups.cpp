@@ -213,8 +213,7 @@ IntroCamera buildIntroCamera(kb::Engine& e, float time, kb::GameObject& mobileCo
     kb::Button* button = ui::button(e, "Skip", canvas, "Skip \u25B6\u25B6", {150.0f, 54.0f}, ui::kAccent,
                                     ui::kBottomRight, {-95.0f, 255.0f});
     kb::GameObject* skip = &button->gameObject();
-    destroyGameObject* d = intro;
-    button->addListener("skipCameraMove", [d] { d->skipCameraMove(); });
+    button->addListener("skipCameraMove", intro, &destroyGameObject::skipCameraMove);
     intro->skipButton = skip;
 
     out.root = root;
@@ -281,16 +280,15 @@ Turntable buildTurntable(kb::Engine& e, kb::GameObject* parent, kb::Vec3 positio
     auto* rotate = buttons->addComponent<rotateWithbuttons>();
     rotate->speed = speed;
     rotate->dir = dir;
-    rotateWithbuttons* r = rotate;
     auto makeButton = [&](const char* name, const char* caption, float x, const char* operation,
-                          std::function<void()> action) {
+                          void (rotateWithbuttons::*action)()) {
         kb::Button* b =
             ui::button(e, name, buttons, caption, {105.0f, 80.0f}, ui::kAccent, ui::kCentre, {x, 0.0f});
-        b->addListener(operation, std::move(action));
+        b->addListener(operation, rotate, action);
         return b;
     };
-    out.press = makeButton("RotateDown", "Turn", -60.0f, "start", [r] { r->start(); });
-    out.release = makeButton("RotateUp", "Stop", 60.0f, "end", [r] { r->end(); });
+    out.press = makeButton("RotateDown", "Turn", -60.0f, "start", &rotateWithbuttons::start);
+    out.release = makeButton("RotateUp", "Stop", 60.0f, "end", &rotateWithbuttons::end);
     buttons->setActive(false);
 
     trigger->Controll = &controls;

@@ -29,7 +29,7 @@ void buildStandInMenu(kb::Engine& e) {
              ui::kCentre, {0.0f, 110.0f});
     kb::Button* play = ui::button(e, "Play", canvas, "Play", {260.0f, 70.0f}, ui::kAccent, ui::kCentre,
                                   {0.0f, -40.0f}, 28.0f);
-    play->addListener("Play", [&e] { e.loadScene(kGameplayScene); });
+    play->addListener("Play", play, [](kb::Button& b) { b.engine().loadScene(kGameplayScene); });
 }
 
 }  // namespace

@@ -1,0 +1,42 @@
+// The shipped level's buttons after the level controller's object is gone: each press is one scene
+// error naming its binding, and nothing crashes (the ASan build checks that nothing freed is touched).
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/core/log.hpp"
+#include "platform/ui/widgets.hpp"
+#include "shipped_level.hpp"
+
+namespace {
+
+using content_test::ShippedLevelTest;
+
+void activateChain(kb::GameObject& o) {
+    for (kb::GameObject* x = &o; x; x = x->parent()) x->setActive(true);
+}
+
+TEST_F(ShippedLevelTest, PressesAfterTheControllerIsDestroyedAreOneSceneErrorEach) {
+    startShippedLevel();
+    engine.destroy(&gm().gameObject());
+    frame();
+    ASSERT_FALSE(level().manager);
+
+    int pressed = 0;
+    for (const auto& ref : level().buttons) {
+        ASSERT_TRUE(ref);
+        kb::Button& b = *ref;
+        if (b.gameObject().name() == "Continue") continue;  // bound to the tutorial, which stays
+        SCOPED_TRACE(b.gameObject().name());
+        activateChain(b.gameObject());
+        kb::LogCapture log;
+        ASSERT_TRUE(b.click());
+        ASSERT_EQ(log.count("Scene error"), 1);
+        EXPECT_TRUE(log.contains(kb::LogLevel::Error, "'" + b.boundOperations().at(0) + "'"));
+        ++pressed;
+        frame();
+    }
+    EXPECT_GE(pressed, 10);
+}
+
+}  // namespace
