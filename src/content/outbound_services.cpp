@@ -33,16 +33,11 @@ void addUpdatePrompt(kb::Engine& e) {
              {0.0f, -5.0f});
     auto* update = o->addComponent<UpDateGame>();
     update->upgradePopUp = panel;
-    kb::Ref<UpDateGame> self(update);
     ui::button(e, "Update", panel, "Update", {190.0f, 64.0f}, ui::kAccent, ui::kCentre, {-105.0f, -95.0f},
                24.0f)
-        ->addListener("btnUpdate", [self] {
-            if (self) self->btnUpdate();
-        });
+        ->addListener("btnUpdate", update, &UpDateGame::btnUpdate);
     ui::button(e, "Later", panel, "Later", {190.0f, 64.0f}, ui::kLight, ui::kCentre, {105.0f, -95.0f}, 24.0f)
-        ->addListener("btnCancel", [self] {
-            if (self) self->btnCancel();
-        });
+        ->addListener("btnCancel", update, &UpDateGame::btnCancel);
 }
 
 }  // namespace

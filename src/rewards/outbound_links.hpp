@@ -1,6 +1,5 @@
 #pragma once
-// The addresses the prompts lead out to: the advertising manager's links, the store page and the
-// social page.
+// The addresses the prompts lead out to: the advertising manager's links and the social page.
 
 #include <optional>
 #include <string>
@@ -13,9 +12,6 @@ struct ManagerLinks {
 
 // The running advertising manager's links, or none when no manager is loaded (callers skip their step).
 std::optional<ManagerLinks> managerLinks();
-
-// This application's page in the store.
-std::string storePageAddress();
 
 // The social page of `pageId`: in the social network's app when the device has it, else on the web.
 std::string socialPageAddress(const std::string& pageId, bool appPresent);

@@ -1,10 +1,9 @@
 #include "rewards/update_game.hpp"
 
 #include "platform/core/engine.hpp"
-#include "platform/device/device.hpp"
 #include "platform/store/prefs.hpp"
 #include "rewards/more_game.hpp"
-#include "rewards/outbound_links.hpp"
+#include "rewards/rate_us.hpp"
 #include "state/build_config.hpp"
 
 bool UpDateGame::updateRequired(std::string_view stored, std::string_view running) {
@@ -19,7 +18,7 @@ void UpDateGame::onStarted() {
 }
 
 void UpDateGame::btnUpdate() {
-    kb::device().openUrl(storePageAddress());
+    openStorePage();
 }
 
 void UpDateGame::btnCancel() {

@@ -24,7 +24,12 @@ class OutboundPromptTest : public prompts::PromptTest {
         p->descriptionText->text = "Scene text";
         return p;
     }
-    void addManager() { engine.createObject("AddsManager")->addComponent<AddsManager>(); }
+    void addManager() {
+        auto* m = engine.createObject("AddsManager")->addComponent<AddsManager>();
+        m->moreGamesLink = "https://kerbside.example/more";
+        m->facebookLink = "kerbside.page";
+        m->PrivacyPolicyLink = "https://kerbside.example/privacy";
+    }
     const std::vector<std::string>& opened() const { return device->openedUrls(); }
 };
 

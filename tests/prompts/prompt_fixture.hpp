@@ -35,6 +35,7 @@ class PromptTest : public ::testing::Test {
         state::setBuildConfig(c);
     }
     ~PromptTest() override {
+        state::setBuildConfig(state::loadBuildConfig(state::buildConfigPath()));
         kb::installDevice(nullptr);
         kb::installPrefs(nullptr);
     }
