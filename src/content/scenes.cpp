@@ -13,6 +13,7 @@
 #include "content/level_fixture.hpp"
 #include "content/level_menus.hpp"
 #include "content/menu_scene.hpp"
+#include "content/outbound_services.hpp"
 #include "content/pickups.hpp"
 #include "content/street.hpp"
 #include "platform/core/engine.hpp"
@@ -21,7 +22,10 @@
 namespace content {
 
 void registerScenes(kb::Engine& engine) {
-    engine.scenes().add(kBootScene, buildBootScene);
+    engine.scenes().add(kBootScene, [](kb::Engine& e) {
+        buildBootScene(e);
+        addOutboundServices(e);
+    });
     // The menu; the store, level selection, garage and prompts add their panels through its hooks.
     MenuOptions menu;
     registerMenuScene(engine, std::move(menu));
