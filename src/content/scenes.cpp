@@ -3,6 +3,7 @@
 #include "content/bus_route.hpp"
 #include "content/city_bus.hpp"
 #include "content/level_fixture.hpp"
+#include "content/level_guidance.hpp"
 #include "content/pickups.hpp"
 #include "content/street.hpp"
 #include "content/ui_style.hpp"
@@ -33,12 +34,7 @@ void buildStandInMenu(kb::Engine& e) {
 
 }  // namespace
 
-void registerScenes(kb::Engine& engine) {
-    engine.scenes().add(kBootScene,
-                        [](kb::Engine& e) { e.createObject("LoadLevel")->addComponent<LoadLevel>(); });
-    // A stand-in menu until the real menus are built: a title and a way into the level.
-    engine.scenes().add("Menu", buildStandInMenu);
-
+GameplayOptions shippedGameplayOptions(bool guidance) {
     // The level: the package's drivable bus for every vehicle index, a bus route and its street in
     // every layout, then the pick-ups, HUD counters and intro.
     GameplayOptions gameplay;
@@ -46,7 +42,17 @@ void registerScenes(kb::Engine& engine) {
     gameplay.layoutBuilders.push_back(addBusRoute);
     gameplay.layoutBuilders.push_back(addStreetScenery);
     addPickUpContent(gameplay);
-    registerGameplayScene(engine, gameplay);
+    if (guidance) addLevelGuidance(gameplay);
+    return gameplay;
+}
+
+void registerScenes(kb::Engine& engine) {
+    engine.scenes().add(kBootScene,
+                        [](kb::Engine& e) { e.createObject("LoadLevel")->addComponent<LoadLevel>(); });
+    // A stand-in menu until the real menus are built: a title and a way into the level.
+    engine.scenes().add("Menu", buildStandInMenu);
+
+    registerGameplayScene(engine, shippedGameplayOptions());
 }
 
 }  // namespace content
