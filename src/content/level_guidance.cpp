@@ -63,20 +63,18 @@ void buildFinishPreview(kb::Engine& e, kb::GameObject& finish) {
     }
 }
 
-// The finish of the picked layout once it exists: built with the layout's content when it starts.
+// The finish of the picked layout once it exists: built with the layout's content when it starts,
+// under what the route shows once served.
 class FinishPreviewMaker final : public kb::Component {
   public:
-    int layout = 0;
+    kb::Ref<kb::GameObject> sign{"FinishPreviewMaker.sign"};
 
   protected:
     void onLateFrame() override {
         if (done_) return;
         done_ = true;
-        const auto& routes = lastBusRoutes();
-        if (layout < 0 || static_cast<std::size_t>(layout) >= routes.size()) return;
-        kb::GameObject* sign = routes[static_cast<std::size_t>(layout)].completeSign.get();
-        if (!sign || &sign->engine() != &engine()) return;
-        if (kb::GameObject* finish = sign->find("Finish")) buildFinishPreview(engine(), *finish);
+        if (kb::GameObject* s = sign.get())
+            if (kb::GameObject* finish = s->find("Finish")) buildFinishPreview(engine(), *finish);
     }
 
   private:
@@ -122,16 +120,13 @@ void buildGuidance(GameplayBuild& b) {
             if (!bay || !bay->isActiveAndEnabled()) return std::nullopt;
             return bay->gameObject().position();
         };
-        kb::Ref<kb::CameraModes> ref = modes;
         auto caption = [](kb::CameraView v) { return std::string("View: ") + kb::CameraModes::label(v); };
         kb::Button* button = ui::button(e, "CameraView", hud, caption(modes->view()), {140.0f, 48.0f},
                                         ui::kLight, ui::kTopLeft, {84.0f, -296.0f}, 18.0f);
         kb::Ref<kb::Text> label = button->gameObject().find("Label")->getComponent<kb::Text>();
-        button->addListener("cycle", [ref, label, caption] {
-            kb::CameraModes* m = ref.get();
-            if (!m) return;
-            m->cycle();
-            if (kb::Text* t = label.get()) t->text = caption(m->view());
+        button->addListener("cycle", modes, [label, caption](kb::CameraModes& m) {
+            m.cycle();
+            if (kb::Text* t = label.get()) t->text = caption(m.view());
         });
         b.buttons.emplace_back(button);
     }
@@ -202,11 +197,8 @@ void buildGuidance(GameplayBuild& b) {
              {0.0f, 70.0f});
     goals->goalsText = ui::text(e, "Goals", card, "", {400.0f, 110.0f}, {21.0f, kb::colors::white},
                                 ui::kCentre, {0.0f, -5.0f});
-    kb::Ref<LevelGoals> goalsRef = goals;
     makeHudButton(b, "GoalsOk", card, "Let's go", {150.0f, 40.0f}, ui::kAccent, ui::kCentre, {0.0f, -78.0f},
-                  "dismiss", [goalsRef] {
-                      if (LevelGoals* g = goalsRef.get()) g->dismiss();
-                  });
+                  "dismiss", kb::bind(goals, &LevelGoals::dismiss));
     card->setActive(false);
     goals->card = card;
     auto resultTexts = [&](const char* panelName, LevelResultTexts::Panel kind, const char* titleName,
@@ -223,11 +215,11 @@ void buildGuidance(GameplayBuild& b) {
     resultTexts("CompletePanel", LevelResultTexts::Panel::Complete, "Text", "Hint");
 
     // The finish of the picked layout, shown from the start as a preview until it goes live.
-    for (std::size_t i = 0; i < b.layouts.size(); ++i)
-        if (b.layouts[i])
+    for (std::size_t i = 0; i < b.layouts.size() && i < b.routes.size(); ++i)
+        if (b.layouts[i] && b.routes[i].completeSign)
             e.createObject("FinishPreviewMaker", b.layouts[i].get())
                 ->addComponent<FinishPreviewMaker>()
-                ->layout = static_cast<int>(i);
+                ->sign = b.routes[i].completeSign;
 }
 
 }  // namespace

@@ -16,12 +16,11 @@ namespace {
 
 constexpr kb::Vec2 kColumnButton{140.0f, 48.0f};
 
-// A click that reaches the controller only while it lives: the button holds a weak handle.
+// A click that reaches the controller only while it lives: the button holds a weak handle, and a
+// press after the controller is gone is a scene error naming the binding.
 template <class F>
-std::function<void()> onManager(GameManager& manager, F call) {
-    return [gm = kb::Ref<GameManager>(&manager), call] {
-        if (GameManager* m = gm.get()) call(*m);
-    };
+kb::Binding onManager(GameManager& manager, F call) {
+    return kb::bind(&manager, std::move(call));
 }
 
 // The first tutorial page, for the steering the player picked in the settings.
@@ -49,8 +48,7 @@ kb::GameObject* makeNotice(kb::Engine& e, const std::string& name, kb::GameObjec
 
 kb::Button* makeHudButton(GameplayBuild& b, const std::string& name, kb::GameObject* parent,
                           const std::string& caption, kb::Vec2 size, kb::Color color, kb::Vec2 anchor,
-                          kb::Vec2 offset, const std::string& operation, std::function<void()> action,
-                          float fontSize) {
+                          kb::Vec2 offset, const std::string& operation, kb::Binding action, float fontSize) {
     kb::Button* button = ui::button(*b.engine, name, parent, caption, size, color, anchor, offset, fontSize);
     button->addListener(operation, std::move(action));
     b.buttons.emplace_back(button);
@@ -72,7 +70,7 @@ void buildLevelHud(GameplayBuild& b, GameManager& manager, int cashSlots, int tu
     kb::GameObject* canvasObject = &b.canvas.required();
     auto button = [&](const std::string& name, kb::GameObject* parent, const std::string& caption,
                       kb::Vec2 size, kb::Color color, kb::Vec2 anchor, kb::Vec2 offset,
-                      const std::string& operation, std::function<void()> action) {
+                      const std::string& operation, kb::Binding action) {
         // The left column's captions are longer: a smaller type keeps each on one line.
         const float font = size.x == kColumnButton.x && size.y == kColumnButton.y ? 18.0f : 21.0f;
         return makeHudButton(b, name, parent, caption, size, color, anchor, offset, operation,
@@ -160,9 +158,8 @@ void buildLevelHud(GameplayBuild& b, GameManager& manager, int cashSlots, int tu
     }
     if (tutorialPages > 2) {
         button("Continue", tutorial->Objects[1].get(), "Continue \u25B6", {150.0f, 46.0f}, ui::kAccent,
-               ui::kCentre, {155.0f, 0.0f}, "Contrinue", [t = kb::Ref<toturial>(tutorial)] {
-                   if (toturial* pager = t.get()) pager->Contrinue(2);
-               });
+               ui::kCentre, {155.0f, 0.0f}, "Contrinue",
+               kb::bind(tutorial, [](toturial& t) { t.Contrinue(2); }));
     }
 
     auto* loading =

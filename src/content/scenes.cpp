@@ -1,7 +1,13 @@
 #include "content/scenes.hpp"
 
+#include <algorithm>
+#include <string>
+
+#include "content/assets_dir.hpp"
 #include "content/bus_route.hpp"
 #include "content/city_bus.hpp"
+#include "content/environment_look.hpp"
+#include "content/level_file.hpp"
 #include "content/level_fixture.hpp"
 #include "content/level_guidance.hpp"
 #include "content/pickups.hpp"
@@ -9,6 +15,7 @@
 #include "content/ui_style.hpp"
 #include "menus/scene_loading.hpp"
 #include "platform/core/engine.hpp"
+#include "platform/core/log.hpp"
 #include "platform/media/render_model.hpp"
 #include "platform/ui/widgets.hpp"
 
@@ -29,22 +36,10 @@ void buildStandInMenu(kb::Engine& e) {
              ui::kCentre, {0.0f, 110.0f});
     kb::Button* play = ui::button(e, "Play", canvas, "Play", {260.0f, 70.0f}, ui::kAccent, ui::kCentre,
                                   {0.0f, -40.0f}, 28.0f);
-    play->addListener("Play", [&e] { e.loadScene(kGameplayScene); });
+    play->addListener("Play", play, [](kb::Button& b) { b.engine().loadScene(kGameplayScene); });
 }
 
 }  // namespace
-
-GameplayOptions shippedGameplayOptions(bool guidance) {
-    // The level: the package's drivable bus for every vehicle index, a bus route and its street in
-    // every layout, then the pick-ups, HUD counters and intro.
-    GameplayOptions gameplay;
-    gameplay.vehicleBuilder = buildCityBus;
-    gameplay.layoutBuilders.push_back(addBusRoute);
-    gameplay.layoutBuilders.push_back(addStreetScenery);
-    addPickUpContent(gameplay);
-    if (guidance) addLevelGuidance(gameplay);
-    return gameplay;
-}
 
 void registerScenes(kb::Engine& engine) {
     engine.scenes().add(kBootScene,
@@ -52,7 +47,38 @@ void registerScenes(kb::Engine& engine) {
     // A stand-in menu until the real menus are built: a title and a way into the level.
     engine.scenes().add("Menu", buildStandInMenu);
 
-    registerGameplayScene(engine, shippedGameplayOptions());
+    // The level scenes: the package's drivable bus for every vehicle index, a layout per level file
+    // with its route and street, then the pick-ups, HUD counters and intro. "gameplay" is the day
+    // look; the garage's rotation enters the same levels in each environment.
+    const std::vector<LevelPlan> plans = shippedLevelPlans();
+    for (const char* scene : {kGameplayScene, "Day", "Night", "Autumn", "Snow"})
+        registerGameplayScene(engine, levelSceneOptions(plans, scene), scene);
+}
+
+std::vector<LevelPlan> shippedLevelPlans(int mode) {
+    const LevelSet set = loadLevelDirectory(assetsDir() / "levels" / modeFolder(mode));
+    if (set.plans.size() < 12)
+        kb::log::warning("Only " + std::to_string(set.plans.size()) +
+                         " usable level files; the other layouts play the built-in street");
+    return layoutPlans(set, std::max<int>(12, static_cast<int>(set.plans.size())));
+}
+
+GameplayOptions shippedGameplayOptions(bool guidance) {
+    return levelSceneOptions(shippedLevelPlans(), kGameplayScene, guidance);
+}
+
+GameplayOptions levelSceneOptions(std::vector<LevelPlan> plans, const std::string& scene, bool guidance) {
+    GameplayOptions gameplay;
+    gameplay.plans = std::move(plans);
+    gameplay.environment =
+        loadEnvironment(assetsDir() / "environments", scene == kGameplayScene ? "Day" : scene);
+    gameplay.vehicleBuilder = buildCityBus;
+    gameplay.layoutBuilders.push_back(addBusRoute);
+    gameplay.layoutBuilders.push_back(addStreetScenery);
+    addPickUpContent(gameplay);
+    addEnvironmentLook(gameplay);
+    if (guidance) addLevelGuidance(gameplay);
+    return gameplay;
 }
 
 }  // namespace content

@@ -8,6 +8,7 @@
 #include "platform/store/prefs.hpp"
 #include "platform/vehicle/minimap.hpp"
 #include "rewards/adds_manager.hpp"
+#include "state/cash.hpp"
 #include "state/game_data.hpp"
 #include "state/global_constant.hpp"
 
@@ -175,6 +176,7 @@ void GameManager::disableAllLevel(int UnlickLevel) {
 }
 
 void GameManager::cashAnim(int index, int cash) {
+    levelCash = state::addCash(levelCash, cash);
     entry(cashText, index, "cashText").text = kb::text::whole(cash);
     entry(cashGameObjet, index, "cashGameObjet").setActive(true);
     startSequence("levelCompleteMiniTruck", levelCompleteMiniTruck(cash));
@@ -201,8 +203,8 @@ kb::Sequence GameManager::levelCompleteMiniTruck(int cash) {
     }
 
     // Read and write in one step, so fares counting up side by side all reach the store.
-    const int total = storedCash() + cash;
-    kb::prefs().setInt(kCash, total);
+    GameData::Instance().addCash(cash);
+    const int total = storedCash();
     cashRewardText->text = kb::text::whole(total);
 
     const int now = storedCash();

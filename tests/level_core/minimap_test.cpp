@@ -2,6 +2,9 @@
 
 #include "platform/vehicle/minimap.hpp"
 
+#include <cmath>
+#include <limits>
+
 #include "support/l1_level.hpp"
 
 namespace {
@@ -40,6 +43,24 @@ TEST_F(LevelTest, MinimapFollowsTheChosenVehicleAndKeepsItsZoom) {
     engine.loadScene(content::kGameplayScene);
     frame();
     EXPECT_FLOAT_EQ(level().minimap->height(), kept);
+}
+
+TEST_F(LevelTest, MinimapHeightReadFromTheStoreIsKeptInItsRange) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    // stored, expected; the level fixture's map is configured with the default 60.
+    const std::pair<float, float> cases[] = {{nan, 60.0f},  {1e30f, 200.0f}, {inf, 200.0f},
+                                             {-inf, 20.0f}, {-5.0f, 20.0f},  {75.0f, 75.0f}};
+    startLevel();
+    for (const auto& [stored, expected] : cases) {
+        SCOPED_TRACE(stored);
+        kb::prefs().setFloat(kb::Minimap::kHeightKey, stored);
+        engine.loadScene(content::kGameplayScene);
+        frame();
+        kb::Minimap& map = level().minimap.required();
+        EXPECT_FLOAT_EQ(map.height(), expected);
+        EXPECT_TRUE(std::isfinite(map.mapCamera->position().y));
+    }
 }
 
 }  // namespace

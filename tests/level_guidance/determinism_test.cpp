@@ -50,7 +50,7 @@ Recording play(bool guidance) {
     engine.loadScene(content::kGameplayScene);
     engine.frame(l1::kFrame);  // the scene is built at the start of this frame
 
-    const content::GameplayBuild level = content::lastGameplayBuild();
+    const content::GameplayBuild level = content::gameplayBuild(engine);
     GameManager* gm = nullptr;
     kb::GameObject* bus = nullptr;
     auto step = [&] {
@@ -73,7 +73,7 @@ Recording play(bool guidance) {
     step();
     EXPECT_TRUE(until([&] { return level.mainCamera->activeInHierarchy(); }, 15.0));
     const content::BusRouteBuild& route =
-        content::lastBusRoutes().at(static_cast<std::size_t>(gm->localLevel));
+        level.routes.at(static_cast<std::size_t>(gm->localLevel));
     auto* driver = bus->addComponent<kb::ScriptedDriver>();
     for (const auto& bayRef : route.bays) {
         ParkingManager& bay = bayRef.required();

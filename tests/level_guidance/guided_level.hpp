@@ -18,7 +18,7 @@ class GuidedLevel : public l1::LevelTest {
 
     int layout() const { return gm().localLevel; }
     const content::BusRouteBuild& route() const {
-        return content::lastBusRoutes().at(static_cast<std::size_t>(layout()));
+        return level().routes.at(static_cast<std::size_t>(layout()));
     }
     ParkingManager& bay(int stop) const {
         return route().bays.at(static_cast<std::size_t>(stop - 1)).required();

@@ -18,9 +18,25 @@ Engine::Engine() {
 }
 
 Engine::~Engine() {
-    // Objects go without callbacks: the process or test is over.
+    // Teardown runs in this order on purpose, not in member order. Sequences go first, while every
+    // object their frames may refer to still exists. Then the objects, without callbacks (the process
+    // or test is over); their colliders and bodies still unregister from the physics system. The
+    // systems go last, once nothing refers to them.
+    scheduler_.clear();
     for (auto& o : owned_) o->kill();
     for (Component* c : components_) c->kill();
+    pendingStarts_.clear();
+    frameCalls_.clear();
+    stepCalls_.clear();
+    lateCalls_.clear();
+    components_.clear();
+    objects_.clear();
+    delayedDestroys_.clear();
+    inputs_.clear();
+    owned_.clear();
+    asyncLoads_.clear();
+    pendingLoad_.reset();
+    systems_.clear();
     if (g_current == this) g_current = nullptr;
 }
 
@@ -308,7 +324,6 @@ void Engine::frame(double realDeltaSeconds) {
         if (!c.started_) ensureStarted(c);
         if ((c.hooks_ & Component::kFrameHook) && callable(c)) {
             guard(&c, "frame", [&] { c.onFrame(); });
-            if (!(c.hooks_ & Component::kFrameHook)) callListsDirty_ = true;
         }
     });
 
@@ -317,7 +332,6 @@ void Engine::frame(double realDeltaSeconds) {
     visitCalls(lateCalls_, [&](Component& c) {
         if (c.started_ && callable(c)) {
             guard(&c, "late frame", [&] { c.onLateFrame(); });
-            if (!(c.hooks_ & Component::kLateHook)) callListsDirty_ = true;
         }
     });
 
@@ -336,7 +350,6 @@ void Engine::runPhysicsSteps() {
             if (!c.started_) ensureStarted(c);
             if ((c.hooks_ & Component::kStepHook) && callable(c)) {
                 guard(&c, "physics step", [&] { c.onPhysicsStep(); });
-                if (!(c.hooks_ & Component::kStepHook)) callListsDirty_ = true;
             }
         });
         for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->physicsStep(toSeconds(step));

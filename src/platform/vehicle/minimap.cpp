@@ -1,6 +1,7 @@
 #include "platform/vehicle/minimap.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/core/math.hpp"
 #include "platform/store/prefs.hpp"
@@ -9,7 +10,9 @@ namespace kb {
 
 void Minimap::onCreated() {
     if (!canvas) canvas = gameObject().getComponentInChildren<Canvas>(true);
-    height_ = prefs().getFloat(kHeightKey, configuredHeight);
+    // A damaged or hand-edited value must not put the map camera at NaN or out of sight.
+    const float stored = prefs().getFloat(kHeightKey, configuredHeight);
+    height_ = std::clamp(std::isnan(stored) ? configuredHeight : stored, minHeight, maxHeight);
 }
 
 void Minimap::setCanvasEnabled(bool on) {

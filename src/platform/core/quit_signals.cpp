@@ -1,0 +1,47 @@
+#include "platform/core/quit_signals.hpp"
+
+#include <csignal>
+#include <cstring>
+#include <string>
+
+#include "platform/core/log.hpp"
+
+namespace kb {
+namespace {
+
+volatile std::sig_atomic_t g_signal = 0;
+
+extern "C" void onQuitSignal(int sig) {
+    g_signal = sig;
+}
+
+class QuitSignalWatcher final : public EngineSystem {
+  public:
+    explicit QuitSignalWatcher(Engine& engine) : engine_(engine) {}
+    void endOfFrame() override {
+        const int sig = quitSignal();
+        if (sig == 0 || engine_.quitRequested()) return;
+        log::info(std::string("Received SIG") + sigabbrev_np(sig) + ": saving and quitting");
+        engine_.quit();
+    }
+
+  private:
+    Engine& engine_;
+};
+
+}  // namespace
+
+int quitSignal() {
+    return g_signal;
+}
+
+void watchQuitSignals(Engine& engine) {
+    struct sigaction action {};
+    action.sa_handler = onQuitSignal;
+    action.sa_flags = SA_RESTART;
+    sigemptyset(&action.sa_mask);
+    for (int sig : {SIGTERM, SIGINT, SIGHUP}) sigaction(sig, &action, nullptr);
+    if (!engine.system<QuitSignalWatcher>()) engine.addSystem(std::make_shared<QuitSignalWatcher>(engine));
+}
+
+}  // namespace kb
