@@ -1,5 +1,6 @@
 // The game's entry point: reads the command line, sets up the platform and runs the frame loop, in a
 // window or headless.
+#include "content/house_ad_screen.hpp"
 #include "content/scenes.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
@@ -71,6 +72,7 @@ int run(const Options& o) {
         window = false;
     }
     if (window) {
+        content::installHouseAds(engine);
         kb::render::WindowOptions w;
         w.screenshotPath = o.screenshot;
         w.screenshotAfterFrames = o.screenshotAfter;

@@ -4,6 +4,7 @@
 #include "content/city_bus.hpp"
 #include "content/level_fixture.hpp"
 #include "content/pickups.hpp"
+#include "content/reward_panels.hpp"
 #include "content/street.hpp"
 #include "content/ui_style.hpp"
 #include "menus/scene_loading.hpp"
@@ -34,8 +35,10 @@ void buildStandInMenu(kb::Engine& e) {
 }  // namespace
 
 void registerScenes(kb::Engine& engine) {
-    engine.scenes().add(kBootScene,
-                        [](kb::Engine& e) { e.createObject("LoadLevel")->addComponent<LoadLevel>(); });
+    engine.scenes().add(kBootScene, [](kb::Engine& e) {
+        e.createObject("LoadLevel")->addComponent<LoadLevel>();
+        addAdsManager(e);
+    });
     // A stand-in menu until the real menus are built: a title and a way into the level.
     engine.scenes().add("Menu", buildStandInMenu);
 
