@@ -2,7 +2,10 @@
 
 #include <string>
 
+#include "content/menu_scene.hpp"
 #include "content/ui_style.hpp"
+#include "menus/back_key.hpp"
+#include "menus/main_menu.hpp"
 #include "platform/ui/widgets.hpp"
 #include "rewards/adds_manager.hpp"
 #include "rewards/chest_by_time.hpp"
@@ -17,6 +20,8 @@ namespace {
 constexpr int kFreeCashReward = 500;
 constexpr int kChestCash = 500;
 constexpr double kChestHours = 2.0;
+// Where the chest sits on the first menu, from its centre.
+constexpr kb::Vec2 kChestOffset{0.0f, 250.0f};
 
 constexpr kb::Color kStarOff{0.35f, 0.37f, 0.42f, 1.0f};
 constexpr kb::Color kChestWood{0.55f, 0.33f, 0.16f, 1.0f};
@@ -203,6 +208,58 @@ kb::GameObject* buildAdsTestPanel(kb::Engine& e, kb::GameObject* canvas) {
     ui::button(e, "Close", panel, "Close", {180.0f, 52.0f}, ui::kAccent, ui::kCentre, {0.0f, -170.0f}, 22.0f)
         ->addListener("Close", panel, [](kb::GameObject& o) { o.setActive(false); });
     return panel;
+}
+
+}  // namespace content
+
+namespace content {
+namespace {
+
+// Puts a reward panel where the menu had its placeholder, closing with the back key too.
+void replacePanel(MenuBuild& b, kb::Ref<kb::GameObject>& field, kb::GameObject* panel) {
+    if (kb::GameObject* old = field.get()) b.engine->destroy(old);
+    field = panel;
+    b.backKey->addPanel(*panel, [p = kb::Ref<kb::GameObject>(panel)] {
+        if (kb::GameObject* o = p.get()) o->setActive(false);
+    });
+}
+
+void menuRewards(MenuBuild& b) {
+    kb::Engine& e = *b.engine;
+    kb::GameObject* canvas = b.canvas.get();
+
+    replacePanel(b, b.promptButtons->popupFreeCash, buildFreeCashPopup(e, canvas));
+    kb::Button* freeCash = addMenuButton(b, "btnFreeCash", "Free cash");
+    freeCash->removeAllListeners();
+    freeCash->addListener("OnClickbtnFreeCash", b.promptButtons.get(), &MainMenuButton::OnClickbtnFreeCash);
+
+    kb::GameObject* stars = buildStarPanel(e, canvas);
+    if (kb::Button* later = stars->find("btnRateUsBack")->getComponent<kb::Button>()) {
+        later->removeAllListeners();
+        later->addListener("BtnClick", b.menu.get(), [](Main_menu& m) { m.BtnClick("btnRateUsBack"); });
+    }
+    replacePanel(b, b.menu->rateUSPanel, stars);
+    addMenuButton(b, "btnRateUs", "Rate us");
+
+    buildChest(e, b.firstMenu.get(), kChestOffset);
+    buildRatePrompt(e);
+    setRatingPromptPanel([]() -> kb::GameObject* {
+        RateUS_Popup* prompt = RateUS_Popup::instance.get();
+        return prompt ? prompt->popUp.get() : nullptr;
+    });
+
+    if (state::isDevelopmentBuild()) {
+        kb::GameObject* test = buildAdsTestPanel(e, canvas);
+        kb::Button* open = addMenuButton(b, "btnAdsTest", "Ad test");
+        open->removeAllListeners();
+        open->addListener("AdsTest", test, [](kb::GameObject& panel) { panel.setActive(true); });
+    }
+}
+
+}  // namespace
+
+void addRewardPanels(MenuOptions& menu) {
+    menu.panels.push_back(menuRewards);
 }
 
 }  // namespace content

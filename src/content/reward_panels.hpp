@@ -13,6 +13,13 @@ class rateUSButtonClick;
 
 namespace content {
 
+struct MenuOptions;
+
+// The menu's rewards: the free-cash popup, the star panel, the chest and the rating prompt in place of
+// the menu's placeholder panels, with first-menu buttons for free cash and rating (and, in a developer
+// build, the ad test panel).
+void addRewardPanels(MenuOptions& menu);
+
 // The boot scene's advertising manager, with the build's ids and links.
 kb::GameObject* addAdsManager(kb::Engine& e);
 
