@@ -11,6 +11,7 @@
 #include "content/environment_look.hpp"
 #include "content/level_file.hpp"
 #include "content/level_fixture.hpp"
+#include "content/level_guidance.hpp"
 #include "content/level_menus.hpp"
 #include "content/menu_scene.hpp"
 #include "content/outbound_services.hpp"
@@ -49,7 +50,11 @@ std::vector<LevelPlan> shippedLevelPlans(int mode) {
     return layoutPlans(set, std::max<int>(12, static_cast<int>(set.plans.size())));
 }
 
-GameplayOptions levelSceneOptions(std::vector<LevelPlan> plans, const std::string& scene) {
+GameplayOptions shippedGameplayOptions(bool guidance) {
+    return levelSceneOptions(shippedLevelPlans(), kGameplayScene, guidance);
+}
+
+GameplayOptions levelSceneOptions(std::vector<LevelPlan> plans, const std::string& scene, bool guidance) {
     GameplayOptions gameplay;
     gameplay.plans = std::move(plans);
     gameplay.environment =
@@ -60,6 +65,7 @@ GameplayOptions levelSceneOptions(std::vector<LevelPlan> plans, const std::strin
     addLevelMenuContent(gameplay);
     addPickUpContent(gameplay);
     addEnvironmentLook(gameplay);
+    if (guidance) addLevelGuidance(gameplay);
     return gameplay;
 }
 
