@@ -2,6 +2,7 @@
 // window or headless.
 #include "app/options.hpp"
 #include "content/assets_dir.hpp"
+#include "content/house_ad_screen.hpp"
 #include "content/scenes.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
@@ -72,6 +73,7 @@ int run(const app::Options& o) {
     if (window) {
         kb::net::setPictureSink(kb::render::registerSpriteImage);  // downloaded pictures become sprites
         kb::render::setSpriteDirectory((content::assetsDir() / "ui").string());
+        content::installHouseAds(engine);
         kb::render::WindowOptions w;
         w.screenshotPath = o.screenshot;
         w.screenshotAfterFrames = o.screenshotAfter;

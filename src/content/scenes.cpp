@@ -11,10 +11,12 @@
 #include "content/environment_look.hpp"
 #include "content/level_file.hpp"
 #include "content/level_fixture.hpp"
+#include "content/level_guidance.hpp"
 #include "content/level_menus.hpp"
 #include "content/menu_scene.hpp"
 #include "content/outbound_services.hpp"
 #include "content/pickups.hpp"
+#include "content/reward_panels.hpp"
 #include "content/street.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
@@ -25,9 +27,11 @@ void registerScenes(kb::Engine& engine) {
     engine.scenes().add(kBootScene, [](kb::Engine& e) {
         buildBootScene(e);
         addOutboundServices(e);
+        addAdsManager(e);
     });
     // The menu; the store, level selection, garage and prompts add their panels through its hooks.
     MenuOptions menu;
+    addRewardPanels(menu);
     registerMenuScene(engine, std::move(menu));
 
     // The level scenes: the package's drivable bus for every vehicle index, a layout per level file
@@ -46,7 +50,11 @@ std::vector<LevelPlan> shippedLevelPlans(int mode) {
     return layoutPlans(set, std::max<int>(12, static_cast<int>(set.plans.size())));
 }
 
-GameplayOptions levelSceneOptions(std::vector<LevelPlan> plans, const std::string& scene) {
+GameplayOptions shippedGameplayOptions(bool guidance) {
+    return levelSceneOptions(shippedLevelPlans(), kGameplayScene, guidance);
+}
+
+GameplayOptions levelSceneOptions(std::vector<LevelPlan> plans, const std::string& scene, bool guidance) {
     GameplayOptions gameplay;
     gameplay.plans = std::move(plans);
     gameplay.environment =
@@ -57,6 +65,7 @@ GameplayOptions levelSceneOptions(std::vector<LevelPlan> plans, const std::strin
     addLevelMenuContent(gameplay);
     addPickUpContent(gameplay);
     addEnvironmentLook(gameplay);
+    if (guidance) addLevelGuidance(gameplay);
     return gameplay;
 }
 
