@@ -1,7 +1,7 @@
 #pragma once
 // The level's on-screen driving controls, along the bottom edge: the steering wheel or the two arrow
 // buttons on the left (as the settings choose), the brake and accelerator pedals on the right with the
-// reverse lamp above them, and the horn. The keyboard and a game controller drive through them too.
+// reverse lamp and the horn between. The keyboard and a game controller drive through them too.
 
 #include <vector>
 
