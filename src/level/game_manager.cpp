@@ -8,6 +8,7 @@
 #include "platform/store/prefs.hpp"
 #include "platform/vehicle/minimap.hpp"
 #include "rewards/adds_manager.hpp"
+#include "state/cash.hpp"
 #include "state/game_data.hpp"
 #include "state/global_constant.hpp"
 
@@ -175,6 +176,7 @@ void GameManager::disableAllLevel(int UnlickLevel) {
 }
 
 void GameManager::cashAnim(int index, int cash) {
+    levelCash = state::addCash(levelCash, cash);
     entry(cashText, index, "cashText").text = kb::text::whole(cash);
     entry(cashGameObjet, index, "cashGameObjet").setActive(true);
     startSequence("levelCompleteMiniTruck", levelCompleteMiniTruck(cash));

@@ -44,6 +44,8 @@ class GameManager : public kb::Component {
     // The vehicle notice is on screen.
     bool isActive = false;
     int targetFPS = 60;
+    // Fares paid in this level so far, kept with the level's result when it is completed.
+    int levelCash = 0;
 
     // UI controls.
     void gamePause();

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "platform/core/contact.hpp"
 #include "platform/core/ref.hpp"
@@ -38,7 +39,8 @@ class Component : public Object {
     void stopAllSequences();
     int runningSequences(std::string_view name) const;
 
-    // A delayed call of a named operation, on game time. Independent of other calls of that name.
+    // A delayed call of a named operation, on game time. Independent of other calls of that name. It
+    // ends with this component, so `operation` may use `this`; any other component it reaches through a Ref.
     void invoke(std::string name, double delaySeconds, std::function<void()> operation);
     void cancelInvoke(std::string_view name);
     void cancelInvoke();
@@ -50,10 +52,11 @@ class Component : public Object {
     virtual void onEnabled() {}
     virtual void onDisabled() {}
     virtual void onStarted() {}
-    // The empty defaults tell the engine that this class has no such call, so it stops visiting it.
-    virtual void onFrame() { hooks_ &= static_cast<unsigned char>(~kFrameHook); }
-    virtual void onPhysicsStep() { hooks_ &= static_cast<unsigned char>(~kStepHook); }
-    virtual void onLateFrame() { hooks_ &= static_cast<unsigned char>(~kLateHook); }
+    // A class that does not override one of these is never visited for it (see hooksOf), so an
+    // override may call the base version freely.
+    virtual void onFrame() {}
+    virtual void onPhysicsStep() {}
+    virtual void onLateFrame() {}
     virtual void onDestroyed() {}
     virtual void onTriggerEnter(const Contact&) {}
     virtual void onTriggerStay(const Contact&) {}
@@ -62,6 +65,21 @@ class Component : public Object {
 
   private:
     friend class GameObject;
+    // The per-frame, per-step and late calls that T overrides, found at compile time. Naming an
+    // override through T is an access failure here (it is protected in T) or has T's own type; only a
+    // hook T leaves alone names Component's, accessibly and with Component's type.
+    template <class T>
+    static constexpr unsigned char hooksOf() {
+        using Hook = void (Component::*)();
+        unsigned char hooks = 0;
+        if constexpr (!requires { requires std::is_same_v<decltype(&T::onFrame), Hook>; })
+            hooks |= kFrameHook;
+        if constexpr (!requires { requires std::is_same_v<decltype(&T::onPhysicsStep), Hook>; })
+            hooks |= kStepHook;
+        if constexpr (!requires { requires std::is_same_v<decltype(&T::onLateFrame), Hook>; })
+            hooks |= kLateHook;
+        return hooks;
+    }
     GameObject* owner_ = nullptr;
     bool enabled_ = true;
     bool created_ = false;
@@ -69,7 +87,7 @@ class Component : public Object {
     bool enabledNotified_ = false;  // "enabled" delivered and not yet matched by "disabled"
     bool markedForDestroy_ = false;
     bool removed_ = false;
-    // Per-frame, per-step and late calls the class may have; cleared by the defaults above.
+    // Per-frame, per-step and late calls the class has; set by GameObject::addComponent<T>.
     enum : unsigned char { kFrameHook = 1, kStepHook = 2, kLateHook = 4 };
     unsigned char hooks_ = kFrameHook | kStepHook | kLateHook;
     // The engine's call lists this component is on (one bit per list), and its place in creation order.

@@ -18,9 +18,25 @@ Engine::Engine() {
 }
 
 Engine::~Engine() {
-    // Objects go without callbacks: the process or test is over.
+    // Teardown runs in this order on purpose, not in member order. Sequences go first, while every
+    // object their frames may refer to still exists. Then the objects, without callbacks (the process
+    // or test is over); their colliders and bodies still unregister from the physics system. The
+    // systems go last, once nothing refers to them.
+    scheduler_.clear();
     for (auto& o : owned_) o->kill();
     for (Component* c : components_) c->kill();
+    pendingStarts_.clear();
+    frameCalls_.clear();
+    stepCalls_.clear();
+    lateCalls_.clear();
+    components_.clear();
+    objects_.clear();
+    delayedDestroys_.clear();
+    inputs_.clear();
+    owned_.clear();
+    asyncLoads_.clear();
+    pendingLoad_.reset();
+    systems_.clear();
     if (g_current == this) g_current = nullptr;
 }
 
@@ -289,6 +305,14 @@ void Engine::compactCallLists() {
 // ---------------------------------------------------------------- frame
 
 void Engine::frame(double realDeltaSeconds) {
+    if (suspensions_ > 0) {
+        auto inputs = std::move(inputs_);
+        inputs_.clear();
+        for (auto& input : inputs) guard(nullptr, "input", input);
+        for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->suspendedFrame(realDeltaSeconds);
+        removeMarked();
+        return;
+    }
     // The switch sits between frames, before this frame's times are fixed: a scene switched to counts
     // its waits and delayed calls exactly like one built before the very first frame.
     applySceneSwitch();
@@ -308,7 +332,6 @@ void Engine::frame(double realDeltaSeconds) {
         if (!c.started_) ensureStarted(c);
         if ((c.hooks_ & Component::kFrameHook) && callable(c)) {
             guard(&c, "frame", [&] { c.onFrame(); });
-            if (!(c.hooks_ & Component::kFrameHook)) callListsDirty_ = true;
         }
     });
 
@@ -317,7 +340,6 @@ void Engine::frame(double realDeltaSeconds) {
     visitCalls(lateCalls_, [&](Component& c) {
         if (c.started_ && callable(c)) {
             guard(&c, "late frame", [&] { c.onLateFrame(); });
-            if (!(c.hooks_ & Component::kLateHook)) callListsDirty_ = true;
         }
     });
 
@@ -336,7 +358,6 @@ void Engine::runPhysicsSteps() {
             if (!c.started_) ensureStarted(c);
             if ((c.hooks_ & Component::kStepHook) && callable(c)) {
                 guard(&c, "physics step", [&] { c.onPhysicsStep(); });
-                if (!(c.hooks_ & Component::kStepHook)) callListsDirty_ = true;
             }
         });
         for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->physicsStep(toSeconds(step));
@@ -543,6 +564,15 @@ void Engine::addSystem(std::shared_ptr<EngineSystem> system) {
 
 void Engine::setApplicationPaused(bool paused) {
     for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->applicationPaused(paused);
+}
+
+void Engine::suspend() {
+    if (suspensions_++ == 0) setApplicationPaused(true);
+}
+
+void Engine::resume() {
+    if (suspensions_ == 0) return;
+    if (--suspensions_ == 0) setApplicationPaused(false);
 }
 
 void Engine::quit() {

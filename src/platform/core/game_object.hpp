@@ -133,6 +133,7 @@ template <class T, class... Args>
 T* GameObject::addComponent(Args&&... args) {
     auto c = std::make_unique<T>(std::forward<Args>(args)...);
     T* raw = c.get();
+    static_cast<Component*>(raw)->hooks_ = Component::hooksOf<T>();
     attach(std::move(c));
     return raw;
 }

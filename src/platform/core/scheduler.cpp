@@ -8,8 +8,14 @@
 namespace kb {
 
 Scheduler::~Scheduler() {
+    clear();
+}
+
+void Scheduler::clear() {
     for (auto& r : sequences_)
         if (r->handle && !r->resuming) r->handle.destroy();
+    sequences_.clear();
+    calls_.clear();
 }
 
 void Scheduler::start(Component& owner, std::string name, Sequence sequence) {

@@ -36,6 +36,8 @@ class Scheduler {
     void resumeDue();
     // Before the first per-frame pass of a scene: calls made during its start that are already due.
     void fireEarlyCalls();
+    // Ends every sequence and delayed call at once, without resuming any (engine teardown).
+    void clear();
     // Drop everything owned by components that are gone.
     void forgetRemoved();
     std::size_t sequenceCount() const { return sequences_.size(); }

@@ -6,7 +6,8 @@
 //   }
 //   startSequence("countUp", countUp(240));
 //
-// A sequence must not take reference parameters (its frame outlives the caller's temporaries).
+// A sequence must not take reference parameters (its frame outlives the caller's temporaries), and it
+// reaches other components through a Ref, never a raw pointer: they may be destroyed while it waits.
 
 #include <coroutine>
 #include <cstdint>

@@ -36,6 +36,9 @@ class DeviceServices {
     virtual std::string versionText() const = 0;
     // Whether an application with this package identifier is installed on the handset.
     virtual bool isAppInstalled(std::string_view package) const = 0;
+    // Whether an application is registered for addresses of this scheme ("fb"), so such an address
+    // opens in it rather than failing.
+    virtual bool hasSchemeHandler(std::string_view /*scheme*/) const { return false; }
 
     // The back key is input like a tap: the backend presses it at any time, and the press reaches the
     // game at the next frame's input step. It then reads as pressed for that one frame only, so a
@@ -60,8 +63,10 @@ DeviceServices& device();
 // Installs a device and returns the previous one; installing nothing puts a fresh RecordingDevice back.
 std::shared_ptr<DeviceServices> installDevice(std::shared_ptr<DeviceServices> device);
 
-// Why the address may not be opened, or empty when it may: it must be a plain "scheme://rest" address
-// of http, https, the store's "market" or the social app's "fb", with no spaces or control characters.
+// Why the address may not be opened, or empty when it may: it must be a plain "scheme://host..." address
+// of http, https, the store's "market" or the social app's "fb", in printable ASCII without spaces, with
+// a host and no user info, and at most kMaxAddressBytes long.
+inline constexpr std::size_t kMaxAddressBytes = 2000;
 std::string addressRefusal(std::string_view address);
 inline bool isAllowedAddress(std::string_view address) {
     return addressRefusal(address).empty();

@@ -1,10 +1,11 @@
 #include "platform/ui/widgets.hpp"
 
 #include "platform/core/engine.hpp"
+#include "platform/core/log.hpp"
 
 namespace kb {
 
-void Button::addListener(std::string operation, std::function<void()> action) {
+void Button::addListener(std::string operation, Binding action) {
     listeners_.push_back({std::move(operation), std::move(action)});
 }
 
@@ -12,7 +13,14 @@ bool Button::click() {
     if (!interactable || !isActiveAndEnabled()) return false;
     // Copy first: a listener may rebind or destroy this button.
     const auto listeners = listeners_;
-    for (const auto& l : listeners) engine().guard(this, "click", l.action);
+    for (const auto& l : listeners) {
+        if (l.action.bound && l.action.target.expired()) {
+            log::error("Scene error: button '" + gameObject().name() + "' is bound to '" + l.operation +
+                       "' of a destroyed object; the press does nothing");
+            continue;
+        }
+        if (l.action.call) engine().guard(this, "click", l.action.call);
+    }
     return true;
 }
 

@@ -5,6 +5,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "platform/core/component.hpp"
@@ -30,6 +32,32 @@ struct Sprite {
 using SpriteRef = std::shared_ptr<const Sprite>;
 inline SpriteRef makeSprite(std::string name, Color tint = colors::white) {
     return std::make_shared<const Sprite>(Sprite{std::move(name), tint});
+}
+
+// What a click calls. A binding made by bind() reaches its component through a weak handle only: once
+// the component is destroyed a press logs one scene error naming the binding and calls nothing. Any
+// other callable must reach no component, or only through Refs of its own.
+struct Binding {
+    Binding() = default;
+    template <class F>
+    requires std::is_invocable_v<F&> Binding(F action)
+        : call(std::move(action)) {}  // NOLINT(google-explicit-constructor)
+
+    std::function<void()> call;
+    AliveToken target;
+    bool bound = false;  // has a target, which may since have gone
+};
+
+// `action` is called with the target (a member function pointer or a callable taking T&); it must
+// not capture a component itself.
+template <class T, class F>
+Binding bind(T* target, F action) {
+    Ref<T> ref(target);
+    Binding b;
+    b.target = ref.token();
+    b.bound = true;
+    b.call = [ref, action = std::move(action)] { std::invoke(action, ref.required()); };
+    return b;
 }
 
 // A layout rectangle: its size in canvas pixels and its anchor (0..1 of the parent). Position and
@@ -59,8 +87,15 @@ class Button : public Component {
   public:
     bool interactable = true;
 
-    // Binds a named operation to the click, as a scene author does.
-    void addListener(std::string operation, std::function<void()> action);
+    // Binds a named operation to the click, as a scene author does:
+    //   button->addListener("gamePause", manager, &GameManager::gamePause);
+    //   button->addListener("MiniMapEnableDisable", manager, [](GameManager& m) {
+    //   m.MiniMapEnableDisable(true); });
+    template <class T, class F>
+    void addListener(std::string operation, T* target, F action) {
+        addListener(std::move(operation), bind(target, std::move(action)));
+    }
+    void addListener(std::string operation, Binding action);
     void removeAllListeners() { listeners_.clear(); }
     // A click does nothing when the button is not interactable, disabled, or its object inactive.
     // Returns whether it was delivered.
@@ -70,7 +105,7 @@ class Button : public Component {
   private:
     struct Listener {
         std::string operation;
-        std::function<void()> action;
+        Binding action;
     };
     std::vector<Listener> listeners_;
 };

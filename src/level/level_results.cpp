@@ -1,0 +1,43 @@
+#include "level/level_results.hpp"
+
+#include <string>
+
+#include "level/game_manager.hpp"
+#include "level/vehicle_script.hpp"
+#include "menus/sound_manager.hpp"
+#include "platform/core/engine.hpp"
+#include "platform/core/random.hpp"
+#include "state/game_data.hpp"
+#include "state/level_choice.hpp"
+#include "state/level_results.hpp"
+
+void LevelResults::onEnabled() {
+    // The panel shows once per run of a level; a second show must not count the run twice.
+    if (recorded_) return;
+    recorded_ = true;
+    GameManager& gm = GameManager::Instance.required();
+    level_ = gm.localLevel;
+    int stars = 0;
+    if (gm.carIndex >= 0 && static_cast<std::size_t>(gm.carIndex) < gm.vehicles.size())
+        if (kb::GameObject* vehicle = gm.vehicles[static_cast<std::size_t>(gm.carIndex)].get())
+            if (auto* script = vehicle->getComponent<vehicleScript>()) stars = script->star;
+    const int mode = GameData::Instance().getMode();
+    state::recordLevelResult(level_, mode, stars, gm.levelCash, levelCount - 1);
+
+    for (std::size_t i = 0; i < starIcons.size(); ++i) starIcons[i]->setActive(static_cast<int>(i) < stars);
+    if (summaryText)
+        summaryText->text = "Level " + std::to_string(level_ + 1) + "   +" + kb::text::whole(gm.levelCash);
+}
+
+void LevelResults::playNext() {
+    GameManager& gm = GameManager::Instance.required();
+    const int next = level_ + 1;
+    if (next >= levelCount) {
+        gm.nextLevel();
+        return;
+    }
+    LevelChoice::picked = next;
+    if (gm.soundManager) gm.soundManager->btnClickSound();
+    engine().time().setTimeScale(1.0f);
+    engine().loadScene("gameplay");
+}

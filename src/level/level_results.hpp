@@ -1,0 +1,31 @@
+#pragma once
+// On the level-complete panel: keeps the run's stars and cash when the panel shows, lights the stars
+// earned, and its "Next" plays the level after this one.
+
+#include <vector>
+
+#include "platform/core/component.hpp"
+#include "platform/core/game_object.hpp"
+#include "platform/core/ref.hpp"
+#include "platform/ui/widgets.hpp"
+
+class LevelResults : public kb::Component {
+  public:
+    // Levels of the current mode: "Next" after the last one goes back to the menu.
+    int levelCount = 12;
+    // Lit for the stars collected in this run.
+    std::vector<kb::Ref<kb::GameObject>> starIcons;
+    kb::Ref<kb::Text> summaryText{"summaryText"};
+
+    // Bound to the panel's "Next".
+    void playNext();
+
+    int level() const { return level_; }
+
+  protected:
+    void onEnabled() override;
+
+  private:
+    bool recorded_ = false;
+    int level_ = 0;
+};
