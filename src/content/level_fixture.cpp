@@ -65,7 +65,10 @@ void buildBoxBus(GameplayBuild& build, kb::GameObject& vehicle, int index) {
     volume("back", {size.x - 0.2f, 1.0f, 0.6f}, {0.0f, 1.0f, -size.z / 2 + 0.3f});
 }
 
-GameplayBuild buildGameplayScene(kb::Engine& e, const GameplayOptions& o) {
+GameplayBuild buildGameplayScene(kb::Engine& e, const GameplayOptions& given) {
+    GameplayOptions o = given;
+    for (const auto& configure : given.configure)
+        if (configure) configure(o);
     GameplayBuild b;
     b.engine = &e;
 

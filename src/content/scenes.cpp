@@ -3,6 +3,7 @@
 #include "content/bus_route.hpp"
 #include "content/city_bus.hpp"
 #include "content/level_fixture.hpp"
+#include "content/mode_vehicles.hpp"
 #include "content/pickups.hpp"
 #include "content/street.hpp"
 #include "content/ui_style.hpp"
@@ -46,6 +47,7 @@ void registerScenes(kb::Engine& engine) {
     gameplay.layoutBuilders.push_back(addBusRoute);
     gameplay.layoutBuilders.push_back(addStreetScenery);
     addPickUpContent(gameplay);
+    addModeContent(gameplay);
     registerGameplayScene(engine, gameplay);
 }
 
