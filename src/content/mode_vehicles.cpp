@@ -75,7 +75,10 @@ void addResultsToCompletePanel(GameplayBuild& b) {
                                     ui::kCentre, {0.0f, -125.0f});
     if (kb::Button* next = b.button("Next")) {
         next->removeAllListeners();
-        next->addListener("playNext", results, &LevelResults::playNext);
+        // Bound through the controller, whose level it continues: once the controller is gone a press
+        // is the binding's own scene error.
+        next->addListener("playNext", b.manager.get(),
+                          [panel = kb::Ref<LevelResults>(results)](GameManager&) { panel->playNext(); });
     }
 }
 
