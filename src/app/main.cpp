@@ -1,5 +1,6 @@
 // The game's entry point: reads the command line, sets up the platform and runs the frame loop, in a
 // window or headless.
+#include "app/options.hpp"
 #include "content/scenes.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
@@ -15,24 +16,14 @@
 #include "platform/render/window.hpp"
 #endif
 
-#include <CLI/CLI.hpp>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
-
-struct Options {
-    std::uint64_t seed = 1;
-    int frames = 600;
-    bool headless = false;
-    std::string dataDir;
-    std::string scene;
-    std::string screenshot;
-    int screenshotAfter = 120;
-};
 
 bool haveDisplay() {
     for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY"})
@@ -48,18 +39,21 @@ int runHeadless(kb::Engine& engine, int frames) {
     return 0;
 }
 
-int run(const Options& o) {
+// The names --scene accepts, from the game's own scene list.
+std::vector<std::string> sceneNames() {
+    kb::Engine listing;
+    content::registerScenes(listing);
+    return listing.scenes().names();
+}
+
+int run(const app::Options& o) {
     kb::Engine engine;
     kb::installStoreFlusher(engine);
     kb::watchQuitSignals(engine);
     content::registerScenes(engine);
+    // The command line has already refused a scene that is not in the list.
     if (!o.scene.empty()) {
-        if (!engine.scenes().indexOf(o.scene)) {
-            kb::log::error("There is no scene '" + o.scene + "'; starting from the boot scene");
-            engine.loadScene(0);
-        } else {
-            engine.loadScene(o.scene);
-        }
+        engine.loadScene(o.scene);
     } else {
         engine.loadScene(0);
     }
@@ -67,13 +61,18 @@ int run(const Options& o) {
 #ifdef KB_HAVE_RENDER
     bool window = !o.headless;
     if (window && o.screenshot.empty() && !haveDisplay()) {
-        kb::log::warning("No display found: running headless (pass --headless to say so)");
+        kb::log::warning(
+            "No display found: running headless. For a window run 'xvfb-run make play', or draw offscreen "
+            "with SDL_VIDEODRIVER=offscreen and --screenshot FILE");
         window = false;
     }
     if (window) {
         kb::render::WindowOptions w;
         w.screenshotPath = o.screenshot;
         w.screenshotAfterFrames = o.screenshotAfter;
+        // A screenshot shows what a player sees that many sixtieths of a second in, however slowly
+        // the frames are drawn.
+        if (!o.screenshot.empty()) w.fixedFrameSeconds = 1.0 / 60.0;
         // Holding R (or the pad's X) is the rewind control. Only a change is passed on, so the
         // on-screen rewind button keeps working while the key is up.
         w.onInput = [held = false](const kb::render::InputSnapshot& in) mutable {
@@ -90,19 +89,9 @@ int run(const Options& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    CLI::App app{"Kerbside: drive the city bus, park at each stop, carry the passengers"};
-    Options o;
-    app.add_option("--seed", o.seed, "seed of the random source");
-    app.add_option("--frames", o.frames, "headless: frames to run (at 1/60 s each)")
-        ->check(CLI::Range(1, 1000000000));
-    app.add_flag("--headless", o.headless, "run without a window and print the log");
-    app.add_option("--data-dir", o.dataDir, "directory of the saved progress");
-    app.add_option("--scene", o.scene, "start in this scene instead of the boot scene (e.g. gameplay)");
-    app.add_option("--screenshot", o.screenshot,
-                   "window: save a PNG after --screenshot-after frames, then stop");
-    app.add_option("--screenshot-after", o.screenshotAfter, "frames before the screenshot")
-        ->check(CLI::Range(1, 100000));
-    CLI11_PARSE(app, argc, argv);
+    const app::ParsedCommandLine parsed = app::parseCommandLine(argc, argv, sceneNames());
+    if (!parsed.options) return parsed.exitStatus;
+    const app::Options& o = *parsed.options;
 
     kb::Random::seed(o.seed);
     // A headless run keeps the recording device: a scripted playthrough must not start a browser.

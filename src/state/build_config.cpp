@@ -119,6 +119,14 @@ void setBuildConfig(BuildConfig config) {
     current() = std::move(config);
 }
 
+bool isDevelopmentBuild() {
+#ifdef KB_DEVELOPMENT_BUILD
+    return true;
+#else
+    return false;
+#endif
+}
+
 std::string buildConfigPath() {
     return std::string(KB_ASSETS_DIR) + "/config/build.json";
 }

@@ -36,4 +36,8 @@ void setBuildConfig(BuildConfig config);
 // Where the shipped configuration file lives.
 std::string buildConfigPath();
 
+// A developer build (CMake option KB_DEVELOPMENT_BUILD): developer switches and test panels work
+// only there, never in a shipped build.
+bool isDevelopmentBuild();
+
 }  // namespace state

@@ -40,6 +40,15 @@ TEST(Address, OnlyTheGamesSchemesInTheirFullFormAreOpened) {
         {"https:x", "incomplete address with the scheme \"https\""},
         {"https://", "incomplete address with the scheme \"https\""},
         {"fb:page/1", "incomplete address with the scheme \"fb\""},
+        {"https:///etc/passwd", "without a host"},
+        {"http://?q", "without a host"},
+        {"http://a@b/", "with user info"},
+        {"https://example.com@evil.test/", "with user info"},
+        {"https://ex\xc3\xa4mple.com/", "bytes outside ASCII"},  // valid UTF-8, still refused
+        {"https://example.com/\xff\xfe", "bytes outside ASCII"},
+        {"https://example.com/?a=b@c", ""},  // an @ after the host is only part of the path
+        {"https://example.com/" + std::string(1980, 'a'), ""},
+        {"https://example.com/" + std::string(1981, 'a'), "of 2001 bytes (at most 2000)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("address: " + c.address);

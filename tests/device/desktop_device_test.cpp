@@ -126,7 +126,19 @@ TEST(DesktopDevice, OpenerComesFromTheEnvironmentUnlessGiven) {
     options.opener = "/usr/local/bin/opener";
     EXPECT_EQ(kb::DesktopDevice(options).opener(), "/usr/local/bin/opener");
     ::unsetenv("KERBSIDE_OPENER");
+
+    // Otherwise the compiled opener when it is on PATH, the script when not.
+    const fs::path bin = fs::temp_directory_path() / "kb-opener-path";
+    fs::remove_all(bin);
+    fs::create_directories(bin);
+    const std::string savedPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    ::setenv("PATH", bin.c_str(), 1);
     EXPECT_EQ(kb::DesktopDevice().opener(), "xdg-open");
+    std::ofstream(bin / "gio") << "#!/bin/sh\n";
+    fs::permissions(bin / "gio", fs::perms::owner_all);
+    EXPECT_EQ(kb::DesktopDevice().opener(), "gio open");
+    ::setenv("PATH", savedPath.c_str(), 1);
+    fs::remove_all(bin);
 }
 
 }  // namespace

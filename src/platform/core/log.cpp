@@ -1,5 +1,6 @@
 #include "platform/core/log.hpp"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace kb {
@@ -35,8 +36,43 @@ bool& echo() {
 
 namespace log {
 
+std::string escapeControls(std::string_view text) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u >= 0x20 && u != 0x7f) {
+            out += c;
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else {
+            out += "\\x";
+            out += kHex[u >> 4];
+            out += kHex[u & 15];
+        }
+    }
+    return out;
+}
+
 void write(LogLevel level, std::string_view text) {
-    if (auto& sink = currentSink()) sink(level, text);
+    auto& sink = currentSink();
+    if (!sink) return;
+    // One call is one line: a value with a line break in it (a scene name, a downloaded text) must not
+    // start a line of its own that reads like the game's.
+    const bool clean = std::none_of(text.begin(), text.end(), [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return u < 0x20 || u == 0x7f;
+    });
+    if (clean) {
+        sink(level, text);
+    } else {
+        sink(level, escapeControls(text));
+    }
 }
 void info(std::string_view text) {
     write(LogLevel::Info, text);

@@ -22,7 +22,10 @@ using Sink = std::function<void(LogLevel, std::string_view)>;
 void info(std::string_view text);
 void warning(std::string_view text);
 void error(std::string_view text);
+// Control characters in `text` are written escaped ("\n", "\x1b"), so a line cannot be forged.
 void write(LogLevel level, std::string_view text);
+// The same escaping, for messages that are printed outside the log.
+std::string escapeControls(std::string_view text);
 
 // Replaces the sink and returns the previous one. The default prints to stderr.
 Sink setSink(Sink sink);

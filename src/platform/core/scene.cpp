@@ -2,6 +2,12 @@
 
 namespace kb {
 
+std::vector<std::string> SceneRegistry::names() const {
+    std::vector<std::string> out;
+    for (const auto& e : scenes_) out.push_back(e.name);
+    return out;
+}
+
 int SceneRegistry::add(std::string name, SceneBuilder builder) {
     scenes_.push_back({std::move(name), std::move(builder)});
     return static_cast<int>(scenes_.size()) - 1;

@@ -23,6 +23,8 @@ class SceneRegistry {
     const std::string* nameOf(int index) const;
     const SceneBuilder* builder(int index) const;
     int count() const { return static_cast<int>(scenes_.size()); }
+    // Every name, in build index order.
+    std::vector<std::string> names() const;
 
   private:
     struct Entry {

@@ -4,10 +4,12 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <system_error>
 #include <thread>
 
@@ -20,10 +22,32 @@ namespace kb {
 
 namespace {
 
-std::string resolveOpener(std::string opener) {
-    if (!opener.empty()) return opener;
-    if (const char* env = std::getenv("KERBSIDE_OPENER"); env && *env) return env;
-    return "xdg-open";
+bool onPath(const std::string& program) {
+    const char* path = std::getenv("PATH");
+    if (!path) return false;
+    std::string_view rest(path);
+    while (!rest.empty()) {
+        const std::size_t colon = rest.find(':');
+        const std::string dir(rest.substr(0, colon));
+        rest = colon == std::string_view::npos ? std::string_view{} : rest.substr(colon + 1);
+        if (!dir.empty() && access((dir + "/" + program).c_str(), X_OK) == 0) return true;
+    }
+    return false;
+}
+
+// A compiled opener where there is one: xdg-open is a shell script that hands the address to whatever
+// the desktop configured, through more shells.
+std::vector<std::string> resolveOpener(std::string opener) {
+    if (!opener.empty()) return {std::move(opener)};
+    if (const char* env = std::getenv("KERBSIDE_OPENER"); env && *env) return {env};
+    if (onPath("gio")) return {"gio", "open"};
+    return {"xdg-open"};
+}
+
+std::string joined(const std::vector<std::string>& words) {
+    std::string out;
+    for (const auto& w : words) out += (out.empty() ? "" : " ") + w;
+    return out;
 }
 
 void collectExit(pid_t pid) {
@@ -71,7 +95,8 @@ class SpawnSetup {
 DesktopDevice::DesktopDevice() : DesktopDevice(DesktopDeviceOptions{}) {}
 
 DesktopDevice::DesktopDevice(DesktopDeviceOptions options)
-    : opener_(resolveOpener(std::move(options.opener))),
+    : command_(resolveOpener(std::move(options.opener))),
+      opener_(joined(command_)),
       packageIdentifier_(std::move(options.packageIdentifier)),
       versionText_(std::move(options.versionText)),
       screenDpi_(options.screenDpi),
@@ -87,13 +112,15 @@ bool DesktopDevice::openUrl(std::string_view address) {
         log::warning(refusal);
         return false;
     }
-    // The address is the opener's single argument; no shell ever sees it.
-    std::string program = opener_;
-    std::string argument(address);
-    char* argv[] = {program.data(), argument.data(), nullptr};
+    // The address is the opener's last argument; no shell ever sees it.
+    std::vector<std::string> words = command_;
+    words.emplace_back(address);
+    std::vector<char*> argv;
+    for (auto& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
     const SpawnSetup setup;
     pid_t pid = 0;
-    const int err = posix_spawnp(&pid, program.c_str(), setup.actions(), setup.attr(), argv, environ);
+    const int err = posix_spawnp(&pid, argv[0], setup.actions(), setup.attr(), argv.data(), environ);
     if (err != 0) {
         log::warning("Could not start the opener \"" + opener_ + "\": " + std::strerror(err));
         return false;

@@ -15,7 +15,7 @@ namespace kb {
 struct DesktopDeviceOptions {
     // The program that opens an address, looked up on PATH unless it holds a "/". Empty means
     // $KERBSIDE_OPENER when set (so a scripted run can record links instead of starting a browser),
-    // otherwise xdg-open.
+    // otherwise "gio open" when gio is on PATH, else xdg-open.
     std::string opener;
     std::string packageIdentifier = "com.kerbside.citybus";
     std::string versionText = "1.0";
@@ -38,7 +38,7 @@ class DesktopDevice : public DeviceServices {
     // The window reports the display's density once it knows it.
     void setScreenDpi(float dpi) { screenDpi_ = dpi; }
 
-    // Starts the opener with the address as its one argument, without a shell, and does not wait for it.
+    // Starts the opener with the address as its last argument, without a shell, and does not wait for it.
     bool openUrl(std::string_view address) override;
     void quit() override;
 
@@ -46,11 +46,13 @@ class DesktopDevice : public DeviceServices {
     std::string versionText() const override { return versionText_; }
     bool isAppInstalled(std::string_view package) const override;
 
+    // The opener's command, words joined by spaces ("gio open").
     const std::string& opener() const { return opener_; }
 
   private:
     void reapFinished();
 
+    std::vector<std::string> command_;
     std::string opener_;
     std::string packageIdentifier_;
     std::string versionText_;

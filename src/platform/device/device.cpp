@@ -44,11 +44,17 @@ std::shared_ptr<DeviceServices> installDevice(std::shared_ptr<DeviceServices> de
 
 std::string addressRefusal(std::string_view address) {
     if (address.empty()) return "Refused to open an empty address";
+    if (address.size() > kMaxAddressBytes)
+        return "Refused to open an address of " + std::to_string(address.size()) + " bytes (at most " +
+               std::to_string(kMaxAddressBytes) + ")";
     // The opener gets the address as one argument either way; a space or a line break in one of the
     // game's links means a broken configuration, not a page to show.
     for (char c : address) {
         const auto u = static_cast<unsigned char>(c);
         if (u <= 0x20 || u == 0x7f) return "Refused to open an address with spaces or control characters";
+        // The game's links are plain ASCII; other bytes (or broken UTF-8) would reach the opener as a
+        // different address than the one the log shows.
+        if (u >= 0x80) return "Refused to open an address with bytes outside ASCII";
     }
     const std::size_t colon = address.find(':');
     const std::string_view scheme = address.substr(0, colon == std::string_view::npos ? 0 : colon);
@@ -62,6 +68,10 @@ std::string addressRefusal(std::string_view address) {
     const std::string_view rest = address.substr(colon + 1);
     if (rest.size() <= 2 || rest.substr(0, 2) != "//")
         return "Refused to open an incomplete address with the scheme \"" + name + "\"";
+    const std::string_view authority = rest.substr(2, rest.find_first_of("/?#", 2) - 2);
+    if (authority.empty()) return "Refused to open an address without a host";
+    // "http://trusted@elsewhere/" shows one host and goes to another.
+    if (authority.find('@') != std::string_view::npos) return "Refused to open an address with user info";
     return {};
 }
 

@@ -60,8 +60,10 @@ DeviceServices& device();
 // Installs a device and returns the previous one; installing nothing puts a fresh RecordingDevice back.
 std::shared_ptr<DeviceServices> installDevice(std::shared_ptr<DeviceServices> device);
 
-// Why the address may not be opened, or empty when it may: it must be a plain "scheme://rest" address
-// of http, https, the store's "market" or the social app's "fb", with no spaces or control characters.
+// Why the address may not be opened, or empty when it may: it must be a plain "scheme://host..." address
+// of http, https, the store's "market" or the social app's "fb", in printable ASCII without spaces, with
+// a host and no user info, and at most kMaxAddressBytes long.
+inline constexpr std::size_t kMaxAddressBytes = 2000;
 std::string addressRefusal(std::string_view address);
 inline bool isAllowedAddress(std::string_view address) {
     return addressRefusal(address).empty();

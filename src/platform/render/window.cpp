@@ -362,7 +362,8 @@ int runWindow(Engine& engine, const WindowOptions& options) {
         if (options.onInput) options.onInput(window.input());
         if (audio) audio->setMasterVolume(AudioListener::volume());
         const auto now = Clock::now();
-        const double dt = std::chrono::duration<double>(now - last).count();
+        const double dt = options.fixedFrameSeconds > 0 ? options.fixedFrameSeconds
+                                                        : std::chrono::duration<double>(now - last).count();
         last = now;
         engine.frame(dt);
         if (engine.quitRequested()) break;

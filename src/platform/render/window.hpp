@@ -31,6 +31,8 @@ struct WindowOptions {
     // When set, runWindow saves the frame drawn after this many frames (at least 1) there and returns.
     std::string screenshotPath;
     int screenshotAfterFrames = 1;
+    // Above 0, every frame advances the game by this much instead of the real time it took.
+    double fixedFrameSeconds = 0.0;
     std::string fontPath = kDefaultFont;
     // Arrows/WASD and space drive the game's vehicle (see keyboard_driving.hpp).
     bool keyboardDrives = true;

@@ -1,0 +1,96 @@
+#include "app/options.hpp"
+
+#include <CLI/CLI.hpp>
+#include <charconv>
+#include <limits>
+
+#include "platform/core/log.hpp"
+
+namespace app {
+namespace {
+
+// Plain decimal digits only: no sign, no hex or octal prefix, no exponent, no spaces.
+std::optional<std::uint64_t> decimal(const std::string& text) {
+    if (text.empty() || text.size() > 20) return std::nullopt;
+    std::uint64_t value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc{} || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+CLI::Validator decimalIn(std::uint64_t low, std::uint64_t high) {
+    const std::string range = std::to_string(low) + ".." + std::to_string(high);
+    return CLI::Validator(
+        [low, high, range](std::string& text) -> std::string {
+            const auto value = decimal(text);
+            if (!value)
+                return "'" + kb::log::escapeControls(text) + "' is not a decimal number (" + range + ")";
+            if (*value < low || *value > high) return "'" + text + "' is out of range (" + range + ")";
+            return {};
+        },
+        "in " + range);
+}
+
+template <class T>
+void addNumber(CLI::App& app, const std::string& name, T& target, std::uint64_t low, std::uint64_t high,
+               const std::string& help) {
+    app.add_option_function<std::string>(
+           name, [&target](const std::string& text) { target = static_cast<T>(*decimal(text)); }, help)
+        ->type_name("N")
+        ->check(decimalIn(low, high));
+}
+
+std::string joined(const std::vector<std::string>& names) {
+    std::string out;
+    for (const auto& n : names) out += (out.empty() ? "" : ", ") + n;
+    return out;
+}
+
+}  // namespace
+
+ParsedCommandLine parseCommandLine(int argc, char** argv, const std::vector<std::string>& scenes) {
+    CLI::App app{"Kerbside: drive the city bus, park at each stop, carry the passengers"};
+    app.set_version_flag("--version", std::string("kerbside ") + KB_VERSION, "print the version and stop");
+    app.footer("Scenes: " + joined(scenes));
+    Options o;
+
+    // Every option is added here.
+    addNumber(app, "--seed", o.seed, 0, std::numeric_limits<std::uint32_t>::max(),
+              "seed of the random source");
+    addNumber(app, "--frames", o.frames, 1, 1000000000, "headless: frames to run (at 1/60 s each)");
+    auto* headless = app.add_flag("--headless", o.headless, "run without a window and print the log");
+    app.add_option("--data-dir", o.dataDir, "directory of the saved progress")
+        ->check(CLI::Validator(
+            [](std::string& dir) -> std::string {
+                if (dir.empty()) return "the directory is empty";
+                if (dir.front() == '-') return "'" + kb::log::escapeControls(dir) + "' reads like an option";
+                return {};
+            },
+            ""))
+        ->type_name("DIR");
+    app.add_option("--scene", o.scene, "start in this scene instead of the boot scene (see the list below)")
+        ->check(CLI::Validator(
+            [scenes](std::string& name) -> std::string {
+                for (const auto& s : scenes)
+                    if (s == name) return {};
+                return "there is no scene '" + kb::log::escapeControls(name) + "'; the scenes are " +
+                       joined(scenes);
+            },
+            ""))
+        ->type_name("NAME");
+    app.add_option("--screenshot", o.screenshot,
+                   "window: save a PNG after --screenshot-after frames of 1/60 s, then stop")
+        ->type_name("FILE")
+        ->excludes(headless);
+    addNumber(app, "--screenshot-after", o.screenshotAfter, 1, 100000, "frames before the screenshot");
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        const int status = app.exit(e);
+        return {std::nullopt, status == 0 ? 0 : 2};
+    }
+    return {o, 0};
+}
+
+}  // namespace app

@@ -1,0 +1,31 @@
+#pragma once
+// The game's command line: every option in one struct, read and checked in one place.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct Options {
+    std::uint64_t seed = 1;
+    int frames = 600;
+    bool headless = false;
+    std::string dataDir;
+    std::string scene;
+    std::string screenshot;
+    int screenshotAfter = 120;
+};
+
+// What reading the command line came to: options to run with, or an exit status (0 after --help or
+// --version, 2 for a bad argument) once the text for the player has been printed.
+struct ParsedCommandLine {
+    std::optional<Options> options;
+    int exitStatus = 0;
+};
+
+// `scenes` are the names --scene accepts, listed by --help.
+ParsedCommandLine parseCommandLine(int argc, char** argv, const std::vector<std::string>& scenes);
+
+}  // namespace app
