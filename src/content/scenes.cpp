@@ -5,6 +5,7 @@
 #include "content/level_fixture.hpp"
 #include "content/mode_vehicles.hpp"
 #include "content/pickups.hpp"
+#include "content/progression_panels.hpp"
 #include "content/street.hpp"
 #include "content/ui_style.hpp"
 #include "menus/scene_loading.hpp"
@@ -22,14 +23,16 @@ void buildStandInMenu(kb::Engine& e) {
     kb::GameObject* canvas = e.createObject("Canvas");
     canvas->addComponent<kb::Canvas>();
     canvas->addComponent<kb::RectTransform>()->size = ui::kCanvasSize;
-    ui::box(e, "Backdrop", canvas, ui::kCanvasSize, ui::kCard);
-    ui::text(e, "Title", canvas, "Kerbside", {480.0f, 80.0f}, {56.0f, ui::kAccent}, ui::kCentre,
-             {0.0f, 180.0f});
-    ui::text(e, "Subtitle", canvas, "Park at each stop, carry the passengers", {500.0f, 40.0f}, ui::kBody,
-             ui::kCentre, {0.0f, 110.0f});
-    kb::Button* play = ui::button(e, "Play", canvas, "Play", {260.0f, 70.0f}, ui::kAccent, ui::kCentre,
-                                  {0.0f, -40.0f}, 28.0f);
+    e.createObject("EventSystem")->addComponent<kb::EventSystem>();
+    kb::GameObject* first = ui::widget(e, "FirstMenu", canvas, ui::kCanvasSize);
+    ui::box(e, "Backdrop", first, ui::kCanvasSize * 3.0f, ui::kCard);
+    ui::text(e, "Title", first, "Kerbside", {480.0f, 80.0f}, {56.0f, ui::kAccent}, ui::kTop, {0.0f, -110.0f});
+    ui::text(e, "Subtitle", first, "Park at each stop, carry the passengers", {500.0f, 40.0f}, ui::kBody,
+             ui::kTop, {0.0f, -170.0f});
+    kb::Button* play = ui::button(e, "Play", first, "Quick play", {300.0f, 64.0f}, ui::kLight, ui::kBottom,
+                                  {0.0f, 110.0f}, 24.0f);
     play->addListener("Play", play, [](kb::Button& b) { b.engine().loadScene(kGameplayScene); });
+    addStandInProgression(e, *canvas, *first, *camera);
 }
 
 }  // namespace
