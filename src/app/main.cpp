@@ -13,6 +13,8 @@
 #include "platform/store/store_flusher.hpp"
 #include "state/global_constant.hpp"
 #ifdef KB_HAVE_RENDER
+#include "platform/net/image_download.hpp"
+#include "platform/render/sprite_textures.hpp"
 #include "platform/render/window.hpp"
 #endif
 
@@ -67,6 +69,7 @@ int run(const app::Options& o) {
         window = false;
     }
     if (window) {
+        kb::net::setPictureSink(kb::render::registerSpriteImage);  // downloaded pictures become sprites
         kb::render::WindowOptions w;
         w.screenshotPath = o.screenshot;
         w.screenshotAfterFrames = o.screenshotAfter;

@@ -1,5 +1,6 @@
 // The level selection panel: pages of four level buttons for the current mode.
 
+#include "content/mode_vehicles.hpp"
 #include "content/progression_detail.hpp"
 #include "menus/level_selection.hpp"
 #include "menus/sound_manager.hpp"
@@ -31,13 +32,14 @@ void buildLevelPanel(const ProgressionHost& host, ProgressionPanels& out) {
         if (c.soundmanager) c.soundmanager->btnClickSound();
     });
 
-    const int pages = (kLevelsPerMode + 3) / 4;
+    const int count = modeLevelCount(mode);
+    const int pages = (count + 3) / 4;
     for (int page = 0; page < pages; ++page) {
         kb::GameObject* group =
             ui::widget(e, "Page" + std::to_string(page), p, {540.0f, 560.0f}, ui::kCentre, {0.0f, 40.0f});
         group->setActive(false);
         levels->levelGroup.emplace_back(group);
-        for (int k = 0; k < 4 && page * 4 + k < kLevelsPerMode; ++k) {
+        for (int k = 0; k < 4 && page * 4 + k < count; ++k) {
             const int lvl = page * 4 + k;
             const kb::Vec2 at{k % 2 == 0 ? -122.0f : 122.0f, k < 2 ? 135.0f : -135.0f};
             // The marker glows behind the level to play next.

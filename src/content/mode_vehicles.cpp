@@ -1,8 +1,12 @@
 #include "content/mode_vehicles.hpp"
 
 #include <algorithm>
+#include <array>
+#include <optional>
 
+#include "content/assets_dir.hpp"
 #include "content/city_bus.hpp"
+#include "content/level_file.hpp"
 #include "content/level_fixture.hpp"
 #include "content/ui_style.hpp"
 #include "content/vehicle_looks.hpp"
@@ -61,7 +65,7 @@ void addResultsToCompletePanel(GameplayBuild& b) {
     kb::GameObject* panel = b.canvas->find("CompletePanel");
     if (!panel) return;
     auto* results = panel->addComponent<LevelResults>();
-    results->levelCount = static_cast<int>(b.layouts.size());
+    results->levelCount = modeLevelCount(GameData::Instance().getMode());
     for (int i = 0; i < 3; ++i) {
         const kb::Vec2 at{-56.0f + 56.0f * static_cast<float>(i), -2.0f};
         ui::text(e, "StarSlot" + std::to_string(i), panel, "\u2605", {52.0f, 52.0f}, {44.0f, ui::kMuted},
@@ -82,7 +86,29 @@ void addResultsToCompletePanel(GameplayBuild& b) {
     }
 }
 
+// A mode's usable level files, read once.
+const LevelSet& modeLevels(int mode) {
+    static std::array<std::optional<LevelSet>, kModeCount> sets;
+    const int m = std::clamp(mode, 0, kModeCount - 1);
+    std::optional<LevelSet>& set = sets[static_cast<std::size_t>(m)];
+    if (!set) set = loadLevelDirectory(assetsDir() / "levels" / modeFolder(m));
+    return *set;
+}
+
 }  // namespace
+
+int modeLevelCount(int mode) {
+    return std::max(1, static_cast<int>(modeLevels(mode).plans.size()));
+}
+
+void addModeLevels(GameplayOptions& options) {
+    options.configure.push_back([](GameplayOptions& o) {
+        const int mode = GameData::Instance().getMode();
+        if (mode < 1 || mode >= kModeCount) return;
+        const LevelSet& set = modeLevels(mode);
+        o.plans = layoutPlans(set, std::max(12, static_cast<int>(set.plans.size())));
+    });
+}
 
 std::vector<kb::VehicleMode> loadVehicleModes(const std::string& file) {
     kb::VehicleFile read = kb::readVehicleFile(file);

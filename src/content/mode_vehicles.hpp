@@ -1,6 +1,7 @@
 #pragma once
 // The vehicles of the four game modes, read from assets/vehicles/vehicles.json, and how they are built:
-// drivable in the level scenes (with paint, rewind and door), or as parked models in the menus.
+// drivable in the level scenes (with paint, rewind and door), or as parked models in the menus; and
+// each mode's levels from its folder under assets/levels.
 
 #include <string>
 #include <vector>
@@ -34,7 +35,12 @@ void buildModeVehicle(GameplayBuild& build, kb::GameObject& root, const kb::Vehi
 // The same look parked for a menu: wheels at rest, no body or volumes. Returns its busTexture.
 busTexture* buildVehicleModel(kb::GameObject& root, const kb::VehicleEntry& entry);
 
-// Level scenes of the current mode: its vehicles, and in "gameplay" the level picked in level selection.
+// Level scenes of the current mode: its vehicles, and in "gameplay" the level picked in level selection;
+// the complete panel keeps the result and plays the next level.
 void addModeContent(GameplayOptions& options);
+// Level scenes take the layouts of the current mode's level folder (the bus mode's are given already).
+void addModeLevels(GameplayOptions& options);
+// The levels a mode offers in level selection: its usable level files, at least one.
+int modeLevelCount(int mode);
 
 }  // namespace content

@@ -1,8 +1,12 @@
 #include "content/progression_panels.hpp"
 
+#include "content/menu_scene.hpp"
 #include "content/meshes.hpp"
 #include "content/mode_vehicles.hpp"
 #include "content/progression_detail.hpp"
+#include "menus/back_key.hpp"
+#include "menus/garage.hpp"
+#include "menus/main_menu.hpp"
 #include "menus/mode_picker.hpp"
 #include "menus/sound_manager.hpp"
 #include "platform/media/audio.hpp"
@@ -26,66 +30,46 @@ ProgressionPanels buildProgressionPanels(const ProgressionHost& host) {
     return out;
 }
 
-ProgressionPanels addStandInProgression(kb::Engine& e, kb::GameObject& canvas, kb::GameObject& firstMenu,
-                                        kb::GameObject& BGCamera) {
-    auto* soundObject = e.createObject("SoundManager");
-    soundObject->addComponent<kb::AudioSource>();
-    auto* sound = soundObject->addComponent<SoundManager>();
-    sound->btnSoundClip = kb::makeClip("click", 0.15);
-    for (int i = 1; i <= 2; ++i) {
-        auto* music = e.createObject("MusicBG" + std::to_string(i), soundObject);
-        music->setActive(false);
-        (i == 1 ? sound->MusicBG1 : sound->MusicBG2) = music;
-    }
-    kb::GameObject* music = e.createObject("MenuMusic");
-    music->setTag("BG");
-    auto* source = music->addComponent<kb::AudioSource>();
-    source->clip = kb::makeClip("menu music", 120.0);
-    source->loop = true;
-    source->playOnAwake = true;
-    kb::GameObject* dragCamera = e.createObject("DragCamera");
-    dragCamera->addComponent<kb::Camera>()->depth = 1;
-    dragCamera->setActive(false);
-
-    auto* cash =
-        ui::text(e, "Cash", &firstMenu, "", {300.0f, 40.0f}, {30.0f, ui::kGold}, ui::kTop, {0.0f, -230.0f});
-    firstMenu.addComponent<CashLabel>()->text = cash;
-    kb::GameObject* picker =
-        ui::widget(e, "ModePicker", &firstMenu, {520.0f, 180.0f}, ui::kCentre, {0.0f, 90.0f});
+void addProgressionPanels(MenuBuild& b) {
+    kb::Engine& e = *b.engine;
+    Main_menu& menu = b.menu.required();
+    kb::GameObject& first = b.firstMenu.required();
+    kb::GameObject* picker = ui::widget(e, "ModePicker", &first, {520.0f, 130.0f}, ui::kTop, {0.0f, -350.0f});
 
     ProgressionHost host;
     host.engine = &e;
-    host.canvas = &canvas;
-    host.firstMenu = &firstMenu;
-    host.BGCamera = &BGCamera;
-    host.dragCamera = dragCamera;
-    host.music = music;
+    host.canvas = b.canvas;
+    host.firstMenu = b.firstMenu;
+    host.BGCamera = menu.BGCamera;
+    host.dragCamera = menu.dragCamera;
+    for (kb::GameObject* o : e.objects())
+        if (o->compareTag("BG")) host.music = o;
+    host.btnClick = [m = b.menu](const std::string& name) {
+        if (Main_menu* x = m.get()) x->BtnClick(name);
+    };
     host.modePickerParent = picker;
-    ProgressionPanels out = buildProgressionPanels(host);
+    const ProgressionPanels out = buildProgressionPanels(host);
 
-    // The first menu's ways in, as the panel switcher's "btnStore" and "btnBusSelection" rows do it.
-    kb::Button* store = detail::namedButton(out, e, "btnStore", &firstMenu, "Store", {300.0f, 72.0f},
-                                            ui::kAccent, ui::kCentre, {0.0f, -90.0f}, 28.0f);
-    store->addListener(
-        "btnStore", sound,
-        [first = kb::Ref<kb::GameObject>(&firstMenu), panel = out.storePanel](SoundManager& m) {
-            first->setActive(false);
-            panel->setActive(true);
-            m.btnClickSound();
-        });
-    kb::Button* garage = detail::namedButton(out, e, "btnBusSelection", &firstMenu, "Garage", {300.0f, 72.0f},
-                                             ui::kAccent, ui::kCentre, {0.0f, -180.0f}, 28.0f);
-    garage->addListener("btnBusSelection", sound,
-                        [first = kb::Ref<kb::GameObject>(&firstMenu), panel = out.busSelectionPanel,
-                         bg = kb::Ref<kb::GameObject>(&BGCamera),
-                         drag = kb::Ref<kb::GameObject>(dragCamera)](SoundManager& m) {
-                            first->setActive(false);
-                            panel->setActive(true);
-                            bg->setActive(false);
-                            drag->setActive(true);
-                            m.btnClickSound();
-                        });
-    return out;
+    menu.storePanel = out.storePanel;
+    menu.busSelection = out.busSelectionPanel;
+    menu.garagePanelBus = out.garagePanel;
+    addMenuButton(b, "btnStore", "Store");
+    addMenuButton(b, "btnBusSelection", "Garage");
+    for (const auto& button : out.buttons) b.buttons.push_back(button);
+
+    // The back key closes the top panel the way its own back button does.
+    auto backOf = [&out](const char* name) {
+        return [button = kb::Ref<kb::Button>(out.button(name))] {
+            if (kb::Button* x = button.get()) x->click();
+        };
+    };
+    MenuBackKey& backKey = b.backKey.required();
+    backKey.addPanel(out.storePanel.required(), backOf("StoreBack"));
+    backKey.addPanel(out.levelPanel.required(), backOf("LevelsBack"));
+    backKey.addPanel(out.busSelectionPanel.required(), backOf("BusSelectionBack"));
+    backKey.addPanel(out.garagePanel.required(), backOf("GarageBack"));
+    backKey.addPanel(out.errorPanel.required(), backOf("ErrorBack"));
+    if (kb::GameObject* info = out.selection->infoPanel.get()) backKey.addPanel(*info, backOf("InfoOk"));
 }
 
 namespace detail {

@@ -20,6 +20,8 @@ class ModePicker;
 
 namespace content {
 
+struct MenuBuild;
+
 // What the menu scene lends the panels.
 struct ProgressionHost {
     kb::Engine* engine = nullptr;
@@ -54,15 +56,11 @@ struct ProgressionPanels {
     kb::Button* button(const std::string& name) const;
 };
 
-// Levels of a mode in its level selection.
-inline constexpr int kLevelsPerMode = 12;
-
 // Builds every panel for the current mode, inactive, with the showroom models.
 ProgressionPanels buildProgressionPanels(const ProgressionHost& host);
 
-// The panels in a menu that has only a first menu and a background camera: adds the sound player, the
-// menu music, the vehicle-view camera, the cash, the mode picker and the store and garage buttons.
-ProgressionPanels addStandInProgression(kb::Engine& engine, kb::GameObject& canvas, kb::GameObject& firstMenu,
-                                        kb::GameObject& BGCamera);
+// The menu scene's hook: the panels, wired to the main menu's switcher ("btnStore", "btnBusSelection"
+// and the garage rows), its first-menu buttons, the mode picker and the back key.
+void addProgressionPanels(MenuBuild& build);
 
 }  // namespace content

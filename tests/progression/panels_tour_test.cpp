@@ -73,6 +73,8 @@ TEST_F(PanelsTour, DISABLED_TourOfTheProgressionPanels) {
     store->setInt("Stars00", 1);
     store->setInt("xp00", 640);
     engine.loadScene("Menu");
+    engine.runFor(0.2, kFrame);
+    click("btnOverlayPlay");
     shot("p01_first_menu");
     click("btnStore");
     shot("p02_store_owned");
