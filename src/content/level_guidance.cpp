@@ -131,14 +131,14 @@ void buildGuidance(GameplayBuild& b) {
         b.buttons.emplace_back(button);
     }
 
-    // The bay's lamps and the hold ring.
+    // The bay's lamps (posts at the corners, low bars at the ends) and the hold ring.
     kb::GameObject* guidanceObject = e.createObject("ParkingGuidance");
     auto* guidance = guidanceObject->addComponent<ParkingGuidance>();
     for (int k = 0; k < ParkingGuidance::kLamps; ++k) {
         const bool corner = k < 4;
         kb::MeshRenderer* mesh =
             lamp(e, guidanceObject, (corner ? "CornerLamp" : "EndLamp") + std::to_string(k),
-                 corner ? kb::Vec3{0.9f, 0.05f, 0.9f} : kb::Vec3{2.2f, 0.05f, 0.5f});
+                 corner ? kb::Vec3{0.45f, 1.1f, 0.45f} : kb::Vec3{1.8f, 0.3f, 0.3f});
         if (!corner) mesh->shape = kb::MeshShape::Box;
         mesh->gameObject().setActive(false);
         guidance->lamps[static_cast<std::size_t>(k)] = &mesh->gameObject();
@@ -189,7 +189,7 @@ void buildGuidance(GameplayBuild& b) {
     for (const auto& v : b.vehicles)
         if (v) addReverseLights(e, *v);
 
-    // The goals card at the start, and the result panels' words.
+    // The goals card at the start.
     auto* goals = e.createObject("LevelGoals")->addComponent<LevelGoals>();
     kb::GameObject* card =
         ui::box(e, "GoalsCard", &canvas, {440.0f, 210.0f}, ui::kCard, ui::kCentre, {0.0f, 40.0f});
@@ -201,18 +201,12 @@ void buildGuidance(GameplayBuild& b) {
                   "dismiss", kb::bind(goals, &LevelGoals::dismiss));
     card->setActive(false);
     goals->card = card;
-    auto resultTexts = [&](const char* panelName, LevelResultTexts::Panel kind, const char* titleName,
-                           const char* lineName) {
-        kb::GameObject* panel = canvas.find(panelName);
-        if (!panel) return;
-        auto* texts = panel->addComponent<LevelResultTexts>();
-        texts->panel = kind;
-        texts->goals = goals;
-        if (kb::GameObject* t = panel->find(titleName)) texts->title = t->getComponent<kb::Text>();
-        if (kb::GameObject* l = panel->find(lineName)) texts->line = l->getComponent<kb::Text>();
-    };
-    resultTexts("FailPanel", LevelResultTexts::Panel::Fail, "Reason", "Hint");
-    resultTexts("CompletePanel", LevelResultTexts::Panel::Complete, "Text", "Hint");
+    // The fail panel's reason is the menus' own; the complete panel says how the level went.
+    if (kb::GameObject* complete = canvas.find("CompletePanel")) {
+        auto* summary = complete->addComponent<LevelSummary>();
+        summary->goals = goals;
+        if (kb::GameObject* l = complete->find("Hint")) summary->line = l->getComponent<kb::Text>();
+    }
 
     // The finish of the picked layout, shown from the start as a preview until it goes live.
     for (std::size_t i = 0; i < b.layouts.size() && i < b.routes.size(); ++i)

@@ -151,8 +151,10 @@ void buildLevelHud(GameplayBuild& b, GameManager& manager, int cashSlots, int tu
         "All six green: hold still a second and the door opens", "Hold rewind to drive back along your path"};
     for (int i = 0; i < tutorialPages; ++i) {
         auto* page = ui::widget(e, "Page" + std::to_string(i), tutorialPanel, {480.0f, 100.0f});
-        ui::text(e, "Text", page, pages[i % 4], {290.0f, 90.0f}, {19.0f, kb::colors::white}, ui::kCentre,
-                 {-85.0f, 0.0f});
+        // The page with the Continue button keeps its text clear of it.
+        const bool withButton = i == 1 && tutorialPages > 2;
+        ui::text(e, "Text", page, pages[i % 4], {withButton ? 290.0f : 440.0f, 90.0f},
+                 {19.0f, kb::colors::white}, ui::kCentre, {withButton ? -85.0f : 0.0f, 0.0f});
         page->setActive(false);
         tutorial->Objects.emplace_back(page);
     }

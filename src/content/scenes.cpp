@@ -18,6 +18,7 @@
 #include "content/outbound_services.hpp"
 #include "content/pickups.hpp"
 #include "content/progression_panels.hpp"
+#include "content/reward_panels.hpp"
 #include "content/street.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
@@ -28,10 +29,12 @@ void registerScenes(kb::Engine& engine) {
     engine.scenes().add(kBootScene, [](kb::Engine& e) {
         buildBootScene(e);
         addOutboundServices(e);
+        addAdsManager(e);
     });
     // The menu; the store, level selection, garage and prompts add their panels through its hooks.
     MenuOptions menu;
     menu.panels.push_back(addProgressionPanels);
+    addRewardPanels(menu);
     registerMenuScene(engine, std::move(menu));
 
     // The level scenes: the package's drivable bus for every vehicle index, a layout per level file

@@ -7,7 +7,6 @@
 #include "level/vehicle_script.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/store/prefs.hpp"
-#include "state/global_constant.hpp"
 
 namespace {
 
@@ -25,32 +24,6 @@ std::string LevelGoals::goalsLine(const LevelTargets& t) {
     if (t.starTotal > 0) s += " and " + plural(t.starTotal, "star", "stars");
     s += "\nUnder " + plural(t.hitLimit, "hit", "hits") + ", then the finish";
     return s;
-}
-
-std::string LevelGoals::failTitle(int reason) {
-    switch (reason) {
-        case 0:
-            return "Not enough points";
-        case 1:
-            return "A star is missing";
-        case 2:
-            return "Too many hits";
-        default:
-            return "Level failed";
-    }
-}
-
-std::string LevelGoals::failLine(int reason, int gems, int scoreTotal, int stars, int starTotal, int hits) {
-    switch (reason) {
-        case 0:
-            return "You had " + std::to_string(gems) + " of " + std::to_string(scoreTotal) + " points";
-        case 1:
-            return "You had " + std::to_string(stars) + " of " + plural(starTotal, "star", "stars");
-        case 2:
-            return "The bus was hit " + std::to_string(hits) + " times";
-        default:
-            return "Try the route again";
-    }
 }
 
 std::string LevelGoals::summaryLine(int stars, int starTotal, int fares, double seconds) {
@@ -107,20 +80,11 @@ void LevelGoals::onFrame() {
     if (shown_ >= cardSeconds) dismiss();
 }
 
-void LevelResultTexts::onEnabled() {
+void LevelSummary::onEnabled() {
     LevelGoals* g = goals.get();
-    if (!g) return;
+    kb::Text* t = line.get();
+    if (!g || !t) return;
     const vehicleScript* v = g->pickUps();
-    const int gems = v ? v->gems : 0;
-    const int stars = v ? v->star : 0;
-    const int scoreTotal = v ? v->scoreTotal : 0;
-    const int starTotal = v ? v->starTotal : 0;
-    if (panel == Panel::Fail) {
-        const int reason = GlobalConstant::failReason;
-        if (kb::Text* t = title.get()) t->text = LevelGoals::failTitle(reason);
-        if (kb::Text* t = line.get())
-            t->text = LevelGoals::failLine(reason, gems, scoreTotal, stars, starTotal, GlobalConstant::hits);
-    } else if (kb::Text* t = line.get()) {
-        t->text = LevelGoals::summaryLine(stars, starTotal, g->faresTaken(), g->secondsPlayed());
-    }
+    t->text =
+        LevelGoals::summaryLine(v ? v->star : 0, v ? v->starTotal : 0, g->faresTaken(), g->secondsPlayed());
 }

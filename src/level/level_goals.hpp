@@ -27,9 +27,6 @@ class LevelGoals : public kb::Component {
     float cardSeconds = 7.0f;
 
     static std::string goalsLine(const LevelTargets& targets);
-    // The fail panel's title and line for a recorded failReason.
-    static std::string failTitle(int reason);
-    static std::string failLine(int reason, int gems, int scoreTotal, int stars, int starTotal, int hits);
     static std::string summaryLine(int stars, int starTotal, int fares, double seconds);
 
     LevelTargets targets() const;
@@ -50,14 +47,11 @@ class LevelGoals : public kb::Component {
     float shown_ = 0.0f;
 };
 
-// On the fail or the complete panel: writes its texts from the level's goals each time it opens.
-class LevelResultTexts : public kb::Component {
+// On the complete panel: writes how the level went each time it opens.
+class LevelSummary : public kb::Component {
   public:
-    enum class Panel { Fail, Complete };
-    Panel panel = Panel::Fail;
-    kb::Ref<LevelGoals> goals{"LevelResultTexts.goals"};
-    kb::Ref<kb::Text> title{"LevelResultTexts.title"};
-    kb::Ref<kb::Text> line{"LevelResultTexts.line"};
+    kb::Ref<LevelGoals> goals{"LevelSummary.goals"};
+    kb::Ref<kb::Text> line{"LevelSummary.line"};
 
   protected:
     void onEnabled() override;

@@ -78,19 +78,31 @@ void ParkingGuidance::onLateFrame() {
 void ParkingGuidance::placeLamps(ParkingManager& b) {
     placedAt_ = &b;
     const kb::GameObject& bayObject = b.gameObject();
-    const float ground = bayObject.position().y + 0.06f;
-    auto put = [&](int lamp, const kb::GameObject& at) {
+    // Just outside the painted marking, so the bus never hides them; without a marking, on the
+    // triggers themselves.
+    const kb::MeshRenderer* paint = b.ParkRenderer.get();
+    const kb::Vec3 centre =
+        paint ? bayObject.inverseTransformPoint(paint->gameObject().position()) : kb::Vec3{0.0f};
+    const kb::Vec2 half = paint ? kb::Vec2{paint->size.x, paint->size.z} * 0.5f + lampMargin : kb::Vec2{0.0f};
+    auto put = [&](int lamp, const kb::GameObject& at, bool corner) {
         kb::GameObject* l = lamps[static_cast<std::size_t>(lamp)].get();
         if (!l) return;
-        const kb::Vec3 p = at.position();
-        l->setPositionAndRotation({p.x, ground, p.z}, bayObject.rotation());
+        kb::Vec3 local = bayObject.inverseTransformPoint(at.position());
+        if (paint) {
+            const float sx = local.x < centre.x ? -1.0f : 1.0f;
+            const float sz = local.z < centre.z ? -1.0f : 1.0f;
+            local = {corner ? centre.x + sx * half.x : centre.x, 0.0f, centre.z + sz * half.y};
+        }
+        // Standing on the bay's ground.
+        const auto* mesh = l->getComponent<kb::MeshRenderer>();
+        local.y = mesh ? mesh->size.y * 0.5f : 0.0f;
+        l->setPositionAndRotation(bayObject.transformPoint(local), bayObject.rotation());
     };
     for (const kb::GameObject* child : bayObject.children()) {
-        if (const auto* corner = child->getComponent<ParkingTrigger>();
-            corner && corner->tNum >= 1 && corner->tNum <= 4)
-            put(corner->tNum - 1, *child);
+        if (const auto* c = child->getComponent<ParkingTrigger>(); c && c->tNum >= 1 && c->tNum <= 4)
+            put(c->tNum - 1, *child, true);
         if (const auto* end = child->getComponent<TriggerFrontBack>())
-            put(end->triggerType == TriggerType::Front ? 4 : 5, *child);
+            put(end->triggerType == TriggerType::Front ? 4 : 5, *child, false);
     }
 }
 

@@ -19,13 +19,16 @@ class ParkingGuidance : public kb::Component {
     static constexpr int kLamps = 6;
     static constexpr float kHoldSeconds = 1.0f;
 
-    // Lamps on the road, each with a MeshRenderer; moved onto the active bay's corners and ends.
+    // Lamps on the road, each with a MeshRenderer; moved to the active bay's corners and ends, standing
+    // on its ground.
     std::array<kb::Ref<kb::GameObject>, kLamps> lamps;
     // The ring's segments, lit in order as the hold goes on; the ring object is shown while holding.
     std::vector<kb::Ref<kb::Image>> ringSegments;
     kb::Ref<kb::GameObject> ring{"ParkingGuidance.ring"};
     // Shown while the body is inside all four corners but the bus still moves.
     kb::Ref<kb::GameObject> stillHint{"ParkingGuidance.stillHint"};
+    // How far outside the bay's marking the lamps stand.
+    float lampMargin = 0.4f;
     // Faster than this (m/s) counts as still moving.
     float movingSpeed = 0.4f;
 

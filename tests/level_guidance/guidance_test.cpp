@@ -42,19 +42,29 @@ class Guidance : public GuidedLevel {
     ParkingGuidance& guidance() const { return only<ParkingGuidance>(); }
 };
 
-TEST_F(Guidance, EachLampSitsOnItsOwnCornerOrEndAndLightsOnlyWithItsFlag) {
+TEST_F(Guidance, EachLampStandsByItsOwnCornerOrEndAndLightsOnlyWithItsFlag) {
     ParkingManager& b = bay(1);
     frame();
-    // Lamp k stands on the trigger that writes flag k.
+    // Lamp k stands outside the marking, at the corner or end of the trigger that writes flag k.
+    const kb::GameObject& marking = b.ParkRenderer->gameObject();
     for (const kb::GameObject* child : b.gameObject().children()) {
         int lamp = -1;
         if (const auto* c = child->getComponent<ParkingTrigger>()) lamp = c->tNum - 1;
         if (const auto* m = child->getComponent<TriggerFrontBack>())
             lamp = m->triggerType == TriggerType::Front ? 4 : 5;
         if (lamp < 0) continue;
-        const kb::Vec3 at = guidance().lamps[static_cast<std::size_t>(lamp)]->position();
-        EXPECT_NEAR(at.x, child->position().x, 1e-3f) << child->name();
-        EXPECT_NEAR(at.z, child->position().z, 1e-3f) << child->name();
+        const kb::Vec3 at =
+            marking.inverseTransformPoint(guidance().lamps[static_cast<std::size_t>(lamp)]->position());
+        const kb::Vec3 trigger = marking.inverseTransformPoint(child->position());
+        const kb::Vec3 half = b.ParkRenderer->size * 0.5f;
+        EXPECT_GT(std::abs(at.z), half.z) << child->name();
+        EXPECT_EQ(at.z > 0.0f, trigger.z > 0.0f) << child->name();
+        if (lamp < 4) {
+            EXPECT_GT(std::abs(at.x), half.x) << child->name();
+            EXPECT_EQ(at.x > 0.0f, trigger.x > 0.0f) << child->name();
+        } else {
+            EXPECT_NEAR(at.x, 0.0f, 1e-3f) << child->name();
+        }
     }
     // The bus is far from the bay, so no trigger writes these flags but the test.
     for (int k = 0; k < ParkingGuidance::kLamps; ++k) {
@@ -213,7 +223,7 @@ TEST(CameraViewStore, AnUnknownStoredViewShowsTheChaseViewAndIsNotOverwritten) {
     EXPECT_EQ(prefs->getInt(kb::CameraModes::kViewKey), 7);
 }
 
-TEST_F(Guidance, GoalsCardStatesTheRouteAndTheResultPanelsSayWhatHappened) {
+TEST_F(Guidance, GoalsCardStatesTheRouteAndTheCompletePanelSaysHowItWent) {
     // The card shows at the start with the route's own numbers, and goes on its own.
     kb::GameObject& card = widget("GoalsCard");
     LevelGoals& goals = only<LevelGoals>();
@@ -221,13 +231,6 @@ TEST_F(Guidance, GoalsCardStatesTheRouteAndTheResultPanelsSayWhatHappened) {
               "Serve " + std::to_string(route().bays.size()) +
                   " stops\nCollect 300 points and 1 star\nUnder 15 hits, then the finish");
     ASSERT_TRUE(engine.runUntil([&] { return !card.activeSelf(); }, goals.cardSeconds, l1::kFrame));
-
-    GlobalConstant::hits = 15;
-    GlobalConstant::failReason = 0;
-    gm().levelFail();  // reason 2
-    kb::GameObject& fail = panel("FailPanel");
-    EXPECT_EQ(fail.find("Reason")->getComponent<kb::Text>()->text, "Too many hits");
-    EXPECT_EQ(fail.find("Hint")->getComponent<kb::Text>()->text, "The bus was hit 15 times");
 
     auto* v = bus().getComponent<vehicleScript>();
     v->gems = 300;
@@ -238,11 +241,7 @@ TEST_F(Guidance, GoalsCardStatesTheRouteAndTheResultPanelsSayWhatHappened) {
     EXPECT_EQ(summary.rfind("Stars 1/1   Fares 240   Time 0:", 0), 0u) << summary;
 }
 
-TEST(LevelWords, FailReasonsAndSummary) {
-    EXPECT_EQ(LevelGoals::failTitle(0), "Not enough points");
-    EXPECT_EQ(LevelGoals::failLine(0, 150, 300, 0, 1, 2), "You had 150 of 300 points");
-    EXPECT_EQ(LevelGoals::failTitle(1), "A star is missing");
-    EXPECT_EQ(LevelGoals::failLine(1, 300, 300, 0, 1, 2), "You had 0 of 1 star");
+TEST(LevelWords, GoalsAndSummary) {
     EXPECT_EQ(LevelGoals::summaryLine(2, 3, 1210, 754.9), "Stars 2/3   Fares 1210   Time 12:34");
     EXPECT_EQ(LevelGoals::goalsLine({1, 100, 0, 15}),
               "Serve 1 stop\nCollect 100 points\nUnder 15 hits, then the finish");
