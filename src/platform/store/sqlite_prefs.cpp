@@ -557,7 +557,12 @@ int SqlitePrefs::write(std::string& why, std::vector<std::string>& refused) {
             sqlite3_clear_bindings(s);
         }
         if (rc == SQLITE_DONE) continue;
-        if (!isRefusal(rc)) return fail(rc);
+        if (!isRefusal(rc)) {
+            // Out of memory or disk, most likely: all of it is tried again, and the log says where.
+            failure(c.db, rc, why);
+            why += ", writing '" + key + "'";
+            return fail(rc);
+        }
         refused.push_back(key);
         refusal = why;
         why.clear();
