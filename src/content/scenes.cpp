@@ -13,6 +13,7 @@
 #include "content/level_fixture.hpp"
 #include "content/level_guidance.hpp"
 #include "content/level_menus.hpp"
+#include "content/level_scene_loading.hpp"
 #include "content/menu_scene.hpp"
 #include "content/mode_vehicles.hpp"
 #include "content/outbound_services.hpp"
@@ -40,13 +41,9 @@ void registerScenes(kb::Engine& engine) {
     // The level scenes: the package's drivable bus for every vehicle index, a layout per level file
     // with its route and street, then the pick-ups, HUD counters and intro. "gameplay" is the day
     // look; the garage's rotation enters the same levels in each environment.
-    const std::vector<LevelPlan> plans = shippedLevelPlans();
-    for (const char* scene : {kGameplayScene, "Day", "Night", "Autumn", "Snow"}) {
-        GameplayOptions options = levelSceneOptions(plans, scene);
-        // Modes 1 to 3 play their own levels.
-        addModeLevels(options);
-        registerGameplayScene(engine, std::move(options), scene);
-    }
+    // Their level files are read when the scene loads, on a worker thread where it is asynchronous.
+    for (const char* scene : {kGameplayScene, "Day", "Night", "Autumn", "Snow"})
+        registerLevelScene(engine, scene);
 }
 
 std::vector<LevelPlan> shippedLevelPlans(int mode) {
