@@ -42,7 +42,8 @@ class MeshDrawer {
     bool init();
     // Reads every enabled renderer of active objects once for all this frame's cameras.
     void gather(const Engine& engine);
-    void draw(const Camera& camera, Viewport viewport, float aspect);
+    // `onCanvas`: the camera draws into a canvas (the minimap), which also shows the map-only meshes.
+    void draw(const Camera& camera, Viewport viewport, float aspect, bool onCanvas = false);
     const MeshStats& stats() const { return stats_; }
     void resetStats() { stats_ = {}; }
 
@@ -60,6 +61,7 @@ class MeshDrawer {
         int shape;
         bool mirrored;  // a negative scale turns the winding inside out
         bool transparent;
+        bool mapOnly;
     };
     void upload(const std::vector<const Item*>& items);
     void drawRuns(const std::vector<const Item*>& items, std::size_t first, std::size_t last);
