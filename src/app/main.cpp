@@ -1,5 +1,6 @@
 // The game's entry point: reads the command line, sets up the platform and runs the frame loop, in a
 // window or headless.
+#include "app/autopilot_run.hpp"
 #include "app/options.hpp"
 #include "content/scenes.hpp"
 #include "platform/core/engine.hpp"
@@ -92,6 +93,9 @@ int main(int argc, char** argv) {
     const app::ParsedCommandLine parsed = app::parseCommandLine(argc, argv, sceneNames());
     if (!parsed.options) return parsed.exitStatus;
     const app::Options& o = *parsed.options;
+    // Scripted runs use an in-memory save of their own, so they never touch the player's progress.
+    if (o.checkLevels) return app::checkLevels(o.levelDir, o.seed);
+    if (o.autopilot) return app::runAutopilot(o);
 
     kb::Random::seed(o.seed);
     // A headless run keeps the recording device: a scripted playthrough must not start a browser.

@@ -12,11 +12,13 @@
 #include "content/pickups.hpp"
 #include "content/street.hpp"
 #include "content/ui_style.hpp"
+#include "level/game_manager.hpp"
 #include "menus/scene_loading.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
 #include "platform/media/render_model.hpp"
 #include "platform/ui/widgets.hpp"
+#include "state/global_constant.hpp"
 
 namespace content {
 namespace {
@@ -40,7 +42,7 @@ void buildStandInMenu(kb::Engine& e) {
 
 }  // namespace
 
-void registerScenes(kb::Engine& engine) {
+void registerScenes(kb::Engine& engine, const SceneSettings& settings) {
     engine.scenes().add(kBootScene,
                         [](kb::Engine& e) { e.createObject("LoadLevel")->addComponent<LoadLevel>(); });
     // A stand-in menu until the real menus are built: a title and a way into the level.
@@ -49,13 +51,29 @@ void registerScenes(kb::Engine& engine) {
     // The level scenes: the package's drivable bus for every vehicle index, a layout per level file
     // with its route and street, then the pick-ups, HUD counters and intro. "gameplay" is the day
     // look; the garage's rotation enters the same levels in each environment.
-    const std::vector<LevelPlan> plans = shippedLevelPlans();
-    for (const char* scene : {kGameplayScene, "Day", "Night", "Autumn", "Snow"})
-        registerGameplayScene(engine, levelSceneOptions(plans, scene), scene);
+    // The files are read when a level scene is built, so a designer's edit shows at the next load.
+    for (const char* scene : {kGameplayScene, "Day", "Night", "Autumn", "Snow"}) {
+        engine.scenes().add(scene, [settings, name = std::string(scene)](kb::Engine& e) {
+            GameplayOptions options = levelSceneOptions(
+                settings.levelDir.empty() ? shippedLevelPlans() : levelPlansIn(settings.levelDir), name);
+            if (settings.layout >= 0)
+                options.afterBuild.push_back([layout = settings.layout](GameplayBuild& b) {
+                    GameManager& m = b.manager.required();
+                    m.IsTest = true;
+                    m.testlevel = layout;
+                    m.testVehicle = GlobalConstant::CarIndex;
+                });
+            buildGameplayScene(e, options);
+        });
+    }
 }
 
 std::vector<LevelPlan> shippedLevelPlans(int mode) {
-    const LevelSet set = loadLevelDirectory(assetsDir() / "levels" / modeFolder(mode));
+    return levelPlansIn((assetsDir() / "levels" / modeFolder(mode)).string());
+}
+
+std::vector<LevelPlan> levelPlansIn(const std::string& dir) {
+    const LevelSet set = loadLevelDirectory(dir);
     if (set.plans.size() < 12)
         kb::log::warning("Only " + std::to_string(set.plans.size()) +
                          " usable level files; the other layouts play the built-in street");
