@@ -26,6 +26,7 @@ struct Played {
     int stops = 0;
     int score = 0;
     int stars = 0;
+    int hits = 0;
     double seconds = 0.0;
 };
 
@@ -59,6 +60,7 @@ Played play(const content::SceneSettings& settings, const std::string& scene, st
             out.score = ref->score();
             out.stars = ref->stars();
             out.seconds = ref->seconds();
+            out.hits = ref->hits();
         }
     }
     kb::installPrefs(nullptr);
@@ -89,12 +91,13 @@ int checkLevels(const std::string& dirText, std::uint64_t seed) {
     }
     std::cout << set.plans.size() << " of " << set.files.size() << " level files usable\n\n";
 
-    // Then every usable layout, played by the autopilot. Quiet: the table says how each went.
+    // Then every usable layout, played by the autopilot; the files' own messages were listed above.
     const kb::log::Sink previous = kb::log::setSink([](kb::LogLevel level, std::string_view text) {
-        if (level == kb::LogLevel::Error) std::cerr << "[error] " << text << "\n";
+        if (level == kb::LogLevel::Error && text.find(".json") == std::string_view::npos)
+            std::cerr << "[error] " << text << "\n";
     });
-    std::printf("%-6s %-28s %-7s %-13s %-9s %-8s %s\n", "layout", "name", "stops", "score", "stars",
-                "targets", "time");
+    std::printf("%-6s %-24s %-6s %-11s %-6s %-5s %-8s %s\n", "layout", "name", "stops", "score", "stars",
+                "hits", "targets", "time");
     const auto started = std::chrono::steady_clock::now();
     for (std::size_t i = 0; i < set.plans.size(); ++i) {
         content::SceneSettings settings;
@@ -104,8 +107,8 @@ int checkLevels(const std::string& dirText, std::uint64_t seed) {
         const Played p = play(settings, content::kGameplayScene, seed, false);
         const bool reached = p.verdict == content::Autopilot::Verdict::Complete;
         good = good && reached;
-        std::printf("%-6zu %-28.28s %d/%-5d %5d/%-7d %2d/%-6d %-8s %.1f s\n", i, plan.name.c_str(), p.served,
-                    p.stops, p.score, plan.scoreTarget, p.stars, plan.starTarget,
+        std::printf("%-6zu %-24.24s %d/%-4d %4d/%-6d %d/%-4d %-5d %-8s %.0f s\n", i, plan.name.c_str(),
+                    p.served, p.stops, p.score, plan.scoreTarget, p.stars, plan.starTarget, p.hits,
                     reached ? "reached" : "MISSED", p.seconds);
         std::fflush(stdout);
     }

@@ -31,7 +31,7 @@ std::vector<kb::Vec3> approachPath(const RoadPath& path, float fromAt, float fro
                                    float toOffset) {
     std::vector<kb::Vec3> out;
     const float enterEnd = toAt - kRunIn;
-    const float leave = std::clamp(4.0f * std::fabs(fromOffset), 12.0f, 20.0f);
+    const float leave = std::clamp(2.5f * std::fabs(fromOffset), 10.0f, 20.0f);
     const float enter = std::clamp(4.0f * std::fabs(toOffset), 12.0f, 30.0f);
     const bool direct = fromAt + leave > enterEnd - enter;
     for (float s = fromAt + 1.0f; s < toAt; s += 1.0f) {
@@ -75,7 +75,9 @@ void Autopilot::onStarted() {
 void Autopilot::finish(Verdict v, const std::string& why) {
     verdict_ = v;
     step_ = Step::Done;
-    say("verdict: " + why);
+    hits_ = GlobalConstant::hits;
+    say("verdict: " + why + ", " + std::to_string(hits_) + " hits, " +
+        std::to_string(static_cast<int>(std::lround(elapsed_))) + " s");
     const GameplayBuild& b = gameplayBuild(engine());
     if (kb::GameObject* bus = b.vehicles.at(static_cast<std::size_t>(GlobalConstant::CarIndex)).get())
         if (auto* driver = bus->getComponent<kb::ScriptedDriver>()) driver->cancel();

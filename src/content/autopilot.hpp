@@ -33,6 +33,7 @@ class Autopilot final : public kb::Component {
     int score() const { return score_; }
     int stars() const { return stars_; }
     int fares() const { return fares_; }
+    int hits() const { return hits_; }  // counted collisions, at the verdict
     double seconds() const { return elapsed_; }
 
   protected:
@@ -55,6 +56,7 @@ class Autopilot final : public kb::Component {
     int score_ = 0;
     int stars_ = 0;
     int fares_ = 0;
+    int hits_ = 0;
     float at_ = 0.0f;      // where along the road the vehicle last stood still
     float offset_ = 0.0f;  // and how far across
     float pivotHeading_ = 0.0f;
