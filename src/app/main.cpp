@@ -51,7 +51,9 @@ int run(const app::Options& o) {
     kb::Engine engine;
     kb::installStoreFlusher(engine);
     kb::watchQuitSignals(engine);
-    content::registerScenes(engine);
+    content::SceneSettings settings;
+    settings.layout = o.level;
+    content::registerScenes(engine, settings);
     // The command line has already refused a scene that is not in the list.
     if (!o.scene.empty()) {
         engine.loadScene(o.scene);

@@ -2,7 +2,6 @@
 
 #include <CLI/CLI.hpp>
 #include <charconv>
-#include <iostream>
 #include <limits>
 
 #include "platform/core/log.hpp"
@@ -86,7 +85,7 @@ ParsedCommandLine parseCommandLine(int argc, char** argv, const std::vector<std:
     addNumber(app, "--screenshot-after", o.screenshotAfter, 1, 100000, "frames before the screenshot");
     auto* autopilot = app.add_flag("--autopilot", o.autopilot,
                                    "play a level headless with the scripted driver; exit 0 when complete");
-    addNumber(app, "--level", o.level, 0, 99, "with --autopilot: the layout to play (default: a random one)");
+    addNumber(app, "--level", o.level, 0, 99, "the level scenes play this layout (default: a random one)");
     app.add_option("--check-levels", o.levelDir,
                    "check the level files of DIR (default: the bus levels), then play every layout")
         ->expected(0, 1)
@@ -100,10 +99,6 @@ ParsedCommandLine parseCommandLine(int argc, char** argv, const std::vector<std:
         return {std::nullopt, status == 0 ? 0 : 2};
     }
     o.checkLevels = app.count("--check-levels") > 0;
-    if (o.level >= 0 && !o.autopilot) {
-        std::cerr << "--level needs --autopilot\n";
-        return {std::nullopt, 2};
-    }
     return {o, 0};
 }
 
