@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: deps configure build play test bench clean
+.PHONY: deps configure build play test bench clean config-server
 
 deps:
 	@bash scripts/install-deps
@@ -21,6 +21,12 @@ test: build
 
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b; done
+
+# The publisher's configuration server on 127.0.0.1:8765, serving the sample rows and pictures.
+CONFIG_SAMPLE := tools/config-server/sample
+config-server: build
+	@$(BUILD)/kerbside-config-server --rows $(CONFIG_SAMPLE)/rows.json --images $(CONFIG_SAMPLE)/images \
+		--spreadsheet kerbside-demo --sheet Apps --password-file $(CONFIG_SAMPLE)/password $(ARGS)
 
 clean:
 	@rm -rf $(BUILD)

@@ -2,6 +2,7 @@
 // window or headless.
 #include "app/autopilot_run.hpp"
 #include "app/options.hpp"
+#include "content/house_ad_screen.hpp"
 #include "content/scenes.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
@@ -14,6 +15,8 @@
 #include "platform/store/store_flusher.hpp"
 #include "state/global_constant.hpp"
 #ifdef KB_HAVE_RENDER
+#include "platform/net/image_download.hpp"
+#include "platform/render/sprite_textures.hpp"
 #include "platform/render/window.hpp"
 #endif
 
@@ -70,6 +73,8 @@ int run(const app::Options& o) {
         window = false;
     }
     if (window) {
+        kb::net::setPictureSink(kb::render::registerSpriteImage);  // downloaded pictures become sprites
+        content::installHouseAds(engine);
         kb::render::WindowOptions w;
         w.screenshotPath = o.screenshot;
         w.screenshotAfterFrames = o.screenshotAfter;
