@@ -14,8 +14,10 @@
 #include "content/level_guidance.hpp"
 #include "content/level_menus.hpp"
 #include "content/menu_scene.hpp"
+#include "content/mode_vehicles.hpp"
 #include "content/outbound_services.hpp"
 #include "content/pickups.hpp"
+#include "content/progression_panels.hpp"
 #include "content/reward_panels.hpp"
 #include "content/street.hpp"
 #include "level/game_manager.hpp"
@@ -33,6 +35,7 @@ void registerScenes(kb::Engine& engine, const SceneSettings& settings) {
     });
     // The menu; the store, level selection, garage and prompts add their panels through its hooks.
     MenuOptions menu;
+    menu.panels.push_back(addProgressionPanels);
     addRewardPanels(menu);
     registerMenuScene(engine, std::move(menu));
 
@@ -44,6 +47,8 @@ void registerScenes(kb::Engine& engine, const SceneSettings& settings) {
         engine.scenes().add(scene, [settings, name = std::string(scene)](kb::Engine& e) {
             GameplayOptions options = levelSceneOptions(
                 settings.levelDir.empty() ? shippedLevelPlans() : levelPlansIn(settings.levelDir), name);
+            // Modes 1 to 3 play their own levels.
+            if (settings.levelDir.empty()) addModeLevels(options);
             if (settings.layout >= 0)
                 options.afterBuild.push_back([layout = settings.layout](GameplayBuild& b) {
                     GameManager& m = b.manager.required();
@@ -84,6 +89,7 @@ GameplayOptions levelSceneOptions(std::vector<LevelPlan> plans, const std::strin
     addPickUpContent(gameplay);
     addEnvironmentLook(gameplay);
     if (guidance) addLevelGuidance(gameplay);
+    addModeContent(gameplay);
     return gameplay;
 }
 
