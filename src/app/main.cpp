@@ -2,6 +2,7 @@
 // window or headless.
 #include "app/autopilot_run.hpp"
 #include "app/options.hpp"
+#include "content/assets_dir.hpp"
 #include "content/house_ad_screen.hpp"
 #include "content/scenes.hpp"
 #include "platform/core/engine.hpp"
@@ -74,6 +75,7 @@ int run(const app::Options& o) {
     }
     if (window) {
         kb::net::setPictureSink(kb::render::registerSpriteImage);  // downloaded pictures become sprites
+        kb::render::setSpriteDirectory((content::assetsDir() / "ui").string());
         content::installHouseAds(engine);
         kb::render::WindowOptions w;
         w.screenshotPath = o.screenshot;
