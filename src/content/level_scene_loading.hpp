@@ -11,6 +11,8 @@ class Engine;
 
 namespace content {
 
-int registerLevelScene(kb::Engine& engine, const std::string& scene);
+struct SceneSettings;
+
+int registerLevelScene(kb::Engine& engine, const std::string& scene, const SceneSettings& settings);
 
 }  // namespace content

@@ -21,12 +21,14 @@
 #include "content/progression_panels.hpp"
 #include "content/reward_panels.hpp"
 #include "content/street.hpp"
+#include "level/game_manager.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
+#include "state/global_constant.hpp"
 
 namespace content {
 
-void registerScenes(kb::Engine& engine) {
+void registerScenes(kb::Engine& engine, const SceneSettings& settings) {
     engine.scenes().add(kBootScene, [](kb::Engine& e) {
         buildBootScene(e);
         addOutboundServices(e);
@@ -41,13 +43,18 @@ void registerScenes(kb::Engine& engine) {
     // The level scenes: the package's drivable bus for every vehicle index, a layout per level file
     // with its route and street, then the pick-ups, HUD counters and intro. "gameplay" is the day
     // look; the garage's rotation enters the same levels in each environment.
-    // Their level files are read when the scene loads, on a worker thread where it is asynchronous.
+    // The files are read when a level scene loads, so a designer's edit shows at the next load; an
+    // asynchronous load reads them on a worker thread.
     for (const char* scene : {kGameplayScene, "Day", "Night", "Autumn", "Snow"})
-        registerLevelScene(engine, scene);
+        registerLevelScene(engine, scene, settings);
 }
 
 std::vector<LevelPlan> shippedLevelPlans(int mode) {
-    const LevelSet set = loadLevelDirectory(assetsDir() / "levels" / modeFolder(mode));
+    return levelPlansIn((assetsDir() / "levels" / modeFolder(mode)).string());
+}
+
+std::vector<LevelPlan> levelPlansIn(const std::string& dir) {
+    const LevelSet set = loadLevelDirectory(dir);
     if (set.plans.size() < 12)
         kb::log::warning("Only " + std::to_string(set.plans.size()) +
                          " usable level files; the other layouts play the built-in street");
