@@ -163,7 +163,13 @@ const Fault kFaults[] = {
          // A real full disk where a tmpfs can be mounted, else a file-size limit: the same "full" path
          // through SQLite.
          e.file = e.dir / "disk" / SqlitePrefs::kFileName;
-         e.smallDisk = mountSmallDisk(e.file.parent_path());
+         // Tried in a throwaway process first: a namespace half set up would leave this one unable to
+         // create files at all.
+         const pid_t probe = fork();
+         if (probe == 0) _exit(mountSmallDisk(e.file.parent_path()) ? 0 : 1);
+         int status = 1;
+         waitpid(probe, &status, 0);
+         e.smallDisk = WIFEXITED(status) && WEXITSTATUS(status) == 0 && mountSmallDisk(e.file.parent_path());
          std::filesystem::create_directories(e.file.parent_path());
          return true;
      },
@@ -299,6 +305,51 @@ TEST(StoreFaults, FlusherKeepsTryingToReadTheSavedValuesWithoutWritingAnything) 
     });
     EXPECT_EQ(result, 0);
     EXPECT_TRUE(readBytes(file) == before);
+}
+
+// SQLite's allocator, failing every request above a size while armed: out of memory for one value.
+struct FailingMalloc {
+    static inline sqlite3_mem_methods real{};
+    static inline int failAbove = 0;
+    static void* alloc(int n) { return failAbove > 0 && n > failAbove ? nullptr : real.xMalloc(n); }
+    static void* grow(void* p, int n) {
+        return failAbove > 0 && n > failAbove ? nullptr : real.xRealloc(p, n);
+    }
+    static bool install() {
+        sqlite3_shutdown();
+        if (sqlite3_config(SQLITE_CONFIG_GETMALLOC, &real) != SQLITE_OK) return false;
+        sqlite3_mem_methods mine = real;
+        mine.xMalloc = alloc;
+        mine.xRealloc = grow;
+        return sqlite3_config(SQLITE_CONFIG_MALLOC, &mine) == SQLITE_OK && sqlite3_initialize() == SQLITE_OK;
+    }
+};
+
+TEST(StoreFaults, OutOfMemoryForOneValueKeepsTheSavedValuesAndTriesAgain) {
+    TempDir dir;
+    const auto file = dir.path / SqlitePrefs::kFileName;
+    writeGoodStore(file);
+    const int result = inChild([&] {
+        if (!FailingMalloc::install()) GTEST_SKIP() << "cannot replace SQLite's allocator";
+        LogCapture log;
+        {
+            SqlitePrefs p(file);
+            p.setString("MoreGameImageLink", std::string(200000, 'i'));
+            p.setInt("cash", 5);
+            FailingMalloc::failAbove = 100000;
+            EXPECT_FALSE(p.flush());
+            EXPECT_TRUE(log.contains(LogLevel::Error, "writing 'MoreGameImageLink'"));
+            EXPECT_TRUE(p.dirty());
+            EXPECT_EQ(SqlitePrefs(file).getInt("cash"), 9999) << "nothing of the failed flush is written";
+            FailingMalloc::failAbove = 0;
+            EXPECT_TRUE(p.flush());
+        }
+        SqlitePrefs after(file);
+        EXPECT_EQ(after.getInt("cash"), 5);
+        EXPECT_EQ(after.getString("MoreGameImageLink").size(), 200000u);
+        EXPECT_EQ(after.getString("name"), "kept");
+    });
+    EXPECT_TRUE(result == 0 || result == 77) << "child ended with " << result;
 }
 
 }  // namespace
