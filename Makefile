@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: deps configure build play test bench clean
+.PHONY: deps configure build play test bench clean test-asan check-format check-layering
 
 deps:
 	@bash scripts/install-deps
@@ -22,5 +22,26 @@ test: build
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b; done
 
+# The test suite under AddressSanitizer and UndefinedBehaviorSanitizer, in its own build folder.
+# Leaks inside the GL driver and SDL are suppressed (scripts/lsan.supp says which and why).
+ASAN_BUILD ?= build-asan
+# Alignment checks are off: with ASan's stack instrumentation g++ 12 checks a wrong `this` (the stack
+# frame magic) in some test bodies and reports a misaligned access that never happens.
+SANITIZE = -fsanitize=address,undefined -fno-sanitize=alignment -fno-sanitize-recover=all -fno-omit-frame-pointer
+test-asan: deps
+	@cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKB_BENCHMARKS=OFF \
+		-DCMAKE_CXX_FLAGS="-O1 $(SANITIZE)" -DCMAKE_EXE_LINKER_FLAGS="$(SANITIZE)" >/dev/null
+	@cmake --build $(ASAN_BUILD) -j $(JOBS)
+	@cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
+		UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+		LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp:print_suppressions=0 \
+		ctest --output-on-failure -j $(JOBS) --timeout 900
+
+check-format: deps
+	@bash scripts/check-format
+
+check-layering:
+	@bash scripts/check-layering
+
 clean:
-	@rm -rf $(BUILD)
+	@rm -rf $(BUILD) $(ASAN_BUILD)
