@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: deps configure build play test bench clean test-asan check-format check-layering
+.PHONY: deps configure build play test bench clean config-server test-asan check-format check-layering
 
 deps:
 	@bash scripts/install-deps
@@ -42,6 +42,12 @@ check-format: deps
 
 check-layering:
 	@bash scripts/check-layering
+
+# The publisher's configuration server on 127.0.0.1:8765, serving the sample rows and pictures.
+CONFIG_SAMPLE := tools/config-server/sample
+config-server: build
+	@$(BUILD)/kerbside-config-server --rows $(CONFIG_SAMPLE)/rows.json --images $(CONFIG_SAMPLE)/images \
+		--spreadsheet kerbside-demo --sheet Apps --password-file $(CONFIG_SAMPLE)/password $(ARGS)
 
 clean:
 	@rm -rf $(BUILD) $(ASAN_BUILD)

@@ -23,9 +23,9 @@ namespace {
 // Drives the picked layout's route to its end in frames of `dt` seconds; returns the game seconds
 // that took, or -1 on a stall.
 double driveLevel(kb::Engine& engine, double dt) {
-    const content::GameplayBuild& level = content::lastGameplayBuild();
+    const content::GameplayBuild& level = content::gameplayBuild(engine);
     const int layout = level.manager->localLevel;
-    const content::BusRouteBuild& route = content::lastBusRoutes().at(static_cast<std::size_t>(layout));
+    const content::BusRouteBuild& route = level.routes.at(static_cast<std::size_t>(layout));
     kb::GameObject& bus = level.vehicles.at(static_cast<std::size_t>(GlobalConstant::CarIndex)).required();
     auto* driver = bus.addComponent<kb::ScriptedDriver>();
     const double start = engine.time().time();

@@ -1,6 +1,7 @@
 // The game's entry point: reads the command line, sets up the platform and runs the frame loop, in a
 // window or headless.
 #include "app/options.hpp"
+#include "content/house_ad_screen.hpp"
 #include "content/scenes.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
@@ -13,6 +14,8 @@
 #include "platform/store/store_flusher.hpp"
 #include "state/global_constant.hpp"
 #ifdef KB_HAVE_RENDER
+#include "platform/net/image_download.hpp"
+#include "platform/render/sprite_textures.hpp"
 #include "platform/render/window.hpp"
 #endif
 
@@ -67,6 +70,8 @@ int run(const app::Options& o) {
         window = false;
     }
     if (window) {
+        kb::net::setPictureSink(kb::render::registerSpriteImage);  // downloaded pictures become sprites
+        content::installHouseAds(engine);
         kb::render::WindowOptions w;
         w.screenshotPath = o.screenshot;
         w.screenshotAfterFrames = o.screenshotAfter;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "content/level_fixture.hpp"
+#include "content/road_path.hpp"
 #include "level/parking.hpp"
 #include "level/passengers.hpp"
 #include "level/small_components.hpp"
@@ -18,8 +19,6 @@
 
 namespace content {
 namespace {
-
-std::vector<BusRouteBuild> g_routes;
 
 // The road's top face, in the route's frame.
 constexpr float kGroundY = 0.0f;
@@ -117,7 +116,7 @@ kb::Vec2 admittedFootprint(float hx, float hz, float mx, float mz, float inner) 
 
 // One bay, in its own frame: the origin is where the vehicle's root stands when parked, +z its heading.
 ParkingManager& buildBay(kb::GameObject& route, levelHandler& handler, const BusVolumes& bus,
-                         const BusRoute& r, const RouteStop& stop, int parkingNo, int levelNo) {
+                         const RouteStop& stop, int parkingNo, int stopCount, int levelNo) {
     kb::GameObject& bay = *point(route, "Stop" + std::to_string(parkingNo), stop.position);
     bay.setLocalEulerAngles({0.0f, stop.heading, 0.0f});
     auto* manager = bay.addComponent<ParkingManager>();
@@ -128,8 +127,8 @@ ParkingManager& buildBay(kb::GameObject& route, levelHandler& handler, const Bus
     const kb::Vec3 c = bus.bodyCentre;
     const float halfW = bus.bodySize.x * 0.5f;
     const float halfL = bus.bodySize.z * 0.5f;
-    const float mx = r.sideTolerance;
-    const float mz = r.lengthTolerance;
+    const float mx = stop.sideTolerance;
+    const float mz = stop.lengthTolerance;
     // Volumes reach from the road to the top of the body volume, so they meet it whatever the ride height.
     const float top = c.y + bus.bodySize.y * 0.5f + 0.5f;
     const float height = top - kGroundY;
@@ -143,7 +142,8 @@ ParkingManager& buildBay(kb::GameObject& route, levelHandler& handler, const Bus
     // The marking covers every pose in which all six flags can hold: off centre by the tolerances,
     // and turned as far as the corners allow.
     const kb::Vec2 half = admittedFootprint(halfW, halfL, mx, mz, b - kCornerHalf);
-    kb::GameObject& marking = *point(bay, "Marking", {c.x, kGroundY + 0.01f, c.z});
+    // Above the asphalt (its top is 2 cm up) and the road lines, so the marking is seen.
+    kb::GameObject& marking = *point(bay, "Marking", {c.x, kGroundY + 0.05f, c.z});
     auto* paint = marking.addComponent<kb::MeshRenderer>();
     paint->shape = kb::MeshShape::Plane;
     paint->size = {2.0f * half.x, 0.02f, 2.0f * half.y};
@@ -179,7 +179,7 @@ ParkingManager& buildBay(kb::GameObject& route, levelHandler& handler, const Bus
         auto* end = o->addComponent<TriggerFrontBack>();
         end->manager = manager;
         end->triggerType = type;
-        end->arrow = arrow(*o, {0.0f, kGroundY - midY + 0.03f, arrowZ});
+        end->arrow = arrow(*o, {0.0f, kGroundY - midY + 0.07f, arrowZ});  // on the marking
     };
     marker("FrontMarker", bus.noseCentre, bus.noseSize, TriggerType::Front, -2.0f);
     marker("BackMarker", bus.tailCentre, bus.tailSize, TriggerType::Back, 2.0f);
@@ -199,7 +199,7 @@ ParkingManager& buildBay(kb::GameObject& route, levelHandler& handler, const Bus
     // enough for its trigger to reach into the body volume (the passengers react only to that volume),
     // and far enough apart that their triggers do not overlap. They stand on the road when the volume
     // reaches low enough.
-    if (parkingNo < static_cast<int>(r.stops.size())) {
+    if (parkingNo < stopCount) {
         const float bottom = c.y - bus.bodySize.y * 0.5f;
         const float y = bottom < kGroundY + kReachHeight ? kGroundY : bottom - kReachHeight;
         const float gap = std::min(kWaitGap, kPassengerReach - mx - 0.15f);
@@ -232,26 +232,25 @@ BusVolumes measureBus(const kb::GameObject& vehicle) {
     return v;
 }
 
-RoadExtent carriageway(const BusRoute& route, const BusVolumes& bus) {
-    RoadExtent e{0.0f, 0.0f, -30.0f, 20.0f};
-    for (const RouteStop& s : route.stops) {
-        e.left = std::min(e.left, s.position.x);
-        e.right = std::max(e.right, s.position.x);
-        e.end = std::max(e.end, s.position.z + 30.0f);
+std::vector<RouteStop> placeStops(const LevelPlan& plan) {
+    const RoadPath road(plan.road);
+    std::vector<RouteStop> out;
+    for (const StopPlan& s : plan.stops) {
+        const float offset = stopOffset(plan.road, s.side);
+        const RoadPose pose = road.pose(s.at, offset);
+        RouteStop stop;
+        stop.position = pose.position;
+        stop.heading = pose.heading + s.heading;
+        stop.sideTolerance = s.sideTolerance;
+        stop.lengthTolerance = s.lengthTolerance;
+        stop.at = s.at;
+        stop.offset = offset;
+        out.push_back(stop);
     }
-    // The kerb runs just past the side of a bus parked at the rightmost stops.
-    e.left -= 3.5f;
-    e.right += kerbOffset(bus);
-    return e;
+    return out;
 }
 
-BusRoute defaultRoute() {
-    BusRoute r;
-    r.stops = {{{4.0f, 0.0f, 45.0f}, 0.0f}, {{0.0f, 0.0f, 105.0f}, 0.0f}, {{4.0f, 0.0f, 165.0f}, 0.0f}};
-    return r;
-}
-
-BusRouteBuild buildBusRoute(kb::GameObject& layout, int levelNo, const BusVolumes& bus, const BusRoute& r,
+BusRouteBuild buildBusRoute(kb::GameObject& layout, int levelNo, const BusVolumes& bus, const LevelPlan& plan,
                             std::vector<kb::Ref<kb::GameObject>> levelToActivate) {
     kb::Engine& e = layout.engine();
     BusRouteBuild out;
@@ -262,22 +261,22 @@ BusRouteBuild buildBusRoute(kb::GameObject& layout, int levelNo, const BusVolume
         route.setRotation(spawn->rotation());
     }
     out.route = &route;
-    out.plan = r;
-
-    // The road: a solid slab whose top is the route's ground, covering every stop and the way there,
-    // wide enough to drive around on. It is not drawn here: the street around the route draws it.
-    const RoadExtent lanes = carriageway(r, bus);
-    kb::GameObject& road = *point(route, "Road", {2.0f, kGroundY - 0.5f, 0.5f * (lanes.start + lanes.end)});
-    road.addComponent<kb::BoxCollider>(kb::Vec3{48.0f, 1.0f, lanes.end - lanes.start});
+    out.plan = plan;
+    out.stops = placeStops(plan);
+    // The road is the scene's flat ground; the street around the route draws it.
 
     auto* handler = layout.addComponent<levelHandler>();
     out.handler = handler;
-    handler->totalPark = static_cast<int>(r.stops.size());
-    for (int kind = 0; kind < std::max(r.passengerKinds, 1); ++kind)
+    const int stopCount = static_cast<int>(out.stops.size());
+    handler->totalPark = stopCount;
+    std::vector<int> kinds = plan.passengerKinds;
+    if (kinds.empty()) kinds = {0};
+    for (int kind : kinds)
         handler->characterPrefebs.emplace_back([kind](kb::GameObject& root) { buildPassenger(root, kind); });
 
-    for (std::size_t i = 0; i < r.stops.size(); ++i) {
-        ParkingManager& bay = buildBay(route, *handler, bus, r, r.stops[i], static_cast<int>(i) + 1, levelNo);
+    for (int i = 0; i < stopCount; ++i) {
+        ParkingManager& bay =
+            buildBay(route, *handler, bus, out.stops[static_cast<std::size_t>(i)], i + 1, stopCount, levelNo);
         handler->levelParking.emplace_back(&bay.gameObject());
         out.bays.emplace_back(&bay);
     }
@@ -294,17 +293,12 @@ BusRouteBuild buildBusRoute(kb::GameObject& layout, int levelNo, const BusVolume
 }
 
 void addBusRoute(GameplayBuild& build, kb::GameObject& layout, int index) {
-    if (index == 0) g_routes.clear();
     const BusVolumes bus = build.vehicles.empty() || !build.vehicles.front()
                                ? BusVolumes{}
                                : measureBus(*build.vehicles.front());
-    if (g_routes.size() <= static_cast<std::size_t>(index))
-        g_routes.resize(static_cast<std::size_t>(index) + 1);
-    g_routes[static_cast<std::size_t>(index)] = buildBusRoute(layout, index, bus);
-}
-
-const std::vector<BusRouteBuild>& lastBusRoutes() {
-    return g_routes;
+    if (build.routes.size() <= static_cast<std::size_t>(index))
+        build.routes.resize(static_cast<std::size_t>(index) + 1);
+    build.routes[static_cast<std::size_t>(index)] = buildBusRoute(layout, index, bus, build.plan(index));
 }
 
 void addPassengerPaths(TimeBody& timeBody, const BusVolumes& bus) {

@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "content/level_plan.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/game_object.hpp"
 #include "platform/core/math.hpp"
@@ -39,33 +40,23 @@ struct RouteStop {
     kb::Vec3 position{0.0f};
     // Yaw in degrees of the parked vehicle; the front marker lies ahead of it.
     float heading = 0.0f;
+    float sideTolerance = 0.6f;    // how far the parked vehicle may stand off the marking's centre,
+    float lengthTolerance = 1.0f;  // across and along it
+    float at = 0.0f;               // distance along the road
+    float offset = 0.0f;           // across it, + right
 };
 
-struct BusRoute {
-    std::vector<RouteStop> stops;
-    // How far the parked vehicle may stand off the marking's centre, across and along it.
-    float sideTolerance = 0.6f;
-    float lengthTolerance = 1.0f;
-    // Passenger templates to pick from.
-    int passengerKinds = 3;
-};
-
-// The strip of a route's frame drawn as road: across from `left` to `right`, along from `start` (behind
-// the spawn) to `end` (past the last stop). The road's solid slab under it is wider.
-struct RoadExtent {
-    float left, right, start, end;
-};
-RoadExtent carriageway(const BusRoute& route, const BusVolumes& bus);
 // How far right of a bay's centre the kerb runs: just past the side of the bus's body volume, so the
 // waiting passengers stand on the pavement.
 float kerbOffset(const BusVolumes& bus);
 
-// Three stops ahead of the spawn, alternating between a lay-by on the right and the lane itself.
-BusRoute defaultRoute();
+// The stops of a plan placed on its road.
+std::vector<RouteStop> placeStops(const LevelPlan& plan);
 
 struct BusRouteBuild {
     kb::Ref<kb::GameObject> route;  // the route's root under the layout
-    BusRoute plan;                  // what it was built from
+    LevelPlan plan;                 // what it was built from
+    std::vector<RouteStop> stops;   // the plan's stops placed on its road
     kb::Ref<levelHandler> handler;  // on the layout itself
     std::vector<kb::Ref<ParkingManager>> bays;
     // What the handler activates once the level is completed (unless the caller gave its own).
@@ -74,14 +65,12 @@ struct BusRouteBuild {
 
 // Builds the route under `layout` (inactive while the scene is built); `levelNo` is the layout's index
 // in the level controller's list. With no `levelToActivate` a "RouteComplete" sign is made for it.
-BusRouteBuild buildBusRoute(kb::GameObject& layout, int levelNo, const BusVolumes& bus,
-                            const BusRoute& route = defaultRoute(),
+BusRouteBuild buildBusRoute(kb::GameObject& layout, int levelNo, const BusVolumes& bus, const LevelPlan& plan,
                             std::vector<kb::Ref<kb::GameObject>> levelToActivate = {});
 
-// The level fixture's layout hook: the default route, measured against the scene's first vehicle.
+// The level fixture's layout hook: the layout's plan, measured against the scene's first vehicle; the
+// result goes to the build's routes.
 void addBusRoute(GameplayBuild& build, kb::GameObject& layout, int index);
-// Routes built by addBusRoute in the latest scene build, by layout index.
-const std::vector<BusRouteBuild>& lastBusRoutes();
 
 // Boarding and drop paths for a vehicle with these volumes, door on the right ahead of the middle:
 // the boarding path stays inside the body volume (passengers walk only while it touches them); the

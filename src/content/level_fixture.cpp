@@ -1,5 +1,6 @@
 #include "content/level_fixture.hpp"
 
+#include <algorithm>
 #include <string>
 
 #include "content/bus_route.hpp"
@@ -20,7 +21,6 @@
 namespace content {
 namespace {
 
-GameplayBuild g_last;
 // Layouts sit side by side along x, this far apart.
 constexpr float kLayoutSpacing = 400.0f;
 
@@ -30,6 +30,12 @@ void BuildOnStart::onStarted() {
     if (built_ || !build) return;
     built_ = true;
     build(gameObject());
+}
+
+const LevelPlan& GameplayBuild::plan(int layout) const {
+    static const LevelPlan kBuiltIn = builtInPlan();
+    if (layout < 0 || static_cast<std::size_t>(layout) >= plans.size()) return kBuiltIn;
+    return plans[static_cast<std::size_t>(layout)];
 }
 
 kb::Button* GameplayBuild::button(const std::string& name) const {
@@ -65,9 +71,18 @@ void buildBoxBus(GameplayBuild& build, kb::GameObject& vehicle, int index) {
     volume("back", {size.x - 0.2f, 1.0f, 0.6f}, {0.0f, 1.0f, -size.z / 2 + 0.3f});
 }
 
-GameplayBuild buildGameplayScene(kb::Engine& e, const GameplayOptions& o) {
-    GameplayBuild b;
+const GameplayBuild& buildGameplayScene(kb::Engine& e, const GameplayOptions& options) {
+    GameplayOptions o = options;
+    for (const auto& configure : options.configure)
+        if (configure) configure(o);
+    o.layoutCount = std::max(o.layoutCount, static_cast<int>(o.plans.size()));
+    auto* result = e.createObject("GameplayBuild")->addComponent<GameplayScene>();
+    GameplayBuild& b = result->build;
     b.engine = &e;
+    b.environment = o.environment;
+    for (int i = 0; i < o.layoutCount; ++i)
+        b.plans.push_back(static_cast<std::size_t>(i) < o.plans.size() ? o.plans[static_cast<std::size_t>(i)]
+                                                                       : builtInPlan());
 
     // The driving camera: behind and above whichever vehicle is the active "Player".
     auto* camera = e.createObject("Main Camera");
@@ -188,17 +203,23 @@ GameplayBuild buildGameplayScene(kb::Engine& e, const GameplayOptions& o) {
                                 "PausePanel", "LoadingPanel", "Fade"})
         if (kb::GameObject* widget = canvasObject->find(overlay)) ui::bringToFront(*widget);
 
-    g_last = b;
     return b;
 }
 
-int registerGameplayScene(kb::Engine& engine, GameplayOptions options) {
+int registerGameplayScene(kb::Engine& engine, GameplayOptions options, const std::string& name) {
     return engine.scenes().add(
-        kGameplayScene, [options = std::move(options)](kb::Engine& e) { buildGameplayScene(e, options); });
+        name, [options = std::move(options)](kb::Engine& e) { buildGameplayScene(e, options); });
 }
 
-const GameplayBuild& lastGameplayBuild() {
-    return g_last;
+const GameplayBuild* findGameplayBuild(const kb::Engine& engine) {
+    const GameplayScene* scene = engine.findObjectOfType<GameplayScene>();
+    return scene ? &scene->build : nullptr;
+}
+
+const GameplayBuild& gameplayBuild(const kb::Engine& engine) {
+    const GameplayBuild* b = findGameplayBuild(engine);
+    if (!b) throw kb::MissingReference("GameplayScene");
+    return *b;
 }
 
 }  // namespace content

@@ -19,6 +19,9 @@
 #include <string>
 #include <vector>
 
+#include "content/bus_route.hpp"
+#include "content/environment.hpp"
+#include "content/level_plan.hpp"
 #include "platform/core/component.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/game_object.hpp"
@@ -51,8 +54,14 @@ struct GameplayBuild {
     // Named buttons of the UI ("Pause", "Resume", "Restart", "Next", "Menu", "Reset", "MapOn",
     // "MapOff", "RewindDown", "RewindUp"), bound to the controller's operations.
     std::vector<kb::Ref<kb::Button>> buttons;
+    // One plan per layout (the level files, the built-in plan where none is usable), the routes that
+    // addBusRoute built from them, and the look of the scene.
+    std::vector<LevelPlan> plans;
+    std::vector<BusRouteBuild> routes;
+    Environment environment;
 
     kb::Button* button(const std::string& name) const;
+    const LevelPlan& plan(int layout) const;
 };
 
 // Builds a vehicle on the root it is given (inactive, placed by the controller). The default is the
@@ -66,13 +75,19 @@ using LayoutBuilder = std::function<void(GameplayBuild&, kb::GameObject& layout,
 using SceneBuilderHook = std::function<void(GameplayBuild&)>;
 
 struct GameplayOptions {
-    int layoutCount = 12;
+    int layoutCount = 12;  // raised to the number of plans when there are more
+    // Layout i is built from plans[i]; layouts past the end get the built-in plan.
+    std::vector<LevelPlan> plans;
+    Environment environment;
     int vehicleCount = 3;
     int cashSlots = 8;  // fare pop-ups: passengers that can get off at one stop
     int tutorialPages = 4;
     VehicleBuilder vehicleBuilder;  // empty: the built-in box bus
     std::vector<LayoutBuilder> layoutBuilders;
     std::vector<SceneBuilderHook> afterBuild;
+    // Run first, on a copy of these options, every time the scene is built: for choices that follow
+    // the saved progress, such as the current mode's vehicles.
+    std::vector<std::function<void(GameplayOptions&)>> configure;
 };
 
 // Content that only the picked layout needs: put on a layout (or an object under it), it runs `build`
@@ -91,12 +106,22 @@ class BuildOnStart final : public kb::Component {
     bool built_ = false;
 };
 
+// What a build of the scene made, on a root object of that scene ("GameplayBuild"): it goes with the
+// scene, so nothing outlives the objects it points at.
+class GameplayScene final : public kb::Component {
+  public:
+    GameplayBuild build;
+};
+
 // Builds the scene's objects now (call it from inside a scene builder).
-GameplayBuild buildGameplayScene(kb::Engine& engine, const GameplayOptions& options = {});
-// Registers the scene "gameplay" with the engine's scene list; returns its build index.
-int registerGameplayScene(kb::Engine& engine, GameplayOptions options = {});
-// What the latest build of the gameplay scene made.
-const GameplayBuild& lastGameplayBuild();
+const GameplayBuild& buildGameplayScene(kb::Engine& engine, const GameplayOptions& options = {});
+// Registers a level scene (by default "gameplay") with the engine's scene list; returns its build index.
+int registerGameplayScene(kb::Engine& engine, GameplayOptions options = {},
+                          const std::string& name = kGameplayScene);
+// The build of the loaded level scene, or none.
+const GameplayBuild* findGameplayBuild(const kb::Engine& engine);
+// As above; throws kb::MissingReference when no level scene is loaded.
+const GameplayBuild& gameplayBuild(const kb::Engine& engine);
 
 // A stand-in for tests of the level logic, not a drivable bus: a dynamic rigid body with one solid box
 // resting on the ground, a box mesh, and the tagged trigger volumes the stops and bays react to

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "content/bus_route.hpp"
+#include "content/level_content.hpp"
 #include "content/level_fixture.hpp"
 #include "content/ui_style.hpp"
 #include "level/props.hpp"
@@ -137,7 +138,7 @@ PickUpHud buildPickUpHud(kb::Engine& e, kb::GameObject& canvas) {
         ui::text(e, std::string(names[c]) + "Caption", root, captions[c], {90.0f, 20.0f}, ui::kCaption,
                  ui::kTopLeft, {columns[c], -24.0f});
         values[c] =
-            ui::text(e, names[c], root, "", {96.0f, 34.0f}, ui::kValue, ui::kTopLeft, {columns[c], -58.0f});
+            ui::text(e, names[c], root, "", {90.0f, 34.0f}, ui::kValue, ui::kTopLeft, {columns[c], -58.0f});
     }
     hud.gemsText = values[0];
     hud.starText = values[1];
@@ -340,29 +341,31 @@ timer* buildCountdown(kb::Engine& e, kb::GameObject& canvas, kb::GameObject& fai
 }
 
 void addPickUpContent(GameplayOptions& options, int scoreTotal, int starTotal) {
-    // One of each kind in the lane between the stops of the default route, the finish past its last stop.
-    // They are placed when the layout starts, so only in the layout the controller picks. The finish
-    // waits with what the route shows once its last stop is served (the layout itself is switched off
-    // then), so the bus drives through it after the route, with the gems and the star collected on it.
-    options.layoutBuilders.push_back([](GameplayBuild&, kb::GameObject& layout, int index) {
-        layout.addComponent<BuildOnStart>()->build = [index](kb::GameObject& level) {
-            kb::GameObject* spawn = level.find("Spawn");
-            if (!spawn) return;
-            constexpr float kAlong[5] = {20.0f, 28.0f, 75.0f, 85.0f, 135.0f};
-            const kb::Vec3 origin = spawn->position();
-            const kb::Quat facing = spawn->rotation();
-            const kb::Vec3 ahead = facing * kb::kForward;
-            kb::Engine& e = level.engine();
-            for (int k = 0; k < 5; ++k)
-                e.instantiate(pickUpTemplate(static_cast<PickUp>(k)), origin + ahead * kAlong[k], facing,
-                              &level);
-            kb::GameObject* finishParent = &level;
-            const auto& routes = lastBusRoutes();
-            if (index >= 0 && static_cast<std::size_t>(index) < routes.size())
-                if (kb::GameObject* end = routes[static_cast<std::size_t>(index)].completeSign.get();
-                    end && &end->engine() == &e)
-                    finishParent = end;
-            e.instantiate(finishTemplate({12.0f, 4.0f, 2.0f}), origin + ahead * 188.0f, facing, finishParent);
+    // Each layout's pick-ups, props and finish come from its plan. They are placed when the layout
+    // starts, so only in the layout the controller picks. The finish waits with what the route shows
+    // once its last stop is served (the layout itself is switched off then), so the bus drives through
+    // it after the route, with the pick-ups collected on the way.
+    options.layoutBuilders.push_back([](GameplayBuild& b, kb::GameObject& layout, int index) {
+        kb::Ref<kb::GameObject> end;
+        if (index >= 0 && static_cast<std::size_t>(index) < b.routes.size())
+            end = b.routes[static_cast<std::size_t>(index)].completeSign;
+        const LevelPlan plan = b.plan(index);
+        const std::vector<kb::Ref<kb::GameObject>> vehicles = b.vehicles;
+        const kb::Ref<kb::GameObject> canvas = b.canvas;
+        layout.addComponent<BuildOnStart>()->build = [plan, end, vehicles, canvas](kb::GameObject& level) {
+            placeLevelContent(level, plan, end.get(), canvas.get());
+            // The targets are the picked layout's.
+            for (const auto& v : vehicles) {
+                if (!v) continue;
+                if (auto* script = v->getComponent<vehicleScript>()) {
+                    script->scoreTotal = plan.scoreTarget;
+                    script->starTotal = plan.starTarget;
+                    if (kb::Text* t = script->gemsText.get())
+                        t->text = std::to_string(script->gems) + "/" + std::to_string(script->scoreTotal);
+                    if (kb::Text* t = script->starText.get())
+                        t->text = std::to_string(script->star) + "/" + std::to_string(script->starTotal);
+                }
+            }
         };
     });
     options.afterBuild.push_back([scoreTotal, starTotal](GameplayBuild& b) {

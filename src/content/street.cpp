@@ -4,11 +4,13 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <glm/geometric.hpp>
 #include <string>
 
 #include "content/bus_route.hpp"
 #include "content/level_fixture.hpp"
 #include "content/meshes.hpp"
+#include "content/road_path.hpp"
 #include "level/game_manager.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/media/render_model.hpp"
@@ -18,10 +20,10 @@ namespace content {
 namespace {
 
 constexpr float kKerbHeight = 0.14f;
-constexpr float kWalkWidth = 4.0f;
 // Half the length of the stretch kept clear of trees and lane dashes around a stop.
 constexpr float kStopZone = 9.0f;
 
+constexpr kb::Color kAsphalt{0.23f, 0.235f, 0.25f, 1.0f};
 constexpr kb::Color kPavement{0.60f, 0.60f, 0.58f, 1.0f};
 constexpr kb::Color kKerbStone{0.78f, 0.78f, 0.75f, 1.0f};
 constexpr kb::Color kLinePaint{0.92f, 0.92f, 0.88f, 1.0f};
@@ -29,8 +31,10 @@ constexpr kb::Color kSteel{0.27f, 0.29f, 0.32f, 1.0f};
 constexpr kb::Color kShelterGlass{0.62f, 0.75f, 0.82f, 0.45f};
 constexpr kb::Color kTrunk{0.36f, 0.26f, 0.18f, 1.0f};
 constexpr kb::Color kWindow{0.17f, 0.21f, 0.27f, 1.0f};
-constexpr std::array<kb::Color, 3> kLeaves{
-    {{0.22f, 0.46f, 0.20f, 1.0f}, {0.30f, 0.52f, 0.22f, 1.0f}, {0.18f, 0.40f, 0.24f, 1.0f}}};
+constexpr kb::Color kLitWindow{0.95f, 0.82f, 0.45f, 1.0f};
+constexpr kb::Color kSnow{0.93f, 0.95f, 0.98f, 1.0f};
+constexpr std::array<kb::Color, 3> kLeafLitter{
+    {{0.80f, 0.42f, 0.10f, 1.0f}, {0.70f, 0.25f, 0.08f, 1.0f}, {0.85f, 0.62f, 0.15f, 1.0f}}};
 constexpr std::array<kb::Color, 7> kFacades{{{0.78f, 0.72f, 0.64f, 1.0f},
                                              {0.62f, 0.55f, 0.50f, 1.0f},
                                              {0.71f, 0.67f, 0.61f, 1.0f},
@@ -47,189 +51,372 @@ struct Dice {
         return static_cast<float>(state >> 8) * (1.0f / 16777216.0f);
     }
     float range(float a, float b) { return a + (b - a) * next(); }
+    template <class T>
+    const T& pick(const std::vector<T>& list) {
+        return list[std::min(static_cast<std::size_t>(next() * static_cast<float>(list.size())),
+                             list.size() - 1)];
+    }
     template <class T, std::size_t N>
     const T& pick(const std::array<T, N>& list) {
         return list[std::min(static_cast<std::size_t>(next() * N), N - 1)];
     }
 };
 
-kb::GameObject* slab(kb::GameObject& parent, const char* name, kb::Vec3 size, kb::Vec3 at, kb::Color color) {
-    return meshPart(parent, name, kb::MeshShape::Box, size, at, color);
+// A part placed at a road pose: `across` to the right, `up`, and `along` ahead of it.
+kb::GameObject* placed(kb::GameObject& street, const std::string& name, const RoadPose& p, float across,
+                       float up, float along = 0.0f) {
+    kb::GameObject* o = street.engine().createObject(name, &street);
+    o->setLocalPosition(p.position + p.right() * across + p.forward() * along + kb::Vec3{0.0f, up, 0.0f});
+    o->setLocalEulerAngles({0.0f, p.heading, 0.0f});
+    return o;
 }
 
-bool nearStop(const BusRoute& plan, float z, float zone) {
-    return std::any_of(plan.stops.begin(), plan.stops.end(),
-                       [&](const RouteStop& s) { return std::fabs(s.position.z - z) < zone; });
+void addMesh(kb::GameObject& o, kb::MeshShape shape, kb::Vec3 size, kb::Color color,
+             kb::Color glow = kb::colors::black) {
+    auto* mesh = o.addComponent<kb::MeshRenderer>();
+    mesh->shape = shape;
+    mesh->size = size;
+    kb::MaterialRef m = kb::makeMaterial(o.name(), color);
+    if (glow != kb::colors::black) m->setColor("_EmissionColor", glow);
+    mesh->setMaterial(std::move(m));
 }
 
-// A pavement strip with its kerb stone on the road side (`towards` is +1 when the road lies to +x).
-void pavement(kb::GameObject& street, float kerbX, float towards, float width, float zFrom, float zTo) {
-    const float length = zTo - zFrom;
-    const float mid = 0.5f * (zFrom + zTo);
-    slab(street, "Pavement", {width, kKerbHeight, length},
-         {kerbX - towards * width * 0.5f, kKerbHeight * 0.5f, mid}, kPavement);
-    slab(street, "Kerb", {0.25f, kKerbHeight + 0.02f, length},
-         {kerbX - towards * 0.125f, (kKerbHeight + 0.02f) * 0.5f, mid}, kKerbStone);
+// A flat box from `fromX` to `toX` across a pose, `length` along it.
+void strip(kb::GameObject& street, const char* name, const RoadPose& p, float fromX, float toX, float length,
+           float height, float y, kb::Color color) {
+    if (toX - fromX < 0.01f) return;
+    kb::GameObject* o = placed(street, name, p, 0.5f * (fromX + toX), y);
+    addMesh(*o, kb::MeshShape::Box, {toX - fromX, height, length}, color);
 }
 
-// A shelter set back from the kerb beside the waiting passengers, and the stop's sign by the kerb.
-void shelter(kb::GameObject& street, float kerbX, float z) {
-    kb::GameObject& s = *street.engine().createObject("Shelter", &street);
-    s.setLocalPosition({kerbX + 2.6f, kKerbHeight, z - 0.5f});
-    slab(s, "Roof", {1.9f, 0.12f, 4.4f}, {0.0f, 2.55f, 0.0f}, kSteel);
-    meshPart(s, "BackPanel", kb::MeshShape::Box, {0.06f, 2.2f, 4.2f}, {0.85f, 1.3f, 0.0f}, kShelterGlass);
-    for (float end : {-2.1f, 2.1f}) {
-        slab(s, "Post", {0.08f, 2.5f, 0.08f}, {-0.85f, 1.25f, end}, kSteel);
-        slab(s, "Post", {0.08f, 2.5f, 0.08f}, {0.85f, 1.25f, end}, kSteel);
+// Points of the road's centre lines (the route and its side roads) with the half width kept clear.
+struct Corridor {
+    std::vector<kb::Vec3> points;
+    std::vector<float> clear;
+    bool blocks(kb::Vec3 p) const {
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            const kb::Vec3 d = p - points[i];
+            if (d.x * d.x + d.z * d.z < clear[i] * clear[i]) return true;
+        }
+        return false;
     }
-    slab(s, "Bench", {0.5f, 0.1f, 2.6f}, {0.45f, 0.5f, 0.0f}, {0.55f, 0.38f, 0.22f, 1.0f});
+};
 
-    kb::GameObject& sign = *street.engine().createObject("StopSign", &street);
-    sign.setLocalPosition({kerbX + 0.5f, kKerbHeight, z + 5.2f});
-    meshPart(sign, "Pole", kb::MeshShape::Cylinder, {0.09f, 3.0f, 0.09f}, {0.0f, 1.5f, 0.0f}, kSteel);
-    meshPart(sign, "Plate", kb::MeshShape::Box, {0.08f, 0.7f, 0.7f}, {0.0f, 2.75f, 0.0f},
-             {0.1f, 0.55f, 0.32f, 1.0f}, {0.03f, 0.16f, 0.09f, 1.0f});
-    slab(sign, "Band", {0.1f, 0.14f, 0.72f}, {0.0f, 2.75f, 0.0f}, kb::colors::white);
-}
+struct Street {
+    const BusRouteBuild& route;
+    const BusVolumes& bus;
+    const Environment& env;
+    RoadPath path;
+    kb::GameObject& root;
+    Dice dice;
+    Corridor corridor;
+    float kerbWidth;
 
-void tree(kb::GameObject& street, Dice& dice, float x, float z) {
-    kb::GameObject& t = *street.engine().createObject("Tree", &street);
-    t.setLocalPosition({x, kKerbHeight, z});
-    const float trunk = dice.range(2.2f, 3.0f);
-    meshPart(t, "Trunk", kb::MeshShape::Cylinder, {0.3f, trunk, 0.3f}, {0.0f, trunk * 0.5f, 0.0f}, kTrunk);
-    const float crown = dice.range(2.4f, 3.4f);
-    meshPart(t, "Crown", kb::MeshShape::Sphere, {crown, crown * 1.1f, crown},
-             {0.0f, trunk + crown * 0.4f, 0.0f}, dice.pick(kLeaves));
-}
-
-// A building whose street face stands at `frontX`, `outwards` (+1 or -1) away from the road, with
-// floors of windows on that face and a shop front on the ground floor. Solid.
-void building(kb::GameObject& street, Dice& dice, float frontX, float outwards, float z, float width,
-              float depth) {
-    const float height = dice.next() < 0.2f ? dice.range(16.0f, 26.0f) : dice.range(6.5f, 15.0f);
-    kb::GameObject& b = *street.engine().createObject("Building", &street);
-    b.setLocalPosition({frontX + outwards * depth * 0.5f, 0.0f, z});
-    const kb::Color facade = dice.pick(kFacades);
-    slab(b, "Block", {depth, height, width}, {0.0f, height * 0.5f, 0.0f}, facade);
-    b.addComponent<kb::BoxCollider>(kb::Vec3{depth, height, width}, kb::Vec3{0.0f, height * 0.5f, 0.0f});
-    slab(b, "Parapet", {depth - 0.6f, 0.5f, width - 0.6f}, {0.0f, height + 0.25f, 0.0f},
-         shaded(facade, 0.8f));
-    const float face = -outwards * (depth * 0.5f + 0.04f);
-    slab(b, "ShopFront", {0.08f, 2.4f, width - 1.0f}, {face, 1.5f, 0.0f}, kWindow);
-    // Upper floors: a band of windows per floor on low buildings, a glass wall on tall ones.
-    if (height > 14.0f) {
-        const float glass = height - 5.0f;
-        slab(b, "Glazing", {0.08f, glass, width - 1.6f}, {face, 3.6f + glass * 0.5f, 0.0f}, kWindow);
-    } else {
-        for (float y = 4.4f; y + 1.6f < height; y += 3.2f)
-            slab(b, "Windows", {0.08f, 1.2f, width - 1.6f}, {face, y, 0.0f}, kWindow);
+    const RouteStop* stopNear(float at, float zone) const {
+        for (const RouteStop& s : route.stops)
+            if (std::fabs(s.at - at) < zone) return &s;
+        return nullptr;
     }
-}
-
-// A row of buildings along one side of the street, from zFrom to zTo.
-void buildingRow(kb::GameObject& street, Dice& dice, float frontX, float outwards, float zFrom, float zTo) {
-    float z = zFrom;
-    while (z < zTo) {
-        // The last one ends at zTo, short of the buildings across the end.
-        const float width = std::min(dice.range(9.0f, 16.0f), zTo - z);
-        if (width < 5.0f) break;
-        building(street, dice, frontX, outwards, z + width * 0.5f, width, dice.range(10.0f, 16.0f));
-        z += width + dice.range(0.6f, 3.0f);
+    bool nearJunction(float at, float margin) const {
+        for (const PieceSpan& s : path.spans())
+            if (s.piece->type == PieceType::Junction && at > s.from - margin && at < s.to + margin)
+                return true;
+        return false;
     }
-}
 
-// Buildings across the street at `z`, their faces towards the road (`facing` is +1 when the road
-// lies to +z), so the street does not end in open ground.
-void closeStreet(kb::GameObject& street, Dice& dice, float z, float facing, float fromX, float toX) {
-    float x = fromX;
-    while (x < toX) {
-        const float width = dice.range(10.0f, 16.0f);
-        const float depth = dice.range(10.0f, 14.0f);
-        kb::GameObject& row = *street.engine().createObject("EndRow", &street);
-        row.setLocalPosition({x + width * 0.5f, 0.0f, z - facing * depth * 0.5f});
-        // Built along its own +z like the side rows (face to its -x), then turned to face the road.
-        row.setLocalEulerAngles({0.0f, facing > 0.0f ? 90.0f : -90.0f, 0.0f});
-        building(row, dice, -depth * 0.5f, 1.0f, 0.0f, width, depth);
-        x += width + dice.range(0.3f, 1.5f);
+    // Where the right kerb runs at a distance along: out past a lay-by, in to the bus at a stop in the
+    // lane, or the carriageway's edge.
+    float rightKerb(float at, float base) const {
+        if (const RouteStop* s = stopNear(at, kStopZone)) {
+            if (s->offset > 0.0f) return s->offset + kerbOffset(bus);
+            if (s->offset == 0.0f) return kerbOffset(bus);
+        }
+        return base;
     }
-}
+    float leftEdge(float at, float base) const {
+        if (const RouteStop* s = stopNear(at, kStopZone); s && s->offset < 0.0f)
+            return -s->offset + bus.bodySize.x * 0.5f + 0.6f;
+        return base;
+    }
+
+    void road() {
+        const float step = 2.0f;
+        const int n = std::max(1, static_cast<int>(std::ceil(path.length() / step)));
+        for (int i = 0; i < n; ++i) {
+            const float at = (static_cast<float>(i) + 0.5f) * path.length() / static_cast<float>(n);
+            const float len = path.length() / static_cast<float>(n) + 0.35f;
+            const RoadPose p = path.pose(at);
+            const Carriageway c = carriagewayAt(route.plan.road, path, at);
+            const float right = rightKerb(at, c.right);
+            const float left = leftEdge(at, c.left);
+            if (nearJunction(at, 0.0f)) continue;  // the crossing draws itself
+            strip(root, "Asphalt", p, -left, std::max(right, c.right), len, 0.04f, -0.0f, kAsphalt);
+            // Pavements with their kerb stones, each side.
+            strip(root, "Pavement", p, right, right + kerbWidth, len, kKerbHeight, kKerbHeight * 0.5f,
+                  kPavement);
+            strip(root, "Kerb", p, right, right + 0.25f, len, kKerbHeight + 0.02f,
+                  (kKerbHeight + 0.02f) * 0.5f, kKerbStone);
+            strip(root, "Pavement", p, -left - kerbWidth, -left, len, kKerbHeight, kKerbHeight * 0.5f,
+                  kPavement);
+            strip(root, "Kerb", p, -left - 0.25f, -left, len, kKerbHeight + 0.02f,
+                  (kKerbHeight + 0.02f) * 0.5f, kKerbStone);
+            // An island between the lanes and a bay on the left, where its passengers wait.
+            if (const RouteStop* s = stopNear(at, 5.5f); s && s->offset < 0.0f) {
+                const float from = s->offset + kerbOffset(bus);
+                strip(root, "Island", p, from, from + 2.4f, len, kKerbHeight, kKerbHeight * 0.5f, kPavement);
+            }
+            // Lane markings: dashes between the bus's lane and the lanes on its left, an edge line.
+            const bool narrow = c.left < route.plan.road.laneWidth;
+            if (!narrow && route.plan.road.leftLanes > 0 && i % 4 < 2 && !stopNear(at, kStopZone))
+                strip(root, "Dash", p, -route.plan.road.laneWidth * 0.5f - 0.08f,
+                      -route.plan.road.laneWidth * 0.5f + 0.08f, len, 0.02f, 0.03f, kLinePaint);
+            strip(root, "EdgeLine", p, -left + 0.3f, -left + 0.45f, len, 0.02f, 0.03f, kLinePaint);
+            corridor.points.push_back(p.position);
+            corridor.clear.push_back(std::max(left, right) + kerbWidth + 0.5f);
+        }
+    }
+
+    // A crossing: a square of asphalt, zebra stripes, and the side roads leaving it.
+    void junctions() {
+        const RoadPlan& plan = route.plan.road;
+        for (const PieceSpan& s : path.spans()) {
+            if (s.piece->type != PieceType::Junction) continue;
+            const RoadPose in = path.pose(s.from);
+            const float half = junctionHalf(*s.piece);
+            const float width = plan.laneWidth * (1.0f + static_cast<float>(plan.leftLanes)) + 1.0f;
+            RoadPose centre = in;
+            centre.position += in.forward() * half;
+            // Its axis runs along the road's middle (the bus's lane is right of it).
+            const float middle = -0.5f * static_cast<float>(plan.leftLanes) * plan.laneWidth;
+            centre.position += in.right() * middle;
+            const float side = 2.0f * half + width;
+            strip(root, "Crossing", centre, -side * 0.5f, side * 0.5f, side, 0.04f, 0.0f, kAsphalt);
+            // Four arms: the way in, the way out and the two others, each a short street.
+            for (int arm = 0; arm < 4; ++arm) {
+                RoadPose a = centre;
+                a.heading += 90.0f * static_cast<float>(arm);
+                const float armLength = 36.0f;
+                RoadPose mid = a;
+                mid.position += a.forward() * (side * 0.5f + armLength * 0.5f);
+                const bool route = arm == 2 || (arm == 0 && s.piece->turn == Turn::Straight) ||
+                                   (arm == 1 && s.piece->turn == Turn::Right) ||
+                                   (arm == 3 && s.piece->turn == Turn::Left);
+                if (!route) {
+                    strip(root, "SideRoad", mid, -width * 0.5f, width * 0.5f, armLength, 0.04f, 0.0f,
+                          kAsphalt);
+                    for (float x : {-1.0f, 1.0f})
+                        strip(root, "Pavement", mid, x > 0 ? width * 0.5f : -width * 0.5f - kerbWidth,
+                              x > 0 ? width * 0.5f + kerbWidth : -width * 0.5f, armLength, kKerbHeight,
+                              kKerbHeight * 0.5f, kPavement);
+                    for (float d = 0.0f; d <= armLength + side * 0.5f; d += 3.0f) {
+                        corridor.points.push_back(a.position + a.forward() * d);
+                        corridor.clear.push_back(width * 0.5f + kerbWidth + 0.5f);
+                    }
+                }
+                // Zebra stripes where each arm meets the square.
+                RoadPose zebra = a;
+                zebra.position += a.forward() * (side * 0.5f - 1.5f);
+                for (float x = -width * 0.5f + 0.5f; x < width * 0.5f - 0.3f; x += 1.0f)
+                    strip(root, "Zebra", zebra, x, x + 0.5f, 2.4f, 0.02f, 0.03f, kLinePaint);
+            }
+            // Pavement corners between the arms.
+            for (int k = 0; k < 4; ++k) {
+                RoadPose corner = centre;
+                corner.heading += 90.0f * static_cast<float>(k) + 45.0f;
+                const float d = (side * 0.5f + kerbWidth * 0.5f) * 1.4142f;
+                kb::GameObject* o = placed(root, "Corner", corner, 0.0f, kKerbHeight * 0.5f, d);
+                o->setLocalEulerAngles({0.0f, corner.heading + 45.0f, 0.0f});
+                addMesh(*o, kb::MeshShape::Box, {kerbWidth, kKerbHeight, kerbWidth}, kPavement);
+            }
+            corridor.points.push_back(centre.position);
+            corridor.clear.push_back(side * 0.7f + kerbWidth);
+        }
+    }
+
+    // A shelter set back from the kerb beside the waiting passengers, and the stop's sign by the kerb.
+    void shelter(const RouteStop& stop) {
+        RoadPose p;
+        p.position = stop.position;
+        p.heading = stop.heading;
+        const float kerb = kerbOffset(bus);
+        kb::GameObject& s =
+            *placed(root, "Shelter", p, kerb + (stop.offset < 0.0f ? 1.3f : 2.6f), kKerbHeight, -0.5f);
+        const bool island = stop.offset < 0.0f;
+        meshPart(s, "Roof", kb::MeshShape::Box, {island ? 1.0f : 1.9f, 0.12f, 4.4f}, {0.0f, 2.55f, 0.0f},
+                 env.snow ? kSnow : kSteel);
+        meshPart(s, "BackPanel", kb::MeshShape::Box, {0.06f, 2.2f, 4.2f},
+                 {island ? 0.45f : 0.85f, 1.3f, 0.0f}, kShelterGlass);
+        for (float end : {-2.1f, 2.1f})
+            meshPart(s, "Post", kb::MeshShape::Box, {0.08f, 2.5f, 0.08f}, {0.0f, 1.25f, end}, kSteel);
+        kb::GameObject& sign = *placed(root, "StopSign", p, kerb + 0.5f, kKerbHeight, 5.2f);
+        meshPart(sign, "Pole", kb::MeshShape::Cylinder, {0.09f, 3.0f, 0.09f}, {0.0f, 1.5f, 0.0f}, kSteel);
+        meshPart(sign, "Plate", kb::MeshShape::Box, {0.08f, 0.7f, 0.7f}, {0.0f, 2.75f, 0.0f},
+                 {0.1f, 0.55f, 0.32f, 1.0f}, {0.03f, 0.16f, 0.09f, 1.0f});
+        meshPart(sign, "Band", kb::MeshShape::Box, {0.1f, 0.14f, 0.72f}, {0.0f, 2.75f, 0.0f},
+                 kb::colors::white);
+    }
+
+    void tree(const RoadPose& p, float across) {
+        kb::GameObject& t = *placed(root, "Tree", p, across, kKerbHeight);
+        const float trunk = dice.range(2.2f, 3.0f);
+        meshPart(t, "Trunk", kb::MeshShape::Cylinder, {0.3f, trunk, 0.3f}, {0.0f, trunk * 0.5f, 0.0f},
+                 kTrunk);
+        const float crown = dice.range(2.4f, 3.4f);
+        const kb::Color leaves =
+            env.foliage.empty() ? kb::Color{0.22f, 0.46f, 0.2f, 1.0f} : dice.pick(env.foliage);
+        meshPart(t, "Crown", kb::MeshShape::Sphere, {crown, crown * 1.1f, crown},
+                 {0.0f, trunk + crown * 0.4f, 0.0f}, leaves);
+        if (env.snow)
+            meshPart(t, "SnowCap", kb::MeshShape::Sphere, {crown * 0.8f, crown * 0.45f, crown * 0.8f},
+                     {0.0f, trunk + crown * 0.8f, 0.0f}, kSnow);
+    }
+
+    void lamp(const RoadPose& p, float across, float towardsRoad) {
+        kb::GameObject& l = *placed(root, "StreetLamp", p, across, kKerbHeight);
+        meshPart(l, "Pole", kb::MeshShape::Cylinder, {0.14f, 6.0f, 0.14f}, {0.0f, 3.0f, 0.0f}, kSteel);
+        meshPart(l, "Arm", kb::MeshShape::Box, {1.4f, 0.1f, 0.12f}, {towardsRoad * 0.7f, 5.95f, 0.0f},
+                 kSteel);
+        const kb::Color head =
+            env.night ? kb::Color{1.0f, 0.9f, 0.6f, 1.0f} : kb::Color{0.8f, 0.8f, 0.75f, 1.0f};
+        meshPart(l, "LampHead", kb::MeshShape::Box, {0.6f, 0.18f, 0.35f}, {towardsRoad * 1.3f, 5.85f, 0.0f},
+                 head, env.night ? kb::Color{1.0f, 0.85f, 0.5f, 1.0f} : kb::colors::black);
+        if (env.night) {
+            // The pool of light it throws on the road.
+            kb::GameObject* pool = placed(root, "LampLight", p, across + towardsRoad * 2.2f, 0.05f);
+            addMesh(*pool, kb::MeshShape::Cylinder, {6.0f, 0.01f, 6.0f}, {0.55f, 0.48f, 0.3f, 0.35f},
+                    {0.3f, 0.26f, 0.14f, 1.0f});
+        }
+    }
+
+    void building(const RoadPose& p, float frontAcross, float outwards, float width, float depth) {
+        const float height = dice.next() < 0.2f ? dice.range(16.0f, 26.0f) : dice.range(6.5f, 15.0f);
+        const float centre = frontAcross + outwards * depth * 0.5f;
+        // Never on the road: every corner and the middle must stay clear of it.
+        for (float a : {-0.5f, 0.0f, 0.5f})
+            for (float c : {-0.5f, 0.5f})
+                if (corridor.blocks(p.position + p.right() * (centre + outwards * c * depth) +
+                                    p.forward() * (a * width)))
+                    return;
+        kb::GameObject& b = *placed(root, "Building", p, centre, 0.0f);
+        const kb::Color facade = dice.pick(kFacades);
+        meshPart(b, "Block", kb::MeshShape::Box, {depth, height, width}, {0.0f, height * 0.5f, 0.0f}, facade);
+        b.addComponent<kb::BoxCollider>(kb::Vec3{depth, height, width}, kb::Vec3{0.0f, height * 0.5f, 0.0f});
+        meshPart(b, "Roof", kb::MeshShape::Box, {depth - 0.6f, 0.5f, width - 0.6f},
+                 {0.0f, height + 0.25f, 0.0f}, env.snow ? kSnow : env.roof);
+        const float face = -outwards * (depth * 0.5f + 0.04f);
+        auto windows = [&](const char* name, float h, float y) {
+            const bool lit = env.litWindows > 0.0f && dice.next() < env.litWindows;
+            meshPart(b, name, kb::MeshShape::Box, {0.08f, h, width - 1.6f}, {face, y, 0.0f},
+                     lit ? kLitWindow : kWindow,
+                     lit ? kb::Color{0.8f, 0.62f, 0.25f, 1.0f} : kb::colors::black);
+        };
+        windows("ShopFront", 2.4f, 1.5f);
+        if (height > 14.0f) {
+            windows("Glazing", height - 5.0f, 3.6f + (height - 5.0f) * 0.5f);
+        } else {
+            for (float y = 4.4f; y + 1.6f < height; y += 3.2f) windows("Windows", 1.2f, y);
+        }
+    }
+
+    void sides() {
+        const float density = route.plan.sceneryDensity;
+        const RoadPlan& plan = route.plan.road;
+        // Trees and lamps along both pavements, clear of the stops and crossings.
+        float nextLamp = 8.0f;
+        for (float at = 6.0f; at < path.length() - 4.0f;
+             at += dice.range(10.0f, 14.0f) / std::max(density, 0.2f)) {
+            const RoadPose p = path.pose(at);
+            const Carriageway c = carriagewayAt(plan, path, at);
+            if (nearJunction(at, 6.0f)) continue;
+            if (!stopNear(at, kStopZone + 2.0f)) tree(p, rightKerb(at, c.right) + kerbWidth - 1.0f);
+            tree(p, -leftEdge(at, c.left) - kerbWidth + 1.0f);
+        }
+        for (float at = nextLamp; at < path.length(); at += 24.0f) {
+            if (nearJunction(at, 4.0f) || stopNear(at, 6.0f)) continue;
+            const RoadPose p = path.pose(at);
+            const Carriageway c = carriagewayAt(plan, path, at);
+            lamp(p, rightKerb(at, c.right) + 0.6f, -1.0f);
+            lamp(path.pose(at + 12.0f), -leftEdge(at + 12.0f, c.left) - 0.6f, 1.0f);
+        }
+        // Autumn: leaves fallen on the pavements and verges.
+        if (env.leaves) {
+            for (float at = 2.0f; at < path.length(); at += dice.range(2.0f, 5.0f)) {
+                const RoadPose p = path.pose(at);
+                const Carriageway c = carriagewayAt(plan, path, at);
+                const float side = dice.next() < 0.5f ? -1.0f : 1.0f;
+                const float x = side > 0 ? rightKerb(at, c.right) + dice.range(0.3f, kerbWidth + 3.0f)
+                                         : -leftEdge(at, c.left) - dice.range(0.3f, kerbWidth + 3.0f);
+                kb::GameObject* o = placed(root, "Leaves", p, x, kKerbHeight + 0.02f);
+                o->setLocalEulerAngles({0.0f, p.heading + dice.range(0.0f, 90.0f), 0.0f});
+                addMesh(*o, kb::MeshShape::Box, {dice.range(0.6f, 1.6f), 0.02f, dice.range(0.5f, 1.2f)},
+                        dice.pick(kLeafLitter));
+            }
+        }
+        // Buildings behind the pavements, their faces to the road.
+        for (float outwards : {1.0f, -1.0f}) {
+            float at = -14.0f;
+            while (at < path.length() + 12.0f) {
+                const float width = dice.range(9.0f, 16.0f);
+                const float depth = dice.range(10.0f, 16.0f);
+                RoadPose p = path.pose(std::clamp(at + width * 0.5f, 0.0f, path.length()));
+                const float beyond = at + width * 0.5f - std::clamp(at + width * 0.5f, 0.0f, path.length());
+                p.position += p.forward() * beyond;
+                const Carriageway c = carriagewayAt(plan, path, std::clamp(at, 0.0f, path.length()));
+                const float edge =
+                    outwards > 0 ? std::max(c.right, stopOffset(plan, StopSide::Right) + kerbOffset(bus))
+                                 : std::max(c.left, -stopOffset(plan, StopSide::Left) + 2.0f);
+                if (dice.next() < 0.35f + 0.65f * density)
+                    building(p, outwards * (edge + kerbWidth + 1.0f), outwards, width, depth);
+                at += width + dice.range(0.6f, 3.0f);
+            }
+        }
+        // Across both ends, so the street does not end in open ground.
+        for (int end = 0; end < 2; ++end) {
+            RoadPose p = path.pose(end == 0 ? 0.0f : path.length());
+            const float along = end == 0 ? -22.0f : 22.0f;
+            p.position += p.forward() * along;
+            for (float x = -30.0f; x < 30.0f; x += 14.0f) {
+                RoadPose q = p;
+                q.position += q.right() * x;
+                q.heading += 90.0f;
+                building(q, -7.0f, 1.0f, 13.0f, 12.0f);
+            }
+        }
+    }
+};
 
 }  // namespace
 
-kb::GameObject* buildStreet(const BusRouteBuild& built, const BusVolumes& bus, unsigned seed,
+kb::GameObject* buildStreet(const BusRouteBuild& built, const BusVolumes& bus, const Environment& env,
                             kb::GameObject* parent) {
-    kb::GameObject* root = built.route.get();
-    if (!root) return nullptr;
-    const BusRoute& plan = built.plan;
-    const RoadExtent road = carriageway(plan, bus);
-    Dice dice{seed * 2654435761u + 12345u};
-    // The street runs along the route's +z, as its stops do.
-    kb::GameObject& street = *root->engine().createObject("Street", parent);
-    street.setPositionAndRotation(root->position(), root->rotation());
-
-    const float length = road.end - road.start;
-    slab(street, "Asphalt", {road.right - road.left, 1.0f, length},
-         {0.5f * (road.left + road.right), -0.5f, 0.5f * (road.start + road.end)},
-         {0.23f, 0.235f, 0.25f, 1.0f});
-
-    pavement(street, road.right, -1.0f, kWalkWidth, road.start, road.end);
-    pavement(street, road.left, 1.0f, kWalkWidth, road.start, road.end);
-    // At a stop in the lane the pavement is built out to the bus, so nobody waits in the road.
-    for (const RouteStop& s : plan.stops) {
-        const float kerb = s.position.x + kerbOffset(bus);
-        if (kerb < road.right - 0.5f)
-            pavement(street, kerb, -1.0f, road.right - kerb, s.position.z - kStopZone,
-                     s.position.z + kStopZone);
-        shelter(street, kerb, s.position.z);
-    }
-
-    // Lane markings: an edge line on the left, and dashes between the lane and the kerb-side lane
-    // where the stops alternate, broken at the bays.
-    slab(street, "EdgeLine", {0.15f, 0.02f, length},
-         {road.left + 0.4f, 0.01f, 0.5f * (road.start + road.end)}, kLinePaint);
-    float lo = road.right;
-    float hi = road.left;
-    for (const RouteStop& s : plan.stops) {
-        lo = std::min(lo, s.position.x);
-        hi = std::max(hi, s.position.x);
-    }
-    if (hi - lo > 2.0f) {
-        const float divider = 0.5f * (lo + hi);
-        for (float z = road.start + 2.0f; z + 3.0f < road.end; z += 7.0f)
-            if (!nearStop(plan, z + 1.5f, kStopZone))
-                slab(street, "Dash", {0.15f, 0.02f, 3.0f}, {divider, 0.01f, z + 1.5f}, kLinePaint);
-    }
-
-    // Trees along both pavements, clear of the stops on the kerb side.
-    for (float z = road.start + 6.0f; z < road.end - 4.0f; z += dice.range(11.0f, 15.0f)) {
-        if (!nearStop(plan, z, kStopZone + 2.0f)) tree(street, dice, road.right + kWalkWidth - 1.0f, z);
-        tree(street, dice, road.left - kWalkWidth + 1.0f, z + dice.range(-2.0f, 2.0f));
-    }
-
-    // Buildings behind the pavements, and across both ends of the street.
-    const float rightFront = road.right + kWalkWidth + 1.0f;
-    const float leftFront = road.left - kWalkWidth - 1.0f;
-    buildingRow(street, dice, rightFront, 1.0f, road.start - 16.0f, road.end + 8.0f);
-    buildingRow(street, dice, leftFront, -1.0f, road.start - 16.0f, road.end + 8.0f);
-    closeStreet(street, dice, road.end + 10.0f, -1.0f, leftFront - 14.0f, rightFront + 14.0f);
-    closeStreet(street, dice, road.start - 18.0f, 1.0f, leftFront - 14.0f, rightFront + 14.0f);
-    return &street;
+    kb::GameObject* origin = built.route.get();
+    if (!origin) return nullptr;
+    kb::GameObject& root = *origin->engine().createObject("Street", parent);
+    root.setPositionAndRotation(origin->position(), origin->rotation());
+    Street s{built, bus,
+             env,   RoadPath(built.plan.road),
+             root,  Dice{built.plan.scenerySeed * 2654435761u + 12345u},
+             {},    built.plan.road.kerbWidth};
+    s.junctions();
+    s.road();
+    for (const RouteStop& stop : built.stops) s.shelter(stop);
+    s.sides();
+    return &root;
 }
 
 void addStreetScenery(GameplayBuild& build, kb::GameObject&, int index) {
-    const auto& routes = lastBusRoutes();
-    if (index < 0 || static_cast<std::size_t>(index) >= routes.size()) return;
-    const BusRouteBuild& built = routes[static_cast<std::size_t>(index)];
+    if (index < 0 || static_cast<std::size_t>(index) >= build.routes.size()) return;
+    const BusRouteBuild& built = build.routes[static_cast<std::size_t>(index)];
     kb::GameObject* root = built.route.get();
     if (!root) return;
     const BusVolumes bus = build.vehicles.empty() || !build.vehicles.front()
                                ? BusVolumes{}
                                : measureBus(*build.vehicles.front());
-    const auto seed = static_cast<unsigned>(index) + 1u;
     kb::Ref<kb::GameObject> city;
     if (build.manager) city = build.manager->CityEnvironment;
-    root->addComponent<BuildOnStart>()->build = [built, bus, seed, city](kb::GameObject& route) {
-        buildStreet(built, bus, seed, city ? city.get() : route.parent());
+    const Environment env = build.environment;
+    root->addComponent<BuildOnStart>()->build = [built, bus, env, city](kb::GameObject& route) {
+        buildStreet(built, bus, env, city ? city.get() : route.parent());
     };
 }
 

@@ -34,7 +34,7 @@ void ShippedLevelTest::click(const std::string& name) {
 }
 
 const content::BusRouteBuild& ShippedLevelTest::route() const {
-    return content::lastBusRoutes().at(static_cast<std::size_t>(layout()));
+    return level().routes.at(static_cast<std::size_t>(layout()));
 }
 
 ParkingManager& ShippedLevelTest::bay(int stop) const {

@@ -37,7 +37,7 @@ class ShippedLevelTest : public ::testing::Test {
     // A click delivered the way the window delivers it: at the input step of the next frame.
     void click(const std::string& button);
 
-    const content::GameplayBuild& level() const { return content::lastGameplayBuild(); }
+    const content::GameplayBuild& level() const { return content::gameplayBuild(engine); }
     GameManager& gm() const { return level().manager.required(); }
     // The layout the controller picked, its route and its bays (stop numbers from 1).
     int layout() const { return gm().localLevel; }

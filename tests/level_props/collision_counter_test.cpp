@@ -129,7 +129,7 @@ class GameplayCollisionTest : public l3::EngineTest {
 };
 
 TEST_F(GameplayCollisionTest, TheFifteenthCountedHitFailsTheLevelWithReasonTwo) {
-    const content::GameplayBuild& level = content::lastGameplayBuild();
+    const content::GameplayBuild& level = content::gameplayBuild(engine);
     kb::GameObject& bus = level.vehicles.at(static_cast<std::size_t>(GlobalConstant::CarIndex)).required();
     auto* busBody = bus.getComponent<kb::Rigidbody>();
     kb::GameObject* failPanel = level.canvas->find("FailPanel");

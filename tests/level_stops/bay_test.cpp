@@ -127,8 +127,8 @@ class MiswiredCornerTest : public RouteTest, public ::testing::WithParamInterfac
 
 TEST_P(MiswiredCornerTest, CornerOutsideOneToFourNeverCompletes) {
     const int tNum = GetParam();
-    startLevel({.adjust = [tNum](content::GameplayBuild&) {
-        ParkingManager& first = content::lastBusRoutes().at(0).bays.at(0).required();
+    startLevel({.adjust = [tNum](content::GameplayBuild& built) {
+        ParkingManager& first = built.routes.at(0).bays.at(0).required();
         first.gameObject().find("Corner3")->getComponent<ParkingTrigger>()->tNum = tNum;
     }});
     ParkingManager& b = bay(1);

@@ -33,7 +33,7 @@ class LevelTest : public ::testing::Test {
     // A click delivered the way the window delivers it: at the input step of the next frame.
     void click(const std::string& button);
 
-    const content::GameplayBuild& level() const { return content::lastGameplayBuild(); }
+    const content::GameplayBuild& level() const { return content::gameplayBuild(engine); }
     GameManager& gm() const { return level().manager.required(); }
     kb::GameObject& vehicle(int i) const {
         return level().vehicles.at(static_cast<std::size_t>(i)).required();

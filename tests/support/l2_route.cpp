@@ -43,7 +43,7 @@ void RouteTest::startLevel(Start start) {
 }
 
 const content::BusRouteBuild& RouteTest::route(int layout) const {
-    return content::lastBusRoutes().at(static_cast<std::size_t>(layout));
+    return level().routes.at(static_cast<std::size_t>(layout));
 }
 
 ParkingManager& RouteTest::bay(int stop, int layout) const {

@@ -45,7 +45,7 @@ class RouteTest : public ::testing::Test {
     }
     double now() const { return engine.time().time(); }
 
-    const content::GameplayBuild& level() const { return content::lastGameplayBuild(); }
+    const content::GameplayBuild& level() const { return content::gameplayBuild(engine); }
     GameManager& gm() const { return level().manager.required(); }
     const content::BusRouteBuild& route(int layout) const;
     const content::BusRouteBuild& route() const { return route(layout_); }

@@ -1,12 +1,16 @@
 #include "platform/device/desktop_device.hpp"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
@@ -100,7 +104,8 @@ DesktopDevice::DesktopDevice(DesktopDeviceOptions options)
       packageIdentifier_(std::move(options.packageIdentifier)),
       versionText_(std::move(options.versionText)),
       screenDpi_(options.screenDpi),
-      installed_(options.installedApps.begin(), options.installedApps.end()) {}
+      installed_(options.installedApps.begin(), options.installedApps.end()),
+      mimeQuery_(std::move(options.mimeQuery)) {}
 
 DesktopDevice::~DesktopDevice() {
     reapFinished();
@@ -149,6 +154,69 @@ void DesktopDevice::quit() {
 
 bool DesktopDevice::isAppInstalled(std::string_view package) const {
     return installed_.find(package) != installed_.end();
+}
+
+}  // namespace kb
+
+namespace kb {
+
+bool DesktopDevice::hasSchemeHandler(std::string_view scheme) const {
+    if (scheme.empty() || mimeQuery_.empty() || !std::all_of(scheme.begin(), scheme.end(), [](char c) {
+            return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.';
+        }))
+        return false;
+    int out[2];
+    if (pipe2(out, O_CLOEXEC) != 0) return false;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    std::string program = mimeQuery_;
+    std::string query = "query";
+    std::string kind = "default";
+    std::string type = "x-scheme-handler/" + std::string(scheme);
+    char* argv[] = {program.data(), query.data(), kind.data(), type.data(), nullptr};
+    pid_t pid = 0;
+    const int err = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    if (err != 0) {
+        close(out[0]);
+        return false;
+    }
+    // The answer is one line naming the handler's desktop file; a hung query must not hold the game.
+    std::string answer;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    bool timedOut = false;
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            timedOut = true;
+            break;
+        }
+        pollfd p{out[0], POLLIN, 0};
+        const int ready = ::poll(&p, 1, static_cast<int>(left.count()));
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0) {
+            timedOut = ready == 0;
+            break;
+        }
+        char buffer[256];
+        const ssize_t n = read(out[0], buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        if (answer.size() < 4096) answer.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(out[0]);
+    if (timedOut) kill(pid, SIGKILL);
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (timedOut || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return false;
+    return std::any_of(answer.begin(), answer.end(),
+                       [](char c) { return !std::isspace(static_cast<unsigned char>(c)); });
 }
 
 }  // namespace kb

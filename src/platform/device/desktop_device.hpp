@@ -22,6 +22,8 @@ struct DesktopDeviceOptions {
     float screenDpi = 160.0f;
     // Packages to report as installed, to try the game's app-present paths on a desktop.
     std::vector<std::string> installedApps;
+    // The program asked which application handles a scheme ("query default x-scheme-handler/<scheme>").
+    std::string mimeQuery = "xdg-mime";
 };
 
 class DesktopDevice : public DeviceServices {
@@ -45,6 +47,8 @@ class DesktopDevice : public DeviceServices {
     std::string packageIdentifier() const override { return packageIdentifier_; }
     std::string versionText() const override { return versionText_; }
     bool isAppInstalled(std::string_view package) const override;
+    // Asks the desktop's MIME database through mimeQuery, with an argv and a two-second limit.
+    bool hasSchemeHandler(std::string_view scheme) const override;
 
     // The opener's command, words joined by spaces ("gio open").
     const std::string& opener() const { return opener_; }
@@ -58,6 +62,7 @@ class DesktopDevice : public DeviceServices {
     std::string versionText_;
     float screenDpi_;
     std::set<std::string, std::less<>> installed_;
+    std::string mimeQuery_;
     bool neverSleep_ = false;
     // Openers no watcher thread could be started for; reaped whenever the device is next used.
     std::vector<pid_t> unwatched_;

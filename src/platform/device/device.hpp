@@ -36,6 +36,9 @@ class DeviceServices {
     virtual std::string versionText() const = 0;
     // Whether an application with this package identifier is installed on the handset.
     virtual bool isAppInstalled(std::string_view package) const = 0;
+    // Whether an application is registered for addresses of this scheme ("fb"), so such an address
+    // opens in it rather than failing.
+    virtual bool hasSchemeHandler(std::string_view /*scheme*/) const { return false; }
 
     // The back key is input like a tap: the backend presses it at any time, and the press reaches the
     // game at the next frame's input step. It then reads as pressed for that one frame only, so a

@@ -37,6 +37,14 @@ class RecordingDevice : public DeviceServices {
 
     bool isAppInstalled(std::string_view package) const override;
     void setAppInstalled(std::string package, bool installed = true);
+    bool hasSchemeHandler(std::string_view scheme) const override { return handled_.count(scheme) > 0; }
+    void setSchemeHandler(std::string scheme, bool registered = true) {
+        if (registered) {
+            handled_.insert(std::move(scheme));
+        } else {
+            handled_.erase(scheme);
+        }
+    }
 
   private:
     bool neverSleep_ = false;
@@ -48,6 +56,7 @@ class RecordingDevice : public DeviceServices {
     std::string packageIdentifier_ = "com.kerbside.citybus";
     std::string versionText_ = "1.0";
     std::set<std::string, std::less<>> installed_;
+    std::set<std::string, std::less<>> handled_;
 };
 
 }  // namespace kb

@@ -1,0 +1,11 @@
+#pragma once
+// Where the game's data files are found at run time: $KERBSIDE_ASSETS when set, else an "assets"
+// folder next to the program, else the source tree's assets/ the build was made from.
+
+#include <filesystem>
+
+namespace content {
+
+std::filesystem::path assetsDir();
+
+}  // namespace content

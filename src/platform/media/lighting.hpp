@@ -1,0 +1,24 @@
+#pragma once
+// The light of a scene, read by the renderer: the sky behind everything, distance fog, the sun and the
+// ambient light from above and below. Without one in the scene the renderer's day look applies.
+
+#include "platform/core/component.hpp"
+#include "platform/core/math.hpp"
+#include "platform/media/render_model.hpp"
+
+namespace kb {
+
+class SceneLighting final : public Component {
+  public:
+    Color sky{0.53f, 0.70f, 0.86f, 1.0f};
+    Color fog{0.70f, 0.78f, 0.86f, 1.0f};
+    float fogStart = 150.0f;
+    float fogEnd = 600.0f;
+    Vec3 toSun{-0.35f, 0.85f, -0.40f};  // normalised by the renderer
+    Color sun{1.0f, 0.96f, 0.88f, 1.0f};
+    float sunStrength = 0.62f;
+    Color ambientSky{0.46f, 0.50f, 0.58f, 1.0f};
+    Color ambientGround{0.30f, 0.29f, 0.27f, 1.0f};
+};
+
+}  // namespace kb

@@ -1,0 +1,155 @@
+#include "rewards/tarvo_data_connector.hpp"
+
+#include <optional>
+
+#include "platform/core/engine.hpp"
+#include "platform/core/log.hpp"
+#include "platform/core/random.hpp"
+#include "platform/net/http_client.hpp"
+#include "platform/net/query_check.hpp"
+#include "platform/store/prefs.hpp"
+#include "state/build_config.hpp"
+
+namespace {
+
+constexpr const char* kIncorrectPasswordBody = "\"Incorrect Password.\"";
+constexpr const char* kUsedMembers[] = {"bundleIdentifier", "MoreGamesLink", "moreGamesImageLink", "Version"};
+
+std::optional<std::string> memberText(const kb::net::JsonValue& row, const char* name) {
+    const auto m = row.member(name);
+    if (!m) return std::nullopt;
+    return m->text();
+}
+
+}  // namespace
+
+void TarvoDataConnector::say(kb::LogLevel level, const std::string& text) const {
+    std::string line = text;
+    if (!password.empty())
+        for (std::size_t at = line.find(password); at != std::string::npos; at = line.find(password, at + 3))
+            line.replace(at, password.size(), "***");
+    kb::log::write(level, line);
+}
+
+std::string TarvoDataConnector::configurationRefusal() const {
+    if (std::string r = kb::net::serviceAddressRefusal(webServiceUrl); !r.empty())
+        return "the web service address is refused: " + r;
+    const std::pair<const char*, const std::string*> parts[] = {
+        {"spreadsheet id", &spreadsheetId}, {"worksheet name", &worksheetName}, {"password", &password}};
+    for (const auto& [name, value] : parts)
+        if (std::string r = kb::net::queryValueRefusal(*value); !r.empty())
+            return std::string("the ") + name + " is refused: " + r;
+    return {};
+}
+
+void TarvoDataConnector::Connect() {
+    if (webServiceUrl.empty()) {
+        say(kb::LogLevel::Info, "Remote configuration: no web service is configured, nothing fetched");
+        return;
+    }
+    updating = true;
+    if (const std::string refusal = configurationRefusal(); !refusal.empty()) {
+        currentStatus = "Connection error after0seconds: " + refusal;
+        say(kb::LogLevel::Error, currentStatus);
+        updating = false;
+        return;
+    }
+    const std::string address = webServiceUrl + "?ssid=" + spreadsheetId + "&sheet=" + worksheetName +
+                                "&pass=" + password + "&action=GetData";
+    if (debugMode)
+        say(kb::LogLevel::Info, "Connecting to webservice on " + webServiceUrl + "?ssid=" + spreadsheetId +
+                                    "&sheet=" + worksheetName + "&pass=" + "&action=GetData");
+    startSequence("GetData", GetData(address));
+}
+
+kb::Sequence TarvoDataConnector::GetData(std::string address) {
+    kb::net::RequestLimits limits;
+    limits.maxBodyBytes = kb::net::kConfigBodyLimit;
+    // The wait below gives up on game time; the transfer's own limit only ends a forgotten one.
+    limits.totalTimeoutMs = 120000;
+    std::shared_ptr<kb::net::HttpRequest> request = kb::net::http().get(address, limits);
+    float elapsed = 0.0f;
+    currentStatus = "Stablishing Connection... ";
+    while (!request->isDone()) {
+        elapsed += engine().time().deltaTime();
+        if (elapsed >= maxWaitTime) {
+            currentStatus = "Max wait time reached, connection aborted.";
+            say(kb::LogLevel::Info, currentStatus);
+            updating = false;
+            request->cancel("no answer in time");
+            break;
+        }
+        co_await kb::nextFrame();
+    }
+    if (request->isDone() && !request->failed() && request->error().empty()) {
+        readAnswer(request->body(), elapsed);
+        co_return;
+    }
+    currentStatus = "Connection error after" + kb::text::floatText(elapsed) + "seconds: " + request->error();
+    say(kb::LogLevel::Error, currentStatus);
+    updating = false;
+}
+
+void TarvoDataConnector::readAnswer(const std::string& body, float elapsed) {
+    say(kb::LogLevel::Info, kb::text::floatText(elapsed) + " : " + body);
+    currentStatus = "Connection stablished, parsing data...";
+    if (body == kIncorrectPasswordBody) {
+        currentStatus = "Connection error: Incorrect Password.";
+        say(kb::LogLevel::Error, currentStatus);
+        updating = false;
+        return;
+    }
+    std::optional<std::vector<kb::net::JsonValue>> rows = parseRows(body);
+    if (!rows) {
+        currentStatus = "Data error: could not parse retrieved data as json.";
+        say(kb::LogLevel::Error, currentStatus);
+        updating = false;
+        return;
+    }
+    ssObjects = std::move(*rows);
+    updating = false;
+    currentStatus = "Data Successfully Retrieved!";
+    LoadDataContainer(ssObjects);
+}
+
+std::optional<std::vector<kb::net::JsonValue>> TarvoDataConnector::parseRows(const std::string& body) {
+    const std::optional<kb::net::JsonValue> doc = kb::net::parseJson(body);
+    if (!doc || !doc->isArray()) return std::nullopt;
+    std::vector<kb::net::JsonValue> rows;
+    rows.reserve(doc->size());
+    for (std::size_t i = 0; i < doc->size(); ++i) {
+        kb::net::JsonValue row = doc->item(i);
+        if (!row.isObject()) return std::nullopt;
+        // A used member holding an array or an object is not a row of this service.
+        for (const char* name : kUsedMembers) {
+            const auto m = row.member(name);
+            if (m && (m->isArray() || m->isObject())) return std::nullopt;
+        }
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+void TarvoDataConnector::LoadDataContainer(const std::vector<kb::net::JsonValue>& rows) {
+    say(kb::LogLevel::Info, "Lenght count " + kb::text::whole(static_cast<std::int64_t>(rows.size())));
+    if (rows.empty()) return;
+    const std::string& package = state::buildConfig().packageId;
+    const kb::net::JsonValue* chosen = &rows.front();
+    for (const kb::net::JsonValue& row : rows) {
+        const std::optional<std::string> id = memberText(row, "bundleIdentifier");
+        if (id && *id == package) {
+            chosen = &row;
+            say(kb::LogLevel::Info, "cubdle identifier " + *id);
+            break;
+        }
+    }
+    const std::optional<std::string> links = memberText(*chosen, "MoreGamesLink");
+    const std::optional<std::string> images = memberText(*chosen, "moreGamesImageLink");
+    const std::optional<std::string> version = memberText(*chosen, "Version");
+    if (links && images && !links->empty() && !images->empty()) {
+        kb::prefs().setString("MoreGamesLinks", *links);
+        kb::prefs().setString("MoreGameImageLink", *images);
+    }
+    kb::prefs().setString("Version", version.value_or(""));
+    say(kb::LogLevel::Info, "version " + version.value_or(""));
+}
