@@ -72,8 +72,7 @@ Recording play(bool guidance) {
     };
     step();
     EXPECT_TRUE(until([&] { return level.mainCamera->activeInHierarchy(); }, 15.0));
-    const content::BusRouteBuild& route =
-        level.routes.at(static_cast<std::size_t>(gm->localLevel));
+    const content::BusRouteBuild& route = level.routes.at(static_cast<std::size_t>(gm->localLevel));
     auto* driver = bus->addComponent<kb::ScriptedDriver>();
     for (const auto& bayRef : route.bays) {
         ParkingManager& bay = bayRef.required();
