@@ -25,9 +25,9 @@ bench: build
 # The test suite under AddressSanitizer and UndefinedBehaviorSanitizer, in its own build folder.
 # Leaks inside the GL driver and SDL are suppressed (scripts/lsan.supp says which and why).
 ASAN_BUILD ?= build-asan
-# Alignment checks are off: with ASan's stack instrumentation g++ 12 checks a wrong `this` (the stack
-# frame magic) in some test bodies and reports a misaligned access that never happens.
-SANITIZE = -fsanitize=address,undefined -fno-sanitize=alignment -fno-sanitize-recover=all -fno-omit-frame-pointer
+# The vptr check is off: g++ 12 miscompiles calls through a member function pointer under it (together
+# with ASan at -O1 the call gets a stack slot for `this` and crashes); the other UB checks stay on.
+SANITIZE = -fsanitize=address,undefined -fno-sanitize=vptr -fno-sanitize-recover=all -fno-omit-frame-pointer
 test-asan: deps
 	@cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKB_BENCHMARKS=OFF \
 		-DCMAKE_CXX_FLAGS="-O1 $(SANITIZE)" -DCMAKE_EXE_LINKER_FLAGS="$(SANITIZE)" >/dev/null
