@@ -66,6 +66,12 @@ TEST_F(Guidance, EachLampStandsByItsOwnCornerOrEndAndLightsOnlyWithItsFlag) {
             EXPECT_NEAR(at.x, 0.0f, 1e-3f) << child->name();
         }
     }
+    // The minimap's pin lies on the marking, drawn only by the map.
+    const kb::GameObject& pin = guidance().mapPin.required();
+    EXPECT_TRUE(pin.activeInHierarchy());
+    EXPECT_TRUE(pin.getComponent<kb::MeshRenderer>()->mapOnly);
+    EXPECT_NEAR(glm::length(marking.inverseTransformPoint(pin.position()) * kb::Vec3{1, 0, 1}), 0.0f, 1e-3f);
+
     // The bus is far from the bay, so no trigger writes these flags but the test.
     for (int k = 0; k < ParkingGuidance::kLamps; ++k) {
         for (int j = 0; j < ParkingGuidance::kLamps; ++j) *flagOf(b, j) = j == k;
@@ -227,9 +233,9 @@ TEST_F(Guidance, GoalsCardStatesTheRouteAndTheCompletePanelSaysHowItWent) {
     // The card shows at the start with the route's own numbers, and goes on its own.
     kb::GameObject& card = widget("GoalsCard");
     LevelGoals& goals = only<LevelGoals>();
-    EXPECT_EQ(goals.goalsText->text,
-              "Serve " + std::to_string(route().bays.size()) +
-                  " stops\nCollect 300 points and 1 star\nUnder 15 hits, then the finish");
+    EXPECT_EQ(goals.goalsText->text, "Serve " + std::to_string(route().bays.size()) + " stops\nCollect " +
+                                         std::to_string(route().plan.scoreTarget) +
+                                         " points and 1 star\nUnder 15 hits, then the finish");
     ASSERT_TRUE(engine.runUntil([&] { return !card.activeSelf(); }, goals.cardSeconds, l1::kFrame));
 
     auto* v = bus().getComponent<vehicleScript>();
