@@ -142,7 +142,8 @@ ParkingManager& buildBay(kb::GameObject& route, levelHandler& handler, const Bus
     // The marking covers every pose in which all six flags can hold: off centre by the tolerances,
     // and turned as far as the corners allow.
     const kb::Vec2 half = admittedFootprint(halfW, halfL, mx, mz, b - kCornerHalf);
-    kb::GameObject& marking = *point(bay, "Marking", {c.x, kGroundY + 0.01f, c.z});
+    // Above the asphalt (its top is 2 cm up) and the road lines, so the marking is seen.
+    kb::GameObject& marking = *point(bay, "Marking", {c.x, kGroundY + 0.05f, c.z});
     auto* paint = marking.addComponent<kb::MeshRenderer>();
     paint->shape = kb::MeshShape::Plane;
     paint->size = {2.0f * half.x, 0.02f, 2.0f * half.y};
@@ -178,7 +179,7 @@ ParkingManager& buildBay(kb::GameObject& route, levelHandler& handler, const Bus
         auto* end = o->addComponent<TriggerFrontBack>();
         end->manager = manager;
         end->triggerType = type;
-        end->arrow = arrow(*o, {0.0f, kGroundY - midY + 0.03f, arrowZ});
+        end->arrow = arrow(*o, {0.0f, kGroundY - midY + 0.07f, arrowZ});  // on the marking
     };
     marker("FrontMarker", bus.noseCentre, bus.noseSize, TriggerType::Front, -2.0f);
     marker("BackMarker", bus.tailCentre, bus.tailSize, TriggerType::Back, 2.0f);

@@ -25,6 +25,7 @@ void buildLevelHud(GameplayBuild& build, GameManager& manager, int cashSlots, in
 // A button bound to the named operation, listed in the build by its object's name.
 kb::Button* makeHudButton(GameplayBuild& build, const std::string& name, kb::GameObject* parent,
                           const std::string& caption, kb::Vec2 size, kb::Color color, kb::Vec2 anchor,
-                          kb::Vec2 offset, const std::string& operation, kb::Binding action);
+                          kb::Vec2 offset, const std::string& operation, kb::Binding action,
+                          float fontSize = 21.0f);
 
 }  // namespace content

@@ -138,7 +138,7 @@ PickUpHud buildPickUpHud(kb::Engine& e, kb::GameObject& canvas) {
         ui::text(e, std::string(names[c]) + "Caption", root, captions[c], {90.0f, 20.0f}, ui::kCaption,
                  ui::kTopLeft, {columns[c], -24.0f});
         values[c] =
-            ui::text(e, names[c], root, "", {96.0f, 34.0f}, ui::kValue, ui::kTopLeft, {columns[c], -58.0f});
+            ui::text(e, names[c], root, "", {90.0f, 34.0f}, ui::kValue, ui::kTopLeft, {columns[c], -58.0f});
     }
     hud.gemsText = values[0];
     hud.starText = values[1];

@@ -2,52 +2,37 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "content/assets_dir.hpp"
+#include "content/boot_scene.hpp"
 #include "content/bus_route.hpp"
 #include "content/city_bus.hpp"
 #include "content/environment_look.hpp"
 #include "content/level_file.hpp"
 #include "content/level_fixture.hpp"
+#include "content/level_guidance.hpp"
+#include "content/level_menus.hpp"
+#include "content/menu_scene.hpp"
 #include "content/outbound_services.hpp"
 #include "content/pickups.hpp"
+#include "content/reward_panels.hpp"
 #include "content/street.hpp"
-#include "content/ui_style.hpp"
-#include "menus/scene_loading.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
-#include "platform/media/render_model.hpp"
-#include "platform/ui/widgets.hpp"
 
 namespace content {
-namespace {
-
-void buildStandInMenu(kb::Engine& e) {
-    kb::GameObject* camera = e.createObject("Main Camera");
-    camera->setTag("MainCamera");
-    camera->addComponent<kb::Camera>();
-    kb::GameObject* canvas = e.createObject("Canvas");
-    canvas->addComponent<kb::Canvas>();
-    canvas->addComponent<kb::RectTransform>()->size = ui::kCanvasSize;
-    ui::box(e, "Backdrop", canvas, ui::kCanvasSize, ui::kCard);
-    ui::text(e, "Title", canvas, "Kerbside", {480.0f, 80.0f}, {56.0f, ui::kAccent}, ui::kCentre,
-             {0.0f, 180.0f});
-    ui::text(e, "Subtitle", canvas, "Park at each stop, carry the passengers", {500.0f, 40.0f}, ui::kBody,
-             ui::kCentre, {0.0f, 110.0f});
-    kb::Button* play = ui::button(e, "Play", canvas, "Play", {260.0f, 70.0f}, ui::kAccent, ui::kCentre,
-                                  {0.0f, -40.0f}, 28.0f);
-    play->addListener("Play", play, [](kb::Button& b) { b.engine().loadScene(kGameplayScene); });
-}
-
-}  // namespace
 
 void registerScenes(kb::Engine& engine) {
     engine.scenes().add(kBootScene, [](kb::Engine& e) {
-        e.createObject("LoadLevel")->addComponent<LoadLevel>();
+        buildBootScene(e);
         addOutboundServices(e);
+        addAdsManager(e);
     });
-    // A stand-in menu until the real menus are built: a title and a way into the level.
-    engine.scenes().add("Menu", buildStandInMenu);
+    // The menu; the store, level selection, garage and prompts add their panels through its hooks.
+    MenuOptions menu;
+    addRewardPanels(menu);
+    registerMenuScene(engine, std::move(menu));
 
     // The level scenes: the package's drivable bus for every vehicle index, a layout per level file
     // with its route and street, then the pick-ups, HUD counters and intro. "gameplay" is the day
@@ -65,7 +50,11 @@ std::vector<LevelPlan> shippedLevelPlans(int mode) {
     return layoutPlans(set, std::max<int>(12, static_cast<int>(set.plans.size())));
 }
 
-GameplayOptions levelSceneOptions(std::vector<LevelPlan> plans, const std::string& scene) {
+GameplayOptions shippedGameplayOptions(bool guidance) {
+    return levelSceneOptions(shippedLevelPlans(), kGameplayScene, guidance);
+}
+
+GameplayOptions levelSceneOptions(std::vector<LevelPlan> plans, const std::string& scene, bool guidance) {
     GameplayOptions gameplay;
     gameplay.plans = std::move(plans);
     gameplay.environment =
@@ -73,8 +62,10 @@ GameplayOptions levelSceneOptions(std::vector<LevelPlan> plans, const std::strin
     gameplay.vehicleBuilder = buildCityBus;
     gameplay.layoutBuilders.push_back(addBusRoute);
     gameplay.layoutBuilders.push_back(addStreetScenery);
+    addLevelMenuContent(gameplay);
     addPickUpContent(gameplay);
     addEnvironmentLook(gameplay);
+    if (guidance) addLevelGuidance(gameplay);
     return gameplay;
 }
 

@@ -21,7 +21,11 @@ void registerScenes(kb::Engine& engine);
 // The layouts of a game mode from its level files, at least twelve (the built-in street fills in).
 std::vector<LevelPlan> shippedLevelPlans(int mode = 0);
 // Everything a level scene of that name is built with: its plans and its environment ("gameplay"
-// is "Day").
-GameplayOptions levelSceneOptions(std::vector<LevelPlan> plans, const std::string& scene);
+// is "Day"). Without `guidance` it has none of the player's aids (views, lamps, arrow, readouts,
+// goals), which must leave what the level does exactly as it is.
+GameplayOptions levelSceneOptions(std::vector<LevelPlan> plans, const std::string& scene,
+                                  bool guidance = true);
+// The shipped "gameplay" scene's options.
+GameplayOptions shippedGameplayOptions(bool guidance = true);
 
 }  // namespace content

@@ -18,6 +18,13 @@ BuildConfig defaults() {
     return config;
 }
 
+std::string trim(double v) {
+    std::string t = std::to_string(v);
+    t.erase(t.find_last_not_of('0') + 1);
+    if (!t.empty() && t.back() == '.') t.pop_back();
+    return t;
+}
+
 // Reads one string field; a missing key or a value of another kind keeps the default with one line.
 class FieldReader {
   public:
@@ -39,6 +46,24 @@ class FieldReader {
         field = leaf->text;
     }
 
+    // A number within [low, high]; anything else keeps the default with one line.
+    void number(const std::string& key, double& field, double low, double high) {
+        known_.insert(key);
+        const kb::JsonLeaf* leaf = file_.find(key);
+        if (!leaf) {
+            kb::log::warning("build configuration " + path_ + ": \"" + key +
+                             "\" is missing; using the built-in default");
+            return;
+        }
+        if (leaf->kind != kb::JsonLeaf::Kind::Number || !(leaf->number >= low && leaf->number <= high)) {
+            kb::log::error("build configuration " + path_ + ": \"" + key + "\" must be a number from " +
+                           trim(low) + " to " + trim(high) + ", not " + leaf->text +
+                           "; using the built-in default");
+            return;
+        }
+        field = leaf->number;
+    }
+
     bool object(const std::string& key) {
         known_.insert(key);
         const kb::JsonLeaf* leaf = file_.find(key);
@@ -56,11 +81,12 @@ class FieldReader {
     void reportUnknown() const {
         for (const auto& [key, leaf] : file_.values) {
             if (key.empty() || known_.count(key)) continue;
-            const std::size_t dot = key.find_first_of(".[");
-            if (dot != std::string::npos && !known_.count(key.substr(0, dot))) continue;
-            if (dot != std::string::npos &&
-                file_.find(key.substr(0, dot))->kind != kb::JsonLeaf::Kind::Object)
-                continue;
+            const std::size_t cut = key.find_last_of(".[");
+            const std::string parent = cut == std::string::npos ? "" : key.substr(0, cut);
+            // Inside an unknown key or a value of the wrong kind: that one is reported already.
+            if (!parent.empty() && !known_.count(parent)) continue;
+            const kb::JsonLeaf* p = file_.find(parent);
+            if (!p || p->kind != kb::JsonLeaf::Kind::Object) continue;
             kb::log::warning("build configuration " + path_ + ": unknown key \"" + key + "\" ignored");
         }
     }
@@ -103,6 +129,21 @@ BuildConfig loadBuildConfig(const std::string& path) {
             read.text("remote.spreadsheetId", config.remote.spreadsheetId);
             read.text("remote.worksheetName", config.remote.worksheetName);
             read.text("remote.password", config.remote.password);
+        }
+        if (read.object("houseAds")) {
+            kb::ads::HouseAdSettings& ads = config.houseAds;
+            const std::pair<const char*, kb::ads::HouseNetworkSettings*> networks[] = {
+                {"networkA", &ads.networkA}, {"networkB", &ads.networkB}, {"networkC", &ads.networkC}};
+            for (const auto& [name, network] : networks) {
+                const std::string key = std::string("houseAds.") + name;
+                if (!read.object(key)) continue;
+                read.number(key + ".loadSeconds", network->loadSeconds, 0, 3600);
+                read.number(key + ".fillRate", network->fillRate, 0, 1);
+            }
+            read.number("houseAds.rewardedVideoSeconds", ads.rewardedVideoSeconds, 1, 600);
+            read.number("houseAds.videoSeconds", ads.videoSeconds, 1, 600);
+            read.text("houseAds.promotionTitle", ads.promotionTitle);
+            read.text("houseAds.promotionText", ads.promotionText);
         }
         read.reportUnknown();
     }

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "platform/ads/house_ads.hpp"
+
 namespace state {
 
 struct RemoteService {  // the publisher's configuration web service
@@ -22,6 +24,8 @@ struct BuildConfig {
     std::string storeAddress;  // store page = storeAddress + "/store/apps/details?id=" + packageId
     std::string socialPageId;
     RemoteService remote;
+    // The desktop build's house ads: load times, fill rates, video lengths, promotion texts.
+    kb::ads::HouseAdSettings houseAds;
 };
 
 // Overrides the remote service's password from the file, so it need not sit in the shipped assets.

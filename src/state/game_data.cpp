@@ -26,20 +26,35 @@ std::string GameData::key(const char* prefix, int a, int b) {
     return prefix + std::to_string(a) + std::to_string(b);
 }
 
-int GameData::getCash() const {
-    return prefs().getInt("cash", 2500);
-}
-void GameData::setCash(int cash) {
-    prefs().setInt("cash", cash);
+namespace {
+constexpr const char* kCashKey = "cash";
+constexpr int kDefaultCash = 2500;
+
+void refreshCashDisplay() {
     if (CashDisplay* d = CashDisplay::current()) d->updateCash();
 }
+}  // namespace
+
+int GameData::getCash() const {
+    return prefs().getInt(kCashKey, kDefaultCash);
+}
+void GameData::setCash(int cash) {
+    prefs().setInt(kCashKey, cash);
+    refreshCashDisplay();
+}
+// Both go through updateInt: a store that has not read the saved balance yet adds the amount to it
+// once it has, instead of replacing it with one computed from the default.
 void GameData::addCash(int amount) {
-    setCash(state::addCash(getCash(), amount));
+    prefs().updateInt(kCashKey, kDefaultCash,
+                      [amount](int balance) { return state::addCash(balance, amount); });
+    refreshCashDisplay();
 }
 bool GameData::spendCash(int price) {
-    const std::optional<int> left = state::spendCash(getCash(), price);
-    if (!left) return false;
-    setCash(*left);
+    if (!state::spendCash(getCash(), price)) return false;
+    // Repeated on a saved balance that turns out smaller, the price takes it to 0, never below.
+    prefs().updateInt(kCashKey, kDefaultCash,
+                      [price](int balance) { return state::addCash(balance, -price); });
+    refreshCashDisplay();
     return true;
 }
 int GameData::GetMusic() const {

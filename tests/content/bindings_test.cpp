@@ -26,7 +26,9 @@ TEST_F(ShippedLevelTest, PressesAfterTheControllerIsDestroyedAreOneSceneErrorEac
     for (const auto& ref : level().buttons) {
         ASSERT_TRUE(ref);
         kb::Button& b = *ref;
-        if (b.gameObject().name() == "Continue") continue;  // bound to the tutorial, which stays
+        // Bound to the tutorial, the camera rig and the goals card, which stay.
+        const std::string& name = b.gameObject().name();
+        if (name == "Continue" || name == "CameraView" || name == "GoalsOk") continue;
         SCOPED_TRACE(b.gameObject().name());
         activateChain(b.gameObject());
         kb::LogCapture log;

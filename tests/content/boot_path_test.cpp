@@ -3,6 +3,7 @@
 
 #include "content/level_fixture.hpp"
 #include "content/scenes.hpp"
+#include "menus/scene_loading.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/store/memory_prefs.hpp"
 #include "state/global_constant.hpp"
@@ -11,6 +12,7 @@
 TEST(BootPath, BootLoadsTheMenuAfterThreeSecondsAndPlayStartsTheLevel) {
     kb::installPrefs(std::make_shared<kb::MemoryPrefs>());
     GlobalConstant::resetForTests();
+    LoadingGame_Manager::isDisplayed = false;
     kb::Engine engine;
     content::registerScenes(engine);
     engine.loadScene(0);
@@ -19,9 +21,14 @@ TEST(BootPath, BootLoadsTheMenuAfterThreeSecondsAndPlayStartsTheLevel) {
     engine.runFor(0.2);
     ASSERT_EQ(engine.activeSceneName(), "Menu");
 
-    kb::GameObject* play = engine.find("Canvas")->find("Play");
+    // The welcome overlay first, then Play on the menu under it; the loader takes a moment.
+    kb::GameObject* canvas = engine.find("Canvas");
+    kb::GameObject* welcome = canvas->find("LoadingGame_Manager/btnOverlayPlay");
+    ASSERT_NE(welcome, nullptr);
+    support::postClick(engine, *welcome->getComponent<kb::Button>());
+    engine.runFrames(2);
+    kb::GameObject* play = canvas->find("firstMenu/btnPlay");
     ASSERT_NE(play, nullptr);
     support::postClick(engine, *play->getComponent<kb::Button>());
-    engine.runFrames(3);
-    EXPECT_EQ(engine.activeSceneName(), content::kGameplayScene);
+    EXPECT_TRUE(engine.runUntil([&] { return engine.activeSceneName() == content::kGameplayScene; }, 3.0));
 }

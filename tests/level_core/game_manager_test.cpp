@@ -3,6 +3,7 @@
 
 #include <gmock/gmock.h>
 
+#include <climits>
 #include <set>
 #include <vector>
 
@@ -217,6 +218,15 @@ TEST_F(GameManagerTest, NoticeIsShownOncePerInstallationAndNotRestartedWhileShow
     gm().cashAnim(0, 240);
     balanceTexts();
     EXPECT_FALSE(gm().unlockBusInfo->activeSelf());
+}
+
+TEST_F(GameManagerTest, FareNearTheTopOfTheBalanceStopsAtTheLargestInt) {
+    kb::prefs().setInt("cash", INT_MAX - 100);
+    startLevel();
+    gm().cashAnim(0, 240);
+    balanceTexts();
+    EXPECT_EQ(kb::prefs().getInt("cash"), INT_MAX);
+    EXPECT_EQ(balanceText(), std::to_string(INT_MAX));
 }
 
 TEST_F(GameManagerTest, FaresCountingUpTogetherAllReachTheStore) {

@@ -26,7 +26,8 @@ class SqlitePrefsTest : public ::testing::Test {
     std::vector<std::filesystem::path> movedAside() const {
         std::vector<std::filesystem::path> out;
         for (const auto& entry : std::filesystem::directory_iterator(file.parent_path()))
-            if (entry.path().filename().string().starts_with("prefs.sqlite3.corrupt-"))
+            if (const auto name = entry.path().filename().string();
+                name.starts_with("prefs.sqlite3.corrupt-") && !name.ends_with("-wal"))
                 out.push_back(entry.path());
         return out;
     }
@@ -141,7 +142,6 @@ TEST_F(SqlitePrefsTest, UnreadableFileIsMovedAsideReportedAndReplaced) {
         {"text file", "cash=2500\nthis is not a database\n"},
         {"garbage", randomBytes(8192)},
         {"truncated", truncatedDatabase(dir.path / "cut.sqlite3")},
-        {"foreign table", foreignDatabase(dir.path / "foreign.sqlite3")},
     };
     for (const auto& [name, content] : cases) {
         SCOPED_TRACE(name);
@@ -159,10 +159,60 @@ TEST_F(SqlitePrefsTest, UnreadableFileIsMovedAsideReportedAndReplaced) {
             EXPECT_TRUE(readBytes(aside[0]) == content) << "the moved file was changed";
             EXPECT_TRUE(log.contains(LogLevel::Error, "moved it to '" + aside[0].string() + "'"));
             p.setInt("cash", 10);
+            // The fresh file is fine: later writes move nothing more aside.
+            EXPECT_TRUE(p.flush());
+            p.setInt("cash", 11);
+            EXPECT_TRUE(p.flush());
+            EXPECT_EQ(movedAside().size(), 1u);
         }
-        EXPECT_EQ(SqlitePrefs(file).getInt("cash"), 10);
+        EXPECT_EQ(SqlitePrefs(file).getInt("cash"), 11);
         EXPECT_EQ(log.count("cannot be read"), 1);
+        EXPECT_FALSE(log.contains("not an error"));
     }
+}
+
+// A database SQLite reads without fault is no damaged file, even when it is not of the form we write.
+TEST_F(SqlitePrefsTest, ReadableDatabaseOfAnotherFormIsLeftAsItIs) {
+    std::filesystem::create_directories(file.parent_path());
+    const std::string content = foreignDatabase(file);
+    LogCapture log;
+    {
+        SqlitePrefs p(file);
+        p.setInt("cash", 10);
+        EXPECT_FALSE(p.flush());
+        EXPECT_FALSE(p.loaded());
+    }
+    EXPECT_TRUE(movedAside().empty());
+    EXPECT_TRUE(readBytes(file) == content);
+    EXPECT_TRUE(log.contains(LogLevel::Error, "no such column"));
+    EXPECT_FALSE(log.contains("not an error"));
+}
+
+TEST_F(SqlitePrefsTest, OverLongValueIsRefusedLoggedAndKeepsItsSavedValue) {
+    SqlitePrefs p(file);
+    p.setMaxValueBytes(1000);
+    p.setString("MoreGamesLinks", "a,b");
+    p.setString("fresh", "x");
+    ASSERT_TRUE(p.flush());
+
+    LogCapture log;
+    p.setString("MoreGamesLinks", std::string(1001, 'l'));
+    p.setString("fresh", std::string(2000, 'f'));
+    p.setString("never", std::string(2000, 'n'));
+    p.setInt("cash", 5);
+    EXPECT_FALSE(p.flush()) << "a refused value is a failed flush";
+    EXPECT_TRUE(log.contains(LogLevel::Error, "'MoreGamesLinks'"));
+    EXPECT_TRUE(log.contains(LogLevel::Error, "'never'"));
+    EXPECT_EQ(p.getString("MoreGamesLinks"), "a,b");
+    EXPECT_EQ(p.getString("fresh"), "x");
+    EXPECT_FALSE(p.hasKey("never"));
+    EXPECT_FALSE(p.dirty()) << "a value that can never be written is not retried";
+
+    SqlitePrefs q(file);
+    EXPECT_EQ(q.getString("MoreGamesLinks"), "a,b");
+    EXPECT_EQ(q.getString("fresh"), "x");
+    EXPECT_FALSE(q.hasKey("never"));
+    EXPECT_EQ(q.getInt("cash"), 5) << "the other changes of the flush are written";
 }
 
 TEST_F(SqlitePrefsTest, FileThatCannotBeCreatedLeavesValuesInMemoryAndIsRetried) {

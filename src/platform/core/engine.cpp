@@ -305,6 +305,14 @@ void Engine::compactCallLists() {
 // ---------------------------------------------------------------- frame
 
 void Engine::frame(double realDeltaSeconds) {
+    if (suspensions_ > 0) {
+        auto inputs = std::move(inputs_);
+        inputs_.clear();
+        for (auto& input : inputs) guard(nullptr, "input", input);
+        for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->suspendedFrame(realDeltaSeconds);
+        removeMarked();
+        return;
+    }
     // The switch sits between frames, before this frame's times are fixed: a scene switched to counts
     // its waits and delayed calls exactly like one built before the very first frame.
     applySceneSwitch();
@@ -556,6 +564,15 @@ void Engine::addSystem(std::shared_ptr<EngineSystem> system) {
 
 void Engine::setApplicationPaused(bool paused) {
     for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->applicationPaused(paused);
+}
+
+void Engine::suspend() {
+    if (suspensions_++ == 0) setApplicationPaused(true);
+}
+
+void Engine::resume() {
+    if (suspensions_ == 0) return;
+    if (--suspensions_ == 0) setApplicationPaused(false);
 }
 
 void Engine::quit() {

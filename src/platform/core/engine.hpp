@@ -29,6 +29,8 @@ class EngineSystem {
     virtual void sceneLoaded() {}
     // The application is paused (true) or resumed, or is quitting.
     virtual void applicationPaused(bool /*paused*/) {}
+    // Each frame while the game is suspended (see Engine::suspend), with the real frame time.
+    virtual void suspendedFrame(double /*realDeltaSeconds*/) {}
     virtual void applicationQuitting() {}
 };
 
@@ -98,6 +100,12 @@ class Engine {
     T* system() const;
 
     void setApplicationPaused(bool paused);
+    // A full-screen ad holds the game as an app sent to the background is held: while any suspension
+    // is taken, a frame runs no game logic and moves no clock; it only delivers UI input (the ad's own
+    // buttons) and calls the systems' suspendedFrame(). Counted; the systems hear applicationPaused.
+    void suspend();
+    void resume();
+    bool suspended() const { return suspensions_ > 0; }
     void quit();
     bool quitRequested() const { return quitRequested_; }
 
@@ -177,6 +185,7 @@ class Engine {
     int building_ = 0;
     bool anyMarked_ = false;
     bool quitRequested_ = false;
+    int suspensions_ = 0;
     // Until the first per-frame pass of the current scene (or of the engine) has begun.
     bool firstFramePending_ = true;
     int sceneSerial_ = 0;

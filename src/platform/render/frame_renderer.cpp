@@ -7,6 +7,7 @@
 
 #include "platform/core/engine.hpp"
 #include "platform/media/render_model.hpp"
+#include "platform/vehicle/minimap.hpp"
 
 namespace kb::render {
 namespace {
@@ -56,6 +57,23 @@ Viewport insetViewport(int width, int height) {
     return {width - margin - side, height - margin - side - height / 12, side, side};
 }
 
+std::optional<Viewport> frameViewport(const std::vector<UiNode>& layout, const Canvas& surface, int height) {
+    const auto* map = surface.gameObject().getComponent<Minimap>();
+    const GameObject* frame = map ? map->frame.get() : nullptr;
+    if (!frame) return std::nullopt;
+    for (const UiNode& node : layout) {
+        if (node.object != frame) continue;
+        const auto c = screenCorners(node);
+        const float left = std::min(c[0].x, c[2].x), right = std::max(c[0].x, c[2].x);
+        const float top = std::min(c[0].y, c[2].y), bottom = std::max(c[0].y, c[2].y);
+        // Window pixels have y down; GL viewports have it up.
+        return Viewport{static_cast<int>(std::lround(left)), height - static_cast<int>(std::lround(bottom)),
+                        static_cast<int>(std::lround(right - left)),
+                        static_cast<int>(std::lround(bottom - top))};
+    }
+    return std::nullopt;
+}
+
 Viewport fitAspect(int width, int height, float aspect) {
     if (aspect <= 0.0f || width <= 0 || height <= 0) return {0, 0, width, height};
     const float windowAspect = static_cast<float>(width) / static_cast<float>(height);
@@ -76,11 +94,14 @@ void FrameRenderer::draw(const Engine& engine, int width, int height, const Butt
     const std::vector<CameraView> views = camerasToDraw(engine);
     clearRect({0, 0, width, height}, kNoCamera);
 
+    // Laid out first: an inset camera may draw into a widget's rectangle.
+    layout_ = layoutCanvases(engine, Vec2{static_cast<float>(width), static_cast<float>(height)});
     if (!views.empty()) meshes_.gather(engine);
     bool first = true;
     for (const CameraView& v : views) {
         if (v.surface) {
-            const Viewport inset = insetViewport(width, height);
+            const Viewport inset =
+                frameViewport(layout_, *v.surface, height).value_or(insetViewport(width, height));
             const int border = std::max(2, width / 270);
             clearRect(
                 {inset.x - border, inset.y - border, inset.width + 2 * border, inset.height + 2 * border},
@@ -103,7 +124,6 @@ void FrameRenderer::draw(const Engine& engine, int width, int height, const Butt
                      static_cast<float>(view.width) / static_cast<float>(std::max(view.height, 1)));
     }
 
-    layout_ = layoutCanvases(engine, Vec2{static_cast<float>(width), static_cast<float>(height)});
     ui_.draw(layout_, Vec2{static_cast<float>(width), static_cast<float>(height)}, pressed);
 }
 

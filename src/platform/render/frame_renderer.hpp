@@ -3,9 +3,10 @@
 //
 // Cameras draw by depth, lower first, each over the last with a fresh depth buffer, at their own aspect
 // (bars fill the rest of a window of another shape). A camera that
-// belongs to a canvas's object tree (the minimap's) draws into an inset at the top right, and only
-// while that canvas is on: the canvas is its drawing surface.
+// belongs to a canvas's object tree (the minimap's) draws into its minimap's frame widget (else an inset
+// at the top right), and only while that canvas is on: the canvas is its drawing surface.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,8 @@ struct CameraView {
 std::vector<CameraView> camerasToDraw(const Engine& engine);
 // Where an inset camera draws, in GL pixels of a window of that size.
 Viewport insetViewport(int width, int height);
+// The rectangle of the surface's minimap frame in GL pixels, when it has one and it is laid out.
+std::optional<Viewport> frameViewport(const std::vector<UiNode>& layout, const Canvas& surface, int height);
 // The largest centred part of the window with that aspect (width / height); the whole window for none.
 Viewport fitAspect(int width, int height, float aspect);
 

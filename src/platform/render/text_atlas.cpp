@@ -22,8 +22,8 @@ struct CodeRange {
     char32_t first;
     int count;
 };
-constexpr CodeRange kRanges[] = {{0x20, 95},  {0xA0, 96},   {0x2010, 24}, {0x20AC, 1},
-                                 {0x2190, 4}, {0x25A0, 48}, {0x2605, 1},  {0x2713, 1}};
+constexpr CodeRange kRanges[] = {{0x20, 95},   {0xA0, 96},  {0x2010, 24}, {0x20AC, 1}, {0x2190, 4},
+                                 {0x25A0, 48}, {0x2605, 1}, {0x2713, 1},  {0x2715, 1}};
 
 constexpr std::size_t kMaxFaces = 12;
 constexpr int kMinPixels = 6;

@@ -79,6 +79,11 @@ void MemoryPrefs::deleteKey(std::string_view key) {
     changed(key);
 }
 
+void MemoryPrefs::updateInt(std::string_view key, std::int32_t fallback,
+                            const std::function<std::int32_t(std::int32_t)>& step) {
+    setInt(key, step(getInt(key, fallback)));
+}
+
 void MemoryPrefs::deleteAll() {
     values_.clear();
     cleared();

@@ -21,6 +21,8 @@ class MemoryPrefs : public PrefStore {
     bool hasKey(std::string_view key) const override;
     void deleteKey(std::string_view key) override;
     void deleteAll() override;
+    void updateInt(std::string_view key, std::int32_t fallback,
+                   const std::function<std::int32_t(std::int32_t)>& step) override;
 
     const std::map<std::string, PrefValue, std::less<>>& values() const { return values_; }
 

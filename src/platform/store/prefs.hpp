@@ -2,6 +2,7 @@
 // The preference store: 32-bit ints, 32-bit floats and strings under case-sensitive keys.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -22,8 +23,13 @@ class PrefStore {
     virtual bool hasKey(std::string_view key) const = 0;
     virtual void deleteKey(std::string_view key) = 0;
     virtual void deleteAll() = 0;
-    // Writes what changed to the device, if it keeps anything there.
-    virtual void flush() {}
+    // Replaces an int with step(current) in one go, for values the game changes by an amount (cash).
+    // A store that has not read its saved values yet keeps the step and repeats it on the saved value
+    // once it has, so neither the change nor the saved value is lost.
+    virtual void updateInt(std::string_view key, std::int32_t fallback,
+                           const std::function<std::int32_t(std::int32_t)>& step) = 0;
+    // Writes what changed to the device, if it keeps anything there; false when something could not be.
+    virtual bool flush() { return true; }
 };
 
 // The store of this process. Until one is installed it is an in-memory store.

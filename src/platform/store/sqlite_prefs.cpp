@@ -1,8 +1,12 @@
 #include "platform/store/sqlite_prefs.hpp"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
+#include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <ctime>
 #include <limits>
 
@@ -26,13 +30,21 @@ bool isCorruption(int rc) {
     return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
 }
 
-// Errors that say the file is not a database we can use, as opposed to one we cannot reach right now
-// (busy, locked, read-only, out of memory or disk): only the first kind is moved aside.
-bool isUnreadable(int rc) {
+bool isBusy(int rc) {
     const int primary = rc & 0xff;
-    return isCorruption(rc) || primary == SQLITE_ERROR || primary == SQLITE_CANTOPEN ||
-           primary == SQLITE_FORMAT || primary == SQLITE_RANGE || primary == SQLITE_MISMATCH ||
-           primary == SQLITE_SCHEMA;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
+// A value SQLite will not take however often it is tried; the other values of the flush still go.
+bool isRefusal(int rc) {
+    const int primary = rc & 0xff;
+    return primary == SQLITE_TOOBIG || primary == SQLITE_RANGE;
+}
+
+// The reason, taken while it is still there: finalising the failed statement would reset it.
+int failure(sqlite3* db, int rc, std::string& why) {
+    if (why.empty()) why = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    return rc;
 }
 
 std::string quoted(const std::filesystem::path& p) {
@@ -53,10 +65,13 @@ std::filesystem::path withSuffix(std::filesystem::path p, const std::string& suf
     return p;
 }
 
-int stepOnce(sqlite3_stmt* s) {
-    const int rc = sqlite3_step(s);
-    sqlite3_reset(s);
+int stepOnce(sqlite3_stmt* s, std::string& why) {
+    int rc = sqlite3_step(s);
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW) failure(sqlite3_db_handle(s), rc, why);
+    const int reset = sqlite3_reset(s);
     sqlite3_clear_bindings(s);
+    if ((rc == SQLITE_DONE || rc == SQLITE_ROW) && reset != SQLITE_OK)
+        rc = failure(sqlite3_db_handle(s), reset, why);
     return rc;
 }
 
@@ -102,9 +117,9 @@ int prepare(sqlite3* db, const char* sql, sqlite3_stmt** out) {
 int checkIntegrity(sqlite3* db, std::string& why) {
     Statement check;
     int rc = prepare(db, "PRAGMA quick_check", &check.s);
-    if (rc != SQLITE_OK) return rc;
+    if (rc != SQLITE_OK) return failure(db, rc, why);
     rc = sqlite3_step(check.s);
-    if (rc != SQLITE_ROW) return rc;
+    if (rc != SQLITE_ROW) return failure(db, rc, why);
     const auto* first = reinterpret_cast<const char*>(sqlite3_column_text(check.s, 0));
     const std::string verdict = first ? first : "";
     if (verdict == "ok") return SQLITE_OK;
@@ -119,17 +134,18 @@ struct LoadReport {
     std::string firstSkipped;
 };
 
-int loadValues(sqlite3* db, StoredValues& out, LoadReport& report) {
+int loadValues(sqlite3* db, StoredValues& out, LoadReport& report, std::string& why) {
     Statement table;
     int rc = prepare(db, "SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = 'prefs'", &table.s);
-    if (rc != SQLITE_OK) return rc;
+    if (rc != SQLITE_OK) return failure(db, rc, why);
     rc = sqlite3_step(table.s);
     if (rc == SQLITE_DONE) return SQLITE_OK;  // a new file
-    if (rc != SQLITE_ROW) return rc;
+    if (rc != SQLITE_ROW) return failure(db, rc, why);
 
-    // A table of that name with other columns fails here, and the file is not ours.
+    // A table of that name with other columns fails here: a database, but not one we can use.
     Statement rows;
-    if ((rc = prepare(db, "SELECT key, type, value FROM prefs", &rows.s)) != SQLITE_OK) return rc;
+    if ((rc = prepare(db, "SELECT key, type, value FROM prefs", &rows.s)) != SQLITE_OK)
+        return failure(db, rc, why);
     while ((rc = sqlite3_step(rows.s)) == SQLITE_ROW) {
         const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(rows.s, 0));
         auto value = readValue(rows.s);
@@ -140,13 +156,80 @@ int loadValues(sqlite3* db, StoredValues& out, LoadReport& report) {
             report.firstSkipped = key ? key : "";
         }
     }
-    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+    return rc == SQLITE_DONE ? SQLITE_OK : failure(db, rc, why);
+}
+
+void reportSkipped(const LoadReport& report, const std::filesystem::path& file) {
+    if (report.skipped > 0)
+        log::warning("prefs: ignored " + std::to_string(report.skipped) +
+                     " stored value(s) of an unknown form in " + quoted(file) + " (first: '" +
+                     report.firstSkipped + "'); they read as defaults");
+}
+
+// Everything the file holds, checked first: reading the whole file is what finds out whether it is a
+// database at all.
+int readAll(sqlite3* db, StoredValues& out, LoadReport& report, std::string& why) {
+    const int rc = checkIntegrity(db, why);
+    return rc != SQLITE_OK ? rc : loadValues(db, out, report, why);
+}
+
+bool walWaiting(const std::filesystem::path& file) {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(withSuffix(file, "-wal"), ec);
+    return !ec && size > 0;
+}
+
+std::string fileUri(const std::filesystem::path& file, const char* query) {
+    std::string out = "file:";
+    for (const unsigned char ch : file.string()) {
+        if (std::isalnum(ch) || ch == '/' || ch == '-' || ch == '_' || ch == '.' || ch == '~') {
+            out += static_cast<char>(ch);
+        } else {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%%%02X", ch);
+            out += hex;
+        }
+    }
+    return out + "?" + query;
+}
+
+// Reads the file without changing it (or only checks it, with no `out`). With no write-ahead log
+// waiting to be replayed the file alone is the whole truth, and it is read as immutable: that leaves
+// no shared-memory file behind, which a later writer could only open read-only.
+int readOnly(const std::filesystem::path& file, StoredValues* out, LoadReport& report, std::string& why) {
+    sqlite3* db = nullptr;
+    const char* query = walWaiting(file) ? "mode=ro" : "immutable=1";
+    int rc =
+        sqlite3_open_v2(fileUri(file, query).c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_extended_result_codes(db, 1);
+        sqlite3_busy_timeout(db, kOpenBusyMs);
+        StoredValues values;
+        rc = out ? readAll(db, values, report, why) : checkIntegrity(db, why);
+        if (rc == SQLITE_OK && out) *out = std::move(values);
+    } else {
+        failure(db, rc, why);
+    }
+    sqlite3_close_v2(db);
+    return rc;
+}
+
+// What SQLite says of the file when only reading it: damaged or not a database, or something else.
+bool confirmedDamaged(const std::filesystem::path& file, std::string& why) {
+    LoadReport ignored;
+    std::string check;
+    const int rc = readOnly(file, nullptr, ignored, check);
+    if (!isCorruption(rc)) {
+        why += "; reading it alone gives: " + (rc == SQLITE_OK ? std::string("no fault") : check);
+        return false;
+    }
+    return true;
 }
 
 // WAL with synchronous=NORMAL: a commit survives a crash of the process without waiting for the disk,
 // and a power cut can only lose the last commits, never the file. Where WAL is not possible (no shared
 // memory, a read-only file) the rollback journal with full syncs is as safe, only slower.
-int useSafeJournal(sqlite3* db) {
+int useSafeJournal(sqlite3* db, std::string& why) {
     std::string journal;
     {
         Statement mode;
@@ -155,14 +238,38 @@ int useSafeJournal(sqlite3* db) {
             if (const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(mode.s, 0)))
                 journal = text;
         }
-        if (isCorruption(rc)) return rc;
+        if (isCorruption(rc)) return failure(db, rc, why);
     }
     sqlite3_exec(db, journal == "wal" ? "PRAGMA synchronous=NORMAL" : "PRAGMA synchronous=FULL", nullptr,
                  nullptr, nullptr);
-    return sqlite3_exec(db,
-                        "CREATE TABLE IF NOT EXISTS prefs("
-                        "key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value) WITHOUT ROWID",
-                        nullptr, nullptr, nullptr);
+    const int rc = sqlite3_exec(db,
+                                "CREATE TABLE IF NOT EXISTS prefs("
+                                "key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value) WITHOUT ROWID",
+                                nullptr, nullptr, nullptr);
+    return rc == SQLITE_OK ? rc : failure(db, rc, why);
+}
+
+int bindText(sqlite3_stmt* s, int column, const std::string& text) {
+    return sqlite3_bind_text64(s, column, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8);
+}
+
+int bindValue(sqlite3_stmt* s, const PrefValue& value) {
+    if (const auto* i = std::get_if<std::int32_t>(&value)) {
+        const int rc = sqlite3_bind_int(s, 2, kInt);
+        return rc != SQLITE_OK ? rc : sqlite3_bind_int(s, 3, *i);
+    }
+    if (const auto* f = std::get_if<float>(&value)) {
+        const int rc = sqlite3_bind_int(s, 2, kFloat);
+        return rc != SQLITE_OK ? rc : sqlite3_bind_double(s, 3, static_cast<double>(*f));
+    }
+    const int rc = sqlite3_bind_int(s, 2, kString);
+    return rc != SQLITE_OK ? rc : bindText(s, 3, std::get<std::string>(value));
+}
+
+std::string keyList(const std::vector<std::string>& keys) {
+    std::string out;
+    for (const auto& k : keys) out += (out.empty() ? "'" : ", '") + k + "'";
+    return out;
 }
 
 }  // namespace
@@ -175,16 +282,18 @@ struct SqlitePrefs::Connection {
     sqlite3_stmt* upsert = nullptr;
     sqlite3_stmt* remove = nullptr;
     sqlite3_stmt* removeAll = nullptr;
+    sqlite3_stmt* select = nullptr;
 
     Connection() = default;
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
     ~Connection() {
-        for (sqlite3_stmt* s : {begin, commit, rollback, upsert, remove, removeAll}) sqlite3_finalize(s);
+        for (sqlite3_stmt* s : {begin, commit, rollback, upsert, remove, removeAll, select})
+            sqlite3_finalize(s);
         sqlite3_close_v2(db);
     }
 
-    int prepareWrites() {
+    int prepareWrites(std::string& why) {
         int rc = prepare(db, "BEGIN IMMEDIATE", &begin);
         if (rc == SQLITE_OK) rc = prepare(db, "COMMIT", &commit);
         if (rc == SQLITE_OK) rc = prepare(db, "ROLLBACK", &rollback);
@@ -195,24 +304,45 @@ struct SqlitePrefs::Connection {
                          &upsert);
         if (rc == SQLITE_OK) rc = prepare(db, "DELETE FROM prefs WHERE key = ?1", &remove);
         if (rc == SQLITE_OK) rc = prepare(db, "DELETE FROM prefs", &removeAll);
-        return rc;
+        if (rc == SQLITE_OK) rc = prepare(db, "SELECT key, type, value FROM prefs WHERE key = ?1", &select);
+        return rc == SQLITE_OK ? rc : failure(db, rc, why);
     }
     std::string error() const { return sqlite3_errmsg(db); }
+
+    // What the file holds under `key` now: none when it holds nothing there, or cannot be read.
+    std::optional<std::optional<PrefValue>> stored(const std::string& key) {
+        std::optional<std::optional<PrefValue>> out;
+        if (bindText(select, 1, key) == SQLITE_OK) {
+            const int rc = sqlite3_step(select);
+            if (rc == SQLITE_ROW) out.emplace(readValue(select));
+            if (rc == SQLITE_DONE) out.emplace(std::nullopt);
+        }
+        sqlite3_reset(select);
+        sqlite3_clear_bindings(select);
+        return out;
+    }
 };
 
 SqlitePrefs::SqlitePrefs(std::filesystem::path file) : file_(std::move(file)) {
     std::string why;
-    if (!connect(why))
-        log::error("prefs: cannot open " + quoted(file_) + " (" + why +
-                   "); the game goes on with default values and tries again when something changes");
+    if (connect(why) || loaded_) return;
+    log::error("prefs: cannot open " + quoted(file_) + " (" + why +
+               "); the saved progress cannot be read yet, so the game shows default values and progress is "
+               "not being saved; it tries again in a moment and leaves the file as it is");
 }
 
 SqlitePrefs::~SqlitePrefs() {
     if (dirty()) flush();
 }
 
+void SqlitePrefs::setMaxValueBytes(int bytes) {
+    maxValueBytes_ = bytes;
+    if (db_ && bytes >= 0) sqlite3_limit(db_->db, SQLITE_LIMIT_LENGTH, bytes);
+}
+
 SqlitePrefs::Opened SqlitePrefs::open(std::string& why) {
     db_.reset();
+    why.clear();
     std::error_code ec;
     if (file_.has_parent_path()) std::filesystem::create_directories(file_.parent_path(), ec);
     if (ec) {
@@ -220,48 +350,85 @@ SqlitePrefs::Opened SqlitePrefs::open(std::string& why) {
         return Opened::Unavailable;
     }
 
-    auto c = std::make_unique<Connection>();
-    int rc = sqlite3_open_v2(file_.c_str(), &c->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    if (rc != SQLITE_OK) {
-        why = c->db ? c->error() : sqlite3_errstr(rc);
-        // Nothing to move aside when the file is not there: the directory is the problem.
-        return std::filesystem::exists(file_, ec) ? Opened::Unreadable : Opened::Unavailable;
-    }
-    sqlite3_extended_result_codes(c->db, 1);
-    sqlite3_busy_timeout(c->db, kOpenBusyMs);
-    auto failed = [&](int code) {
-        if (why.empty()) why = c->error();
-        return isUnreadable(code) ? Opened::Unreadable : Opened::Unavailable;
-    };
-
     // Nothing may change the file before it is known to be ours: it could be moved aside yet.
+    auto c = std::make_unique<Connection>();
     StoredValues stored;
     LoadReport report;
-    why.clear();
-    if ((rc = checkIntegrity(c->db, why)) != SQLITE_OK) return failed(rc);
-    if ((rc = loadValues(c->db, stored, report)) != SQLITE_OK) return failed(rc);
-    if ((rc = useSafeJournal(c->db)) != SQLITE_OK) return failed(rc);
-    if ((rc = c->prepareWrites()) != SQLITE_OK) return failed(rc);
-    sqlite3_busy_timeout(c->db, kWriteBusyMs);
+    // Opened for writing, a write-protected file would open read-only without a word and leave a
+    // shared-memory file as protected as itself, which keeps later writers read-only too.
+    const bool exists = std::filesystem::exists(file_, ec);
+    int rc = SQLITE_READONLY;
+    if (exists && faccessat(AT_FDCWD, file_.c_str(), W_OK, AT_EACCESS) != 0) {
+        why = "the file is read-only";
+    } else if ((rc = sqlite3_open_v2(file_.c_str(), &c->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                                     nullptr)) == SQLITE_OK) {
+        sqlite3_extended_result_codes(c->db, 1);
+        sqlite3_busy_timeout(c->db, kOpenBusyMs);
+        rc = readAll(c->db, stored, report, why);
+        if (rc == SQLITE_OK) rc = useSafeJournal(c->db, why);
+        if (rc == SQLITE_OK) rc = c->prepareWrites(why);
+        if (rc == SQLITE_OK && sqlite3_db_readonly(c->db, "main") == 1) {
+            rc = SQLITE_READONLY;
+            why = "the file is read-only";
+        }
+    } else {
+        failure(c->db, rc, why);
+    }
 
-    if (report.skipped > 0)
-        log::warning("prefs: ignored " + std::to_string(report.skipped) +
-                     " stored value(s) of an unknown form in " + quoted(file_) + " (first: '" +
-                     report.firstSkipped + "'); they read as defaults");
-    db_ = std::move(c);
-    adopt(stored);
-    return Opened::Ok;
+    if (rc == SQLITE_OK) {
+        sqlite3_busy_timeout(c->db, kWriteBusyMs);
+        if (maxValueBytes_ >= 0) sqlite3_limit(c->db, SQLITE_LIMIT_LENGTH, maxValueBytes_);
+        db_ = std::move(c);
+        reportSkipped(report, file_);
+        adopt(std::move(stored));
+        return Opened::Ok;
+    }
+    c.reset();
+    if (isCorruption(rc)) return confirmedDamaged(file_, why) ? Opened::Damaged : Opened::Unavailable;
+    // Another process is writing: reading now would wait as long again. Nothing there to read, or read
+    // already: only the writing is missing.
+    if (isBusy(rc) || loaded_ || !exists) return Opened::Unavailable;
+
+    // Only writing may be what fails (permission, a read-only folder or disk, a full disk): the saved
+    // values can still be shown.
+    std::string readWhy;
+    stored.clear();
+    const int ro = readOnly(file_, &stored, report, readWhy);
+    if (ro == SQLITE_OK) {
+        reportSkipped(report, file_);
+        adopt(std::move(stored));
+        return Opened::ReadOnly;
+    }
+    if (isCorruption(ro)) {
+        why = readWhy;
+        return Opened::Damaged;
+    }
+    why += "; reading it alone gives: " + readWhy;
+    return Opened::Unavailable;
 }
 
 bool SqlitePrefs::connect(std::string& why) {
-    const Opened result = open(why);
-    if (result == Opened::Ok) return true;
-    if (result == Opened::Unavailable) return false;
-    if (!moveAside(why, "the game goes on with default values")) return false;
-    if (open(why) != Opened::Ok) return false;
-    // Whatever is already in memory belongs in the fresh file.
-    markAllDirty();
-    return true;
+    Opened result = open(why);
+    if (result == Opened::Damaged) {
+        // Once per run: a fresh file found damaged again is a fault of the device, not of this file.
+        if (movedAside_) {
+            why += "; a damaged file was moved aside already, this one is left as it is";
+            return false;
+        }
+        if (!moveAside(why, "the game goes on with the values it has")) return false;
+        movedAside_ = true;
+        result = open(why);
+        // Whatever is already in memory belongs in the fresh file.
+        if (result == Opened::Ok) markAllDirty();
+    }
+    if (result == Opened::ReadOnly && !reportedReadOnly_) {
+        reportedReadOnly_ = true;
+        log::warning("prefs: " + quoted(file_) + " can only be read (" + why +
+                     "); the saved progress is shown, but progress will not be saved until the file can be "
+                     "written again");
+    }
+    if (result == Opened::Ok) reportedReadOnly_ = false;
+    return result == Opened::Ok;
 }
 
 bool SqlitePrefs::moveAside(const std::string& why, const std::string& outcome) {
@@ -289,11 +456,48 @@ bool SqlitePrefs::moveAside(const std::string& why, const std::string& outcome) 
     return true;
 }
 
-void SqlitePrefs::adopt(const std::map<std::string, PrefValue, std::less<>>& stored) {
-    // On a late connect, what the game changed meanwhile wins over what the file holds.
-    if (clearPending_) return;
-    for (const auto& [key, value] : stored)
-        if (!dirtyKeys_.contains(key)) values_.emplace(key, value);
+void SqlitePrefs::adopt(std::map<std::string, PrefValue, std::less<>> stored) {
+    if (loaded_) return;  // what is in memory came from the file and the player's changes since
+    loaded_ = true;
+    // A delete-all made meanwhile is the player's own: the file is emptied by the next write.
+    if (clearPending_) {
+        pendingSteps_.clear();
+        setBeforeLoad_.clear();
+        return;
+    }
+
+    std::set<std::string, std::less<>> touched = dirtyKeys_;
+    for (const auto& entry : pendingSteps_) touched.insert(entry.first);
+    std::vector<std::string> kept, stepped;
+    for (const std::string& key : touched) {
+        const auto saved = stored.find(key);
+        if (saved == stored.end()) {
+            // The file has nothing there: what the game wrote stands.
+            if (auto mine = values_.find(key); mine != values_.end()) stored.insert(*mine);
+            continue;
+        }
+        const auto steps = pendingSteps_.find(key);
+        const auto* base = std::get_if<std::int32_t>(&saved->second);
+        if (steps != pendingSteps_.end() && base && !setBeforeLoad_.contains(key)) {
+            std::int32_t value = *base;
+            for (const Step& step : steps->second) value = step(value);
+            saved->second = value;
+            dirtyKeys_.insert(key);
+            stepped.push_back(key);
+        } else {
+            dirtyKeys_.erase(key);
+            kept.push_back(key);
+        }
+    }
+    values_ = std::move(stored);
+    pendingSteps_.clear();
+    setBeforeLoad_.clear();
+    if (!stepped.empty())
+        log::info("prefs: the changes to " + keyList(stepped) +
+                  " made before the saved progress could be read are added to the saved values");
+    if (!kept.empty())
+        log::warning("prefs: kept the saved value of " + keyList(kept) + " in " + quoted(file_) +
+                     "; the game had changed them from defaults before the saved progress could be read");
 }
 
 void SqlitePrefs::markAllDirty() {
@@ -302,18 +506,29 @@ void SqlitePrefs::markAllDirty() {
 
 void SqlitePrefs::changed(std::string_view key) {
     dirtyKeys_.emplace(key);
+    if (!loaded_ && !inUpdate_) setBeforeLoad_.emplace(key);
 }
 
 void SqlitePrefs::cleared() {
     dirtyKeys_.clear();
     clearPending_ = true;
+    pendingSteps_.clear();
+    setBeforeLoad_.clear();
 }
 
-int SqlitePrefs::write(std::string& why) {
+void SqlitePrefs::updateInt(std::string_view key, std::int32_t fallback, const Step& step) {
+    inUpdate_ = true;
+    MemoryPrefs::updateInt(key, fallback, step);
+    inUpdate_ = false;
+    if (!loaded_ && !clearPending_) pendingSteps_[std::string(key)].push_back(step);
+}
+
+int SqlitePrefs::write(std::string& why, std::vector<std::string>& refused) {
     Connection& c = *db_;
     auto fail = [&](int rc) {
-        why = c.error();
-        if (!sqlite3_get_autocommit(c.db)) stepOnce(c.rollback);
+        if (why.empty()) why = c.error();
+        std::string ignored;
+        if (!sqlite3_get_autocommit(c.db)) stepOnce(c.rollback, ignored);
         return rc;
     };
 
@@ -323,63 +538,98 @@ int SqlitePrefs::write(std::string& why) {
         why = "the file was removed or renamed";
         return SQLITE_READONLY_DBMOVED;
     }
-    int rc = stepOnce(c.begin);
+    int rc = stepOnce(c.begin, why);
     if (rc != SQLITE_DONE) return fail(rc);
-    if (clearPending_ && (rc = stepOnce(c.removeAll)) != SQLITE_DONE) return fail(rc);
+    if (clearPending_ && (rc = stepOnce(c.removeAll, why)) != SQLITE_DONE) return fail(rc);
+    std::string refusal;
     for (const std::string& key : dirtyKeys_) {
         const auto it = values_.find(key);
         sqlite3_stmt* s = it == values_.end() ? c.remove : c.upsert;
-        sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-        if (it != values_.end()) {
-            if (const auto* i = std::get_if<std::int32_t>(&it->second)) {
-                sqlite3_bind_int(s, 2, kInt);
-                sqlite3_bind_int(s, 3, *i);
-            } else if (const auto* f = std::get_if<float>(&it->second)) {
-                sqlite3_bind_int(s, 2, kFloat);
-                sqlite3_bind_double(s, 3, static_cast<double>(*f));
+        rc = bindText(s, 1, key);
+        if (rc == SQLITE_OK && it != values_.end()) rc = bindValue(s, it->second);
+        if (rc == SQLITE_OK) {
+            rc = stepOnce(s, why);
+        } else {
+            failure(c.db, rc, why);
+            sqlite3_reset(s);
+            sqlite3_clear_bindings(s);
+        }
+        if (rc == SQLITE_DONE) continue;
+        if (!isRefusal(rc)) return fail(rc);
+        refused.push_back(key);
+        refusal = why;
+        why.clear();
+    }
+    if ((rc = stepOnce(c.commit, why)) != SQLITE_DONE) return fail(rc);
+
+    // A refused value keeps what the file holds, for the game as well.
+    for (const std::string& key : refused) {
+        if (const auto held = c.stored(key)) {
+            if (*held) {
+                values_.insert_or_assign(key, **held);
             } else {
-                const auto& text = std::get<std::string>(it->second);
-                sqlite3_bind_int(s, 2, kString);
-                sqlite3_bind_text(s, 3, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+                values_.erase(key);
             }
         }
-        if ((rc = stepOnce(s)) != SQLITE_DONE) return fail(rc);
+        log::error("prefs: the value of '" + key + "' cannot be written to " + quoted(file_) + " (" +
+                   refusal + "); '" + key + "' keeps its saved value");
     }
-    if ((rc = stepOnce(c.commit)) != SQLITE_DONE) return fail(rc);
     return SQLITE_OK;
 }
 
 bool SqlitePrefs::replaceFile(int rc, const std::string& why) {
-    const bool corrupt = isCorruption(rc);
-    if (!corrupt && rc != SQLITE_READONLY_DBMOVED) return false;
+    const bool damaged = isCorruption(rc);
+    if (!damaged && rc != SQLITE_READONLY_DBMOVED) return false;
     db_.reset();
-    if (corrupt && !moveAside(why, "writing every value to a fresh database")) return false;
+    if (damaged) {
+        std::string check = why;
+        if (movedAside_ || !confirmedDamaged(file_, check)) return false;
+        if (!moveAside(why, "writing every value to a fresh database")) return false;
+        movedAside_ = true;
+    }
     std::string reason;
     if (open(reason) != Opened::Ok) return false;
-    if (!corrupt)
+    if (!damaged)
         log::warning("prefs: " + quoted(file_) + " went away while the game ran; writing every value anew");
     markAllDirty();
     return true;
 }
 
-void SqlitePrefs::flush() {
-    if (!dirty()) return;
+bool SqlitePrefs::flush() {
+    if (!needsFlush()) return true;
     const std::size_t pending = dirtyKeys_.size() + (clearPending_ ? 1 : 0);
     std::string why;
-    int rc = SQLITE_CANTOPEN;
-    if (db_) {
-        rc = write(why);
-    } else if (connect(why)) {
-        // A connection made now replaces one that failed or never was: the file may lack any value.
-        markAllDirty();
-        rc = write(why);
+    if (!db_ && !connect(why)) {
+        ++failedWrites_;
+        if (pending > 0) {
+            log::error("prefs: could not write " + std::to_string(pending) + " change(s) to " +
+                       quoted(file_) + " (" + why + "); keeping them to try again");
+        } else if (!loaded_) {
+            log::warning("prefs: still cannot read " + quoted(file_) + " (" + why +
+                         "); progress is not being saved; trying again later");
+        }
+        return false;
     }
-    if (rc != SQLITE_OK && replaceFile(rc, why)) rc = write(why);
+    if (!dirty()) {
+        if (failedWrites_ > 0)
+            log::info("prefs: read the saved progress from " + quoted(file_) + " after " +
+                      std::to_string(failedWrites_) + " failed attempt(s)");
+        failedWrites_ = 0;
+        return true;
+    }
+
+    std::vector<std::string> refused;
+    int rc = write(why, refused);
+    if (rc != SQLITE_OK && replaceFile(rc, why)) {
+        refused.clear();
+        why.clear();
+        rc = write(why, refused);
+    }
     if (rc != SQLITE_OK) {
         ++failedWrites_;
         log::error("prefs: could not write " + std::to_string(pending) + " change(s) to " + quoted(file_) +
                    " (" + why + "); keeping them to try again");
-        return;
+        return false;
     }
     dirtyKeys_.clear();
     clearPending_ = false;
@@ -388,6 +638,7 @@ void SqlitePrefs::flush() {
         log::info("prefs: wrote the pending changes to " + quoted(file_) + " after " +
                   std::to_string(failedWrites_) + " failed attempt(s)");
     failedWrites_ = 0;
+    return refused.empty();
 }
 
 std::shared_ptr<SqlitePrefs> openSqlitePrefs(std::optional<std::filesystem::path> dataDirOverride) {

@@ -14,7 +14,7 @@ StoreFlusher::StoreFlusher(Engine& engine, double writeBehindSeconds)
 
 void StoreFlusher::endOfFrame() {
     auto* store = dynamic_cast<SqlitePrefs*>(&prefs());
-    if (!store || !store->dirty()) {
+    if (!store || !store->needsFlush()) {
         due_.reset();
         retryDelay_ = delay_;
         return;
@@ -27,7 +27,7 @@ void StoreFlusher::endOfFrame() {
     if (!due_) due_ = start + delay_;
     if (start + toMicros(time.unscaledDeltaTime()) < *due_) return;
     store->flush();
-    if (!store->dirty()) {
+    if (!store->needsFlush()) {
         due_.reset();
         retryDelay_ = delay_;
         return;

@@ -9,8 +9,9 @@
 namespace kb {
 
 // Calls prefs().flush() at every moment the game may be left (pause, quit, scene change) and, for an
-// SQLite store with pending changes, at the end of the frame that ends a second after the change.
-// Frames without pending changes never touch the disk. A failed write is retried after 1 s, then
+// SQLite store with pending changes, at the end of the frame that ends a second after the change; a
+// store that could not read its saved values yet is tried on the same schedule. Frames without
+// pending changes never write. A failed write is retried after 1 s, then
 // after twice as long each time up to 30 s, so a full disk does not fill the log.
 class StoreFlusher final : public EngineSystem {
   public:

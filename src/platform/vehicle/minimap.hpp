@@ -21,6 +21,8 @@ class Minimap : public Component {
     std::function<int()> vehicleIndex;
     // The drawing surface; taken from the own object when not set.
     Ref<Canvas> canvas{"Minimap.canvas"};
+    // A widget on the map's canvas whose rectangle the map fills; unset, the window picks a corner.
+    Ref<GameObject> frame;
     // The object of the map's camera; moved above the followed vehicle after every frame.
     Ref<GameObject> mapCamera;
     // Height used until the player zooms (then the stored one).

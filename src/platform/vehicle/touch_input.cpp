@@ -5,6 +5,7 @@
 
 #include "platform/core/engine.hpp"
 #include "platform/store/prefs.hpp"
+#include "platform/vehicle/tilt_sensor.hpp"
 
 namespace kb {
 
@@ -62,7 +63,7 @@ void VehicleTouchInput::onFrame() {
             steer = arrowSteer_;
             break;
         case ControlMode::Tilt: {
-            const float tilt = tiltSource ? tiltSource() : 0.0f;
+            const float tilt = tiltSource ? tiltSource() : TiltSensor::sideways();
             steer = std::fabs(tilt) < tiltDeadZone ? 0.0f : tilt * tiltSensitivity;
             break;
         }

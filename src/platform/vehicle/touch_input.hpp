@@ -27,7 +27,7 @@ class VehicleTouchInput final : public Component {
     // Which vehicle to drive and what the trailer control does; unset, the game's installed defaults.
     std::function<int()> vehicleIndex;
     std::function<void()> trailerAttached;
-    // Sideways tilt of the device, -1..1; 0 when unset.
+    // Sideways tilt of the device, -1..1; unset, the device's own sensor (TiltSensor).
     std::function<float()> tiltSource;
     float tiltSensitivity = 2.0f;
     float tiltDeadZone = 0.05f;

@@ -1,0 +1,52 @@
+#pragma once
+// What the active bay tells the player while they park: a lamp on each corner and end of the marking
+// that lights while its own flag holds, a ring that fills during the one-second hold, and a short
+// hint when the bus is in the bay but still rolling. It only reads the bay; it never writes it.
+
+#include <array>
+#include <vector>
+
+#include "platform/core/component.hpp"
+#include "platform/core/game_object.hpp"
+#include "platform/core/ref.hpp"
+#include "platform/ui/widgets.hpp"
+
+class ParkingManager;
+
+class ParkingGuidance : public kb::Component {
+  public:
+    // Lamp order: corners 1..4 (t0..t3), then the front and the back end (tFront, tBack).
+    static constexpr int kLamps = 6;
+    static constexpr float kHoldSeconds = 1.0f;
+
+    // Lamps on the road, each with a MeshRenderer; moved to the active bay's corners and ends, standing
+    // on its ground.
+    std::array<kb::Ref<kb::GameObject>, kLamps> lamps;
+    // The ring's segments, lit in order as the hold goes on; the ring object is shown while holding.
+    std::vector<kb::Ref<kb::Image>> ringSegments;
+    kb::Ref<kb::GameObject> ring{"ParkingGuidance.ring"};
+    // Shown while the body is inside all four corners but the bus still moves.
+    kb::Ref<kb::GameObject> stillHint{"ParkingGuidance.stillHint"};
+    // How far outside the bay's marking the lamps stand.
+    float lampMargin = 0.4f;
+    // Faster than this (m/s) counts as still moving.
+    float movingSpeed = 0.4f;
+
+    static bool flag(const ParkingManager& bay, int lamp);
+    // 0 until the six flags hold, then rising to 1 over the hold; 1 once the hold succeeded.
+    float holdFill() const { return fill_; }
+    // The bay being guided now, or none.
+    ParkingManager* bay() const;
+
+  protected:
+    void onLateFrame() override;
+
+  private:
+    void placeLamps(ParkingManager& bay);
+    void paintLamps(const ParkingManager* bay);
+
+    kb::Ref<ParkingManager> placedAt_;
+    float held_ = 0.0f;
+    bool holding_ = false;
+    float fill_ = 0.0f;
+};

@@ -1,0 +1,283 @@
+// The guidance in the shipped level: the bay's lamps follow their own flags, the hold ring fills with
+// the hold, the arrow points at the active bay with its distance, the view the player picks is kept,
+// and the goals and results are put in a player's words.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "guided_level.hpp"
+#include "level/hud_readouts.hpp"
+#include "level/level_goals.hpp"
+#include "level/parking_guidance.hpp"
+#include "level/stop_arrow.hpp"
+#include "level/vehicle_script.hpp"
+#include "platform/core/log.hpp"
+#include "platform/media/render_model.hpp"
+#include "platform/physics/rigidbody.hpp"
+#include "platform/store/prefs.hpp"
+#include "platform/vehicle/camera_modes.hpp"
+
+namespace {
+
+using guidance_test::GuidedLevel;
+
+bool* flagOf(ParkingManager& bay, int lamp) {
+    bool* flags[] = {&bay.t0, &bay.t1, &bay.t2, &bay.t3, &bay.tFront, &bay.tBack};
+    return flags[lamp];
+}
+
+bool litGreen(const kb::GameObject& lamp) {
+    const kb::Color c = lamp.getComponent<kb::MeshRenderer>()->material()->color();
+    return c.g > 0.9f && c.r < 0.5f;
+}
+
+class Guidance : public GuidedLevel {
+  protected:
+    void SetUp() override {
+        startShipped();
+        ASSERT_TRUE(engine.runUntil([&] { return driving(); }, 15.0, l1::kFrame));
+    }
+    ParkingGuidance& guidance() const { return only<ParkingGuidance>(); }
+};
+
+TEST_F(Guidance, EachLampStandsByItsOwnCornerOrEndAndLightsOnlyWithItsFlag) {
+    ParkingManager& b = bay(1);
+    frame();
+    // Lamp k stands outside the marking, at the corner or end of the trigger that writes flag k.
+    const kb::GameObject& marking = b.ParkRenderer->gameObject();
+    for (const kb::GameObject* child : b.gameObject().children()) {
+        int lamp = -1;
+        if (const auto* c = child->getComponent<ParkingTrigger>()) lamp = c->tNum - 1;
+        if (const auto* m = child->getComponent<TriggerFrontBack>())
+            lamp = m->triggerType == TriggerType::Front ? 4 : 5;
+        if (lamp < 0) continue;
+        const kb::Vec3 at =
+            marking.inverseTransformPoint(guidance().lamps[static_cast<std::size_t>(lamp)]->position());
+        const kb::Vec3 trigger = marking.inverseTransformPoint(child->position());
+        const kb::Vec3 half = b.ParkRenderer->size * 0.5f;
+        EXPECT_GT(std::abs(at.z), half.z) << child->name();
+        EXPECT_EQ(at.z > 0.0f, trigger.z > 0.0f) << child->name();
+        if (lamp < 4) {
+            EXPECT_GT(std::abs(at.x), half.x) << child->name();
+            EXPECT_EQ(at.x > 0.0f, trigger.x > 0.0f) << child->name();
+        } else {
+            EXPECT_NEAR(at.x, 0.0f, 1e-3f) << child->name();
+        }
+    }
+    // The bus is far from the bay, so no trigger writes these flags but the test.
+    for (int k = 0; k < ParkingGuidance::kLamps; ++k) {
+        for (int j = 0; j < ParkingGuidance::kLamps; ++j) *flagOf(b, j) = j == k;
+        frame();
+        for (int j = 0; j < ParkingGuidance::kLamps; ++j)
+            EXPECT_EQ(litGreen(*guidance().lamps[static_cast<std::size_t>(j)]), j == k)
+                << "flag " << k << " lamp " << j;
+    }
+    // The wrong way round lights no end: the ends follow tFront and tBack only.
+    for (int j = 0; j < ParkingGuidance::kLamps; ++j) *flagOf(b, j) = false;
+    b.tbackrevers = true;
+    frame();
+    EXPECT_FALSE(litGreen(*guidance().lamps[4]));
+    EXPECT_FALSE(litGreen(*guidance().lamps[5]));
+}
+
+TEST_F(Guidance, TheHoldRingFillsWithTheHoldAndStartsAgainAfterABreak) {
+    ParkingManager& b = bay(1);
+    kb::GameObject& ring = guidance().ring.required();
+    EXPECT_FALSE(ring.activeSelf());
+    auto holdAll = [&](bool on) {
+        for (int j = 0; j < ParkingGuidance::kLamps; ++j) *flagOf(b, j) = on;
+    };
+    holdAll(true);
+    frame();
+    EXPECT_TRUE(ring.activeSelf());
+    EXPECT_FLOAT_EQ(guidance().holdFill(), 0.0f);
+    runSeconds(0.5);
+    EXPECT_NEAR(guidance().holdFill(), 0.5f, 0.02f);
+    int lit = 0;
+    for (const auto& s : guidance().ringSegments) lit += s->color.g > 0.9f && s->color.a > 0.9f;
+    EXPECT_EQ(lit, static_cast<int>(guidance().ringSegments.size()) / 2);
+
+    // A break empties it; the hold starts from the beginning, as the bay's does.
+    b.t2 = false;
+    frame();
+    EXPECT_FLOAT_EQ(guidance().holdFill(), 0.0f);
+    EXPECT_FALSE(ring.activeSelf());
+    holdAll(true);
+    runSeconds(0.75);
+    EXPECT_NEAR(guidance().holdFill(), 0.75f, 0.02f);
+    EXPECT_FALSE(b.FinisheD);
+    ASSERT_TRUE(engine.runUntil([&] { return b.FinisheD; }, 1.0, l1::kFrame));
+    EXPECT_FLOAT_EQ(guidance().holdFill(), 1.0f);
+}
+
+TEST_F(Guidance, TheStillHintShowsWhileTheBusIsInTheBayButMoving) {
+    ParkingManager& b = bay(1);
+    kb::GameObject& hint = guidance().stillHint.required();
+    for (bool* f : {&b.t0, &b.t1, &b.t2, &b.t3}) *f = true;
+    auto* body = bus().getComponent<kb::Rigidbody>();
+    body->setVelocity(bus().forward() * 3.0f);
+    frame();
+    EXPECT_TRUE(hint.activeSelf());
+    body->setVelocity(kb::Vec3{0.0f});
+    body->setKinematic(true);  // held still, as a parked bus is
+    frame();
+    EXPECT_FALSE(hint.activeSelf());
+}
+
+TEST_F(Guidance, TheArrowPointsAtTheActiveBayWhileItIsOffScreenWithItsDistance) {
+    StopArrow& arrow = only<StopArrow>();
+    kb::GameObject& glyph = arrow.arrow.required();
+    // Turned round on the spot, the bay ahead is now behind the bus and out of view.
+    auto* body = bus().getComponent<kb::Rigidbody>();
+    const kb::Vec3 start = bus().position();
+    body->setKinematic(true);
+    body->movePosition(start);
+    bus().setRotation(bus().rotation() * kb::euler({0.0f, 180.0f, 0.0f}));
+    runSeconds(3.0);
+    ASSERT_TRUE(arrow.showing());
+    ASSERT_TRUE(glyph.activeSelf());
+
+    const kb::Vec3 target = bay(1).gameObject().position();
+    const kb::Vec3 fromBus = target - bus().position();
+    EXPECT_NEAR(arrow.distance(), std::hypot(fromBus.x, fromBus.z), 1.0f);
+    EXPECT_EQ(arrow.distanceText->text,
+              std::to_string(static_cast<int>(std::lround(arrow.distance()))) + " m");
+    // Its bearing is the bay's direction in the camera's own frame, and the glyph turns by it.
+    const kb::GameObject& camera = kb::Camera::main()->gameObject();
+    const kb::Vec3 local = camera.inverseTransformPoint(target);
+    const float expected = glm::degrees(std::atan2(local.x, local.z));
+    EXPECT_NEAR(arrow.bearing(), expected, 3.0f);
+    EXPECT_GT(std::abs(arrow.bearing()), 150.0f);
+    const kb::Vec3 tip = glyph.localRotation() * kb::Vec3{0.0f, 1.0f, 0.0f};  // UI: x right, y up
+    const float b = glm::radians(arrow.bearing());
+    EXPECT_NEAR(tip.x, std::sin(b), 1e-3f);
+    EXPECT_NEAR(tip.y, std::cos(b), 1e-3f);
+
+    // Facing it again, with the bay in view, the arrow goes.
+    bus().setRotation(bus().rotation() * kb::euler({0.0f, 180.0f, 0.0f}));
+    runSeconds(3.0);
+    EXPECT_FALSE(arrow.showing());
+    EXPECT_FALSE(glyph.activeSelf());
+}
+
+TEST(StopArrowBearing, IsMeasuredOnTheGroundFromStraightAhead) {
+    struct Case {
+        kb::Vec3 forward, point;
+        float degrees;
+    };
+    const Case cases[] = {
+        {{0, 0, 1}, {0, 0, 10}, 0.0f},    {{0, 0, 1}, {10, 0, 0}, 90.0f},  {{0, 0, 1}, {-10, 0, 0}, -90.0f},
+        {{0, 0, 1}, {0, 0, -10}, 180.0f}, {{1, 0, 0}, {0, 0, -10}, 90.0f}, {{0, -1, 1}, {0, 0, 10}, 0.0f},
+        {{0, 0, 1}, {5, 40, 5}, 45.0f},  // height plays no part
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(StopArrow::bearingDegrees({0, 0, 0}, c.forward, c.point), c.degrees, 1e-3f)
+            << c.point.x << "," << c.point.z;
+}
+
+TEST_F(Guidance, TheViewButtonCyclesTheViewsAndKeepsTheChoice) {
+    auto& modes = level().mainCamera->getComponent<kb::CameraModes>()->gameObject();
+    kb::CameraModes& views = *modes.getComponent<kb::CameraModes>();
+    EXPECT_EQ(views.view(), kb::CameraView::Chase);
+    EXPECT_FALSE(store->hasKey(kb::CameraModes::kViewKey));  // nothing written until the player picks
+    click("CameraView");
+    EXPECT_EQ(views.view(), kb::CameraView::Overhead);
+    EXPECT_EQ(store->getInt(kb::CameraModes::kViewKey), 1);
+    EXPECT_EQ(level().button("CameraView")->gameObject().find("Label")->getComponent<kb::Text>()->text,
+              "View: Top");
+    runSeconds(2.0);
+    // High over the bus, looking down.
+    EXPECT_GT(modes.position().y - bus().position().y, 30.0f);
+    EXPECT_LT(modes.forward().y, -0.99f);
+    click("CameraView");
+    EXPECT_EQ(views.view(), kb::CameraView::Bumper);
+    runSeconds(0.5);
+    EXPECT_LT(modes.position().y - bus().position().y, 4.0f);
+    click("CameraView");
+    EXPECT_EQ(views.view(), kb::CameraView::Chase);
+    EXPECT_EQ(store->getInt(kb::CameraModes::kViewKey), 0);
+}
+
+class ChosenView : public GuidedLevel {};
+
+TEST_F(ChosenView, TheIntroHandsOverToTheStoredViewAndAnUnknownOneIsLeftAlone) {
+    store->setInt(kb::CameraModes::kViewKey, 1);
+    startShipped();
+    ASSERT_TRUE(engine.runUntil([&] { return driving(); }, 15.0, l1::kFrame));
+    runSeconds(1.0);
+    EXPECT_EQ(level().mainCamera->getComponent<kb::CameraModes>()->view(), kb::CameraView::Overhead);
+    EXPECT_GT(level().mainCamera->position().y - bus().position().y, 30.0f);
+}
+
+TEST(CameraViewStore, AnUnknownStoredViewShowsTheChaseViewAndIsNotOverwritten) {
+    auto prefs = std::make_shared<kb::MemoryPrefs>();
+    kb::installPrefs(prefs);
+    prefs->setInt(kb::CameraModes::kViewKey, 7);
+    kb::Engine engine;
+    kb::GameObject* rig = engine.createObject("rig");
+    auto* views = rig->addComponent<kb::CameraModes>();
+    EXPECT_EQ(views->view(), kb::CameraView::Chase);
+    engine.frame(1.0 / 60.0);
+    EXPECT_EQ(prefs->getInt(kb::CameraModes::kViewKey), 7);
+}
+
+TEST_F(Guidance, GoalsCardStatesTheRouteAndTheCompletePanelSaysHowItWent) {
+    // The card shows at the start with the route's own numbers, and goes on its own.
+    kb::GameObject& card = widget("GoalsCard");
+    LevelGoals& goals = only<LevelGoals>();
+    EXPECT_EQ(goals.goalsText->text,
+              "Serve " + std::to_string(route().bays.size()) +
+                  " stops\nCollect 300 points and 1 star\nUnder 15 hits, then the finish");
+    ASSERT_TRUE(engine.runUntil([&] { return !card.activeSelf(); }, goals.cardSeconds, l1::kFrame));
+
+    auto* v = bus().getComponent<vehicleScript>();
+    v->gems = 300;
+    v->star = 1;
+    store->setInt("cash", store->getInt("cash", 2500) + 240);
+    panel("CompletePanel").setActive(true);
+    const std::string summary = panel("CompletePanel").find("Hint")->getComponent<kb::Text>()->text;
+    EXPECT_EQ(summary.rfind("Stars 1/1   Fares 240   Time 0:", 0), 0u) << summary;
+}
+
+TEST(LevelWords, GoalsAndSummary) {
+    EXPECT_EQ(LevelGoals::summaryLine(2, 3, 1210, 754.9), "Stars 2/3   Fares 1210   Time 12:34");
+    EXPECT_EQ(LevelGoals::goalsLine({1, 100, 0, 15}),
+              "Serve 1 stop\nCollect 100 points\nUnder 15 hits, then the finish");
+}
+
+TEST(HudReadoutsRules, GearAndHitColours) {
+    struct GearCase {
+        float speed;
+        bool reverse, throttle;
+        Gear gear;
+    };
+    const GearCase gears[] = {{0.0f, false, false, Gear::Neutral},  {0.0f, false, true, Gear::Drive},
+                              {5.0f, false, false, Gear::Drive},    {0.0f, true, true, Gear::Reverse},
+                              {-2.0f, false, false, Gear::Reverse}, {0.1f, true, false, Gear::Neutral}};
+    for (const GearCase& c : gears)
+        EXPECT_EQ(HudReadouts::gearOf(c.speed, c.reverse, c.throttle), c.gear)
+            << c.speed << c.reverse << c.throttle;
+    EXPECT_EQ(HudReadouts::hitsColor(9), kb::colors::white);
+    EXPECT_EQ(HudReadouts::hitsColor(10), HudReadouts::hitsColor(12));
+    EXPECT_NE(HudReadouts::hitsColor(10), kb::colors::white);
+    EXPECT_NE(HudReadouts::hitsColor(13), HudReadouts::hitsColor(12));
+    EXPECT_EQ(HudReadouts::hitsColor(13), HudReadouts::hitsColor(15));
+}
+
+TEST_F(Guidance, SpeedGearAndReverseLightsFollowTheBus) {
+    HudReadouts& readouts = only<HudReadouts>();
+    auto* body = bus().getComponent<kb::Rigidbody>();
+    body->setVelocity(-bus().forward() * 2.0f);
+    frame();
+    EXPECT_EQ(readouts.gearText->text, "R");
+    EXPECT_EQ(readouts.speedText->text, std::to_string(static_cast<int>(std::lround(readouts.speedKmh()))));
+    int glowing = 0;
+    for (const kb::GameObject* c : bus().children())
+        if (c->name() == "ReverseLight")
+            glowing += c->getComponent<kb::MeshRenderer>()->material()->color().r > 0.9f;
+    EXPECT_EQ(glowing, 2);
+}
+
+}  // namespace

@@ -1,0 +1,125 @@
+// The level's HUD at three window shapes: with everything a driver can see at once on screen (the
+// driving HUD, the way to the next stop, the hold ring and its hint, speed and gear, the notices, the
+// fare pop-ups, the tutorial, the start signal, the minimap and the driving controls), no two widgets
+// overlap and each lies inside the window.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "guided_level.hpp"
+#include "platform/render/ui_layout.hpp"
+#include "platform/vehicle/minimap.hpp"
+
+namespace {
+
+struct Box {
+    std::string name;
+    kb::Vec2 min, max;
+};
+
+// Bars drawn behind the HUD's widgets on purpose.
+bool background(const kb::GameObject& o) {
+    return o.name() == "TopBar" || o.name() == "Keys";
+}
+// Layers whose parts are laid out one by one, and the pick-up flash, which plays over the street.
+bool layer(const kb::GameObject& o) {
+    return o.name() == "MobileControls" || o.name() == "Keys";
+}
+bool flash(const kb::GameObject& o) {
+    return o.name() == "GemsEffect" || o.name().ends_with("Icon");
+}
+
+std::string pathOf(const kb::GameObject& o) {
+    std::string path = o.name();
+    for (const kb::GameObject* p = o.parent(); p && p->parent(); p = p->parent())
+        path = p->name() + "/" + path;
+    return path;
+}
+
+bool draws(const kb::GameObject& o) {
+    const auto* image = o.getComponent<kb::Image>();
+    const auto* text = o.getComponent<kb::Text>();
+    if ((image && image->enabled() && image->color.a > 0.01f) || (text && !text->text.empty())) return true;
+    for (const kb::GameObject* c : o.children())
+        if (c->activeInHierarchy() && draws(*c)) return true;
+    return false;
+}
+
+// A widget is a laid-out rectangle that draws and is not part of a larger one (layers aside).
+std::vector<Box> widgets(const kb::Engine& engine, kb::Vec2 window, const kb::GameObject* mapFrame) {
+    std::vector<Box> out;
+    for (const auto& n : kb::render::layoutCanvases(engine, window)) {
+        const kb::GameObject& o = *n.object;
+        if (!o.parent() || n.alpha <= 0.01f || !o.getComponent<kb::RectTransform>()) continue;
+        if (layer(o) || background(o) || flash(o) || (&o != mapFrame && !draws(o))) continue;
+        bool inner = false;
+        for (const kb::GameObject* p = o.parent(); p && p->parent() && !inner; p = p->parent())
+            inner = p->getComponent<kb::RectTransform>() && !layer(*p);
+        if (inner) continue;
+        const auto c = kb::render::screenCorners(n);
+        Box b{pathOf(o), c[0], c[0]};
+        for (const auto& v : c) {
+            b.min = glm::min(b.min, v);
+            b.max = glm::max(b.max, v);
+        }
+        out.push_back(b);
+    }
+    return out;
+}
+
+class HudLayout : public guidance_test::GuidedLevel, public ::testing::WithParamInterface<kb::Vec2> {
+  protected:
+    void showEverythingADriverCanSee() {
+        startShipped();
+        ASSERT_TRUE(engine.runUntil([&] { return driving(); }, 15.0, l1::kFrame));
+        runSeconds(6.0);  // the driving controls are in; the goals card has gone
+        for (const char* name : {"InfoPanel", "UnlockBusInfo", "ToturialPanel", "SignalIndicator",
+                                 "HUD/HoldRing", "HUD/StillHint", "HUD/Arrow", "HUD/StopDistance"})
+            widget(name).setActive(true);
+        widget("HUD/StopDistance").getComponent<kb::Text>()->text = "188 m";
+        kb::GameObject& tutorial = widget("ToturialPanel");
+        tutorial.find("Page1")->setActive(true);  // the page with the Continue button
+        for (int i = 0; i < static_cast<int>(gm().cashGameObjet.size()); ++i) {
+            gm().cashGameObjet[static_cast<std::size_t>(i)]->setActive(true);
+            gm().cashText[static_cast<std::size_t>(i)]->text = "240";
+        }
+    }
+};
+
+TEST_P(HudLayout, NoTwoWidgetsOverlapAndAllAreOnScreen) {
+    showEverythingADriverCanSee();
+    const kb::Vec2 window = GetParam();
+    const kb::GameObject* frame = level().minimap->frame.get();
+    ASSERT_NE(frame, nullptr);
+    const std::vector<Box> boxes = widgets(engine, window, frame);
+    ASSERT_GT(boxes.size(), 20u);
+    for (const char* must :
+         {"HUD/Pause", "HUD/Reset", "HUD/RewindUp", "HUD/CameraView", "HUD/MapOn", "HUD/SpeedGauge",
+          "HUD/HoldRing", "HUD/Arrow", "MapFrame", "InfoPanel", "ToturialPanel"})
+        EXPECT_TRUE(std::any_of(boxes.begin(), boxes.end(), [&](const Box& b) { return b.name == must; }))
+            << must;
+    const float slack = 0.5f;  // pixels: edges that touch do not overlap
+    for (const Box& b : boxes) {
+        EXPECT_GE(b.min.x, -slack) << b.name;
+        EXPECT_GE(b.min.y, -slack) << b.name;
+        EXPECT_LE(b.max.x, window.x + slack) << b.name;
+        EXPECT_LE(b.max.y, window.y + slack) << b.name;
+    }
+    for (std::size_t i = 0; i < boxes.size(); ++i)
+        for (std::size_t j = i + 1; j < boxes.size(); ++j) {
+            const Box& a = boxes[i];
+            const Box& b = boxes[j];
+            const bool overlap = a.min.x < b.max.x - slack && b.min.x < a.max.x - slack &&
+                                 a.min.y < b.max.y - slack && b.min.y < a.max.y - slack;
+            EXPECT_FALSE(overlap) << a.name << " covers " << b.name << " at " << window.x << "x" << window.y;
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowShapes, HudLayout,
+                         ::testing::Values(kb::Vec2{540.0f, 960.0f}, kb::Vec2{540.0f, 600.0f},
+                                           kb::Vec2{1280.0f, 720.0f}));
+
+}  // namespace

@@ -1,0 +1,96 @@
+// Not a check: what the guidance looks like to a player, saved as PNGs. Disabled by default; run it with
+//   KB_SCREENSHOT_DIR=<folder> test_level_guidance --gtest_also_run_disabled_tests --gtest_filter='*Tour*'
+// The engine steps a fixed frame time; the window only draws the captured frames.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "guided_level.hpp"
+#include "platform/render/window.hpp"
+#include "platform/vehicle/camera_modes.hpp"
+#include "state/global_constant.hpp"
+
+namespace {
+
+class GuidanceTour : public guidance_test::GuidedLevel {
+  protected:
+    void open(int width, int height) {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        kb::render::WindowOptions options;
+        options.vsync = false;
+        options.audio = false;
+        options.width = width;
+        options.height = height;
+        window = std::make_unique<kb::render::Window>(options);
+        if (!window->ok()) GTEST_SKIP() << "no offscreen GL window here: " << window->error();
+        const char* dir = std::getenv("KB_SCREENSHOT_DIR");
+        folder = dir && *dir ? dir : std::string(KB_TEST_BINARY_DIR) + "/screenshots";
+        std::filesystem::create_directories(folder);
+    }
+    void shot(const std::string& name) {
+        window->pumpEvents(engine);
+        window->draw(engine);
+        EXPECT_TRUE(window->saveScreenshot(folder + "/" + name + ".png")) << name;
+    }
+    int corners(const ParkingManager& b) const { return b.t0 + b.t1 + b.t2 + b.t3; }
+
+    std::unique_ptr<kb::render::Window> window;
+    std::string folder;
+};
+
+TEST_F(GuidanceTour, DISABLED_TourOfTheGuidance) {
+    open(540, 960);
+    startShipped();
+    runSeconds(1.5);
+    shot("g1_goals_card");
+    ASSERT_TRUE(engine.runUntil([&] { return driving(); }, 15.0, l1::kFrame));
+    runSeconds(7.0);
+    // Turned away from the first stop: the arrow shows the way and the distance.
+    kb::GameObject& b = bus();
+    b.setRotation(b.rotation() * kb::euler({0.0f, 150.0f, 0.0f}));
+    runSeconds(2.0);
+    shot("g2_arrow_to_offscreen_bay");
+    b.setRotation(b.rotation() * kb::euler({0.0f, -150.0f, 0.0f}));
+    runSeconds(1.0);
+
+    // The overhead view while the bus enters the bay: the corners it reaches light one by one.
+    click("CameraView");
+    driveTo(1);
+    ASSERT_TRUE(engine.runUntil([&] { return corners(bay(1)) == 2; }, 90.0, l1::kFrame));
+    shot("g3_overhead_two_corners_lit");
+    ASSERT_TRUE(engine.runUntil([&] { return bay(1).isFinish; }, 30.0, l1::kFrame));
+    runSeconds(0.5);
+    shot("g4_overhead_hold_ring");
+    click("CameraView");
+    runSeconds(1.0);
+    shot("g5_bumper_view");
+    click("CameraView");
+
+    GlobalConstant::hits = 15;
+    gm().levelFail();
+    runSeconds(0.2);
+    shot("g6_fail_panel");
+    panel("FailPanel").setActive(false);
+    panel("CompletePanel").setActive(true);
+    runSeconds(0.2);
+    shot("g7_complete_panel");
+}
+
+TEST_F(GuidanceTour, DISABLED_TourOfTheHudShapes) {
+    for (auto [w, h] : {std::pair{540, 600}, std::pair{1280, 720}}) {
+        open(w, h);
+        startShipped();
+        ASSERT_TRUE(engine.runUntil([&] { return driving(); }, 15.0, l1::kFrame));
+        runSeconds(8.0);
+        shot("h_" + std::to_string(w) + "x" + std::to_string(h));
+        window.reset();
+        break;
+    }
+}
+
+}  // namespace

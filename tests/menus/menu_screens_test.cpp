@@ -1,0 +1,71 @@
+// Not a check: saves what a player sees on the menu's screens as PNGs, for looking at them. Run it with
+//   KB_SCREENSHOT_DIR=<folder> test_menus --gtest_also_run_disabled_tests --gtest_filter='*MenuScreens*'
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "content/menu_scene.hpp"
+#include "content/scenes.hpp"
+#include "menus/scene_loading.hpp"
+#include "platform/core/engine.hpp"
+#include "platform/render/window.hpp"
+#include "platform/store/memory_prefs.hpp"
+#include "state/global_constant.hpp"
+#include "support/click.hpp"
+
+namespace {
+
+TEST(MenuScreens, DISABLED_TourOfTheMenu) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    kb::render::WindowOptions options;
+    options.vsync = false;
+    options.audio = false;
+    kb::render::Window window(options);
+    if (!window.ok()) GTEST_SKIP() << window.error();
+    const char* dir = std::getenv("KB_SCREENSHOT_DIR");
+    const std::string folder = dir && *dir ? dir : std::string(KB_TEST_BINARY_DIR) + "/screenshots";
+    std::filesystem::create_directories(folder);
+    kb::installPrefs(std::make_shared<kb::MemoryPrefs>());
+    GlobalConstant::resetForTests();
+    LoadingGame_Manager::isDisplayed = false;
+
+    kb::Engine engine;
+    content::registerScenes(engine);
+    auto shot = [&](const std::string& name) {
+        window.pumpEvents(engine);
+        window.draw(engine);
+        EXPECT_TRUE(window.saveScreenshot(folder + "/" + name + ".png"));
+    };
+    auto click = [&](const char* path) {
+        kb::GameObject* o = engine.find("Canvas")->find(path);
+        ASSERT_NE(o, nullptr) << path;
+        support::postClick(engine, *o->getComponent<kb::Button>());
+        engine.runFrames(2);
+    };
+    engine.loadScene(0);
+    engine.runFor(1.5);
+    shot("menu_01_boot");
+    engine.runFor(1.7);
+    shot("menu_02_welcome");
+    click("LoadingGame_Manager/btnOverlayPlay");
+    engine.runFor(2.0);
+    shot("menu_03_first_menu");
+    click("firstMenu/MenuButtons/btnSetting");
+    shot("menu_04_settings");
+    click("settingPannel/btnArrow");
+    click("settingPannel/soundOnOff");
+    shot("menu_05_settings_changed");
+    click("settingPannel/btnSettingDone");
+    click("firstMenu/MenuButtons/btnQuit");
+    shot("menu_06_quit");
+    click("quitPannel/btnQuitNo");
+    click("firstMenu/btnPlay");
+    engine.runFrames(20);
+    shot("menu_07_loading");
+    kb::installPrefs(nullptr);
+}
+
+}  // namespace

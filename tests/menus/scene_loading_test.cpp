@@ -1,0 +1,189 @@
+// Moving between scenes: the loader's texts and its ad placement, the display-only counter, and the
+// first-screen overlay that shows once per run.
+#include "menus/scene_loading.hpp"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "content/menu_scene.hpp"
+#include "content/scenes.hpp"
+#include "menus/recording_ads.hpp"
+#include "platform/core/engine.hpp"
+#include "platform/core/random.hpp"
+#include "platform/device/recording_device.hpp"
+#include "platform/store/memory_prefs.hpp"
+#include "state/global_constant.hpp"
+
+namespace {
+
+constexpr double kFrame = 1.0 / 64.0;
+
+TEST(LoaderText, PercentIsCutToFourCharactersThenSpacePercent) {
+    struct Case {
+        float progress;
+        const char* text;
+    };
+    const Case cases[] = {{0.0f, "0 %"},      {0.05f, "5 %"}, {0.0512f, "5.12 %"}, {0.123456f, "12.3 %"},
+                          {0.029f, "2.9 %"},  {0.9f, "90 %"}, {1.0f, "100 %"},     {0.33333f, "33.3 %"},
+                          {0.999f, "99.9 %"}, {0.5f, "50 %"}};
+    for (const Case& c : cases) EXPECT_EQ(Loading::percentText(c.progress), c.text) << c.progress;
+}
+
+class SceneLoadingTest : public ::testing::Test {
+  protected:
+    SceneLoadingTest() {
+        kb::installPrefs(std::make_shared<kb::MemoryPrefs>());
+        kb::installDevice(device);
+        GlobalConstant::resetForTests();
+        LoadingGame_Manager::isDisplayed = false;
+        kb::Random::seed(3);
+        engine.scenes().add("Start", [](kb::Engine&) {});
+        engine.scenes().add("Target", [](kb::Engine&) {});
+        engine.loadScene("Start");
+        engine.frame(kFrame);
+    }
+    ~SceneLoadingTest() override {
+        kb::installDevice(nullptr);
+        kb::installPrefs(nullptr);
+    }
+
+    Loading* loader() {
+        kb::GameObject* o = engine.createObject("Loader");
+        auto* l = o->addComponent<Loading>();
+        l->loadingBar = engine.createObject("Bar", o)->addComponent<kb::Image>();
+        l->LoadingCounter = engine.createObject("Counter", o)->addComponent<kb::Text>();
+        o->setActive(false);
+        return l;
+    }
+
+    std::shared_ptr<kb::RecordingDevice> device = std::make_shared<kb::RecordingDevice>();
+    kb::Engine engine;
+};
+
+TEST_F(SceneLoadingTest, LoaderWaitsThenFollowsTheLoadAndSwitches) {
+    Loading* l = loader();
+    l->loadingBar->fillAmount = 0.7f;
+    l->LoadingCounter->text = "stale";
+    l->LoadLevel("Target", 0.5f);
+    // Activation resets the display; nothing moves during the delay.
+    EXPECT_TRUE(l->gameObject().activeSelf());
+    EXPECT_EQ(l->LoadingCounter->text, "0 %");
+    EXPECT_EQ(l->loadingBar->fillAmount, 0.0f);
+    engine.runFor(0.45, kFrame);
+    EXPECT_FALSE(l->a);
+    EXPECT_EQ(l->LoadingCounter->text, "0 %");
+
+    std::vector<float> fills;
+    ASSERT_TRUE(engine.runUntil(
+        [&] {
+            if (engine.activeSceneName() == "Target") return true;
+            if (l->a) fills.push_back(l->loadingBar->fillAmount);
+            return false;
+        },
+        5.0, kFrame));
+    ASSERT_FALSE(fills.empty());
+    for (std::size_t i = 1; i < fills.size(); ++i) EXPECT_GE(fills[i], fills[i - 1]);
+    EXPECT_LE(fills.back(), 0.9f);
+}
+
+TEST_F(SceneLoadingTest, ByIndexAsksForTheAdBeforeTheLoadByNameJustAfter) {
+    menus_test::RecordingAds a(engine);
+    engine.frame(kFrame);
+    Loading* l = loader();
+    a.setContext([&] { return std::string(l->a ? "load started" : "no load yet"); });
+    l->LoadLevel(1, 0.0f);  // "Target"
+    engine.runFrames(2, kFrame);
+    ASSERT_EQ(a.calls(), std::vector<std::string>{"shown no load yet"});
+    ASSERT_TRUE(engine.runUntil([&] { return engine.activeSceneName() == "Target"; }, 2.0, kFrame));
+
+    engine.loadScene("Start");
+    engine.frame(kFrame);
+    a.calls().clear();
+    Loading* again = loader();
+    a.setContext([&] { return std::string(again->a ? "load started" : "no load yet"); });
+    again->LoadLevel("Target", 0.0f);
+    engine.runFrames(2, kFrame);
+    EXPECT_EQ(a.calls(), std::vector<std::string>{"shown load started"});
+}
+
+TEST_F(SceneLoadingTest, WithoutAManagerBothVariantsStillLoad) {
+    loader()->LoadLevel(1, 0.0f);
+    EXPECT_TRUE(engine.runUntil([&] { return engine.activeSceneName() == "Target"; }, 2.0, kFrame));
+    engine.loadScene("Start");
+    engine.frame(kFrame);
+    loader()->LoadLevel("Target", 0.0f);
+    EXPECT_TRUE(engine.runUntil([&] { return engine.activeSceneName() == "Target"; }, 2.0, kFrame));
+}
+
+TEST_F(SceneLoadingTest, CounterClimbsInStepsOfTwoToExactlyOneHundred) {
+    kb::GameObject* o = engine.createObject("Counter");
+    o->setActive(false);
+    auto* counter = o->addComponent<loading>();
+    counter->loadingtext = o->addComponent<kb::Text>();
+    counter->loadingtext->text = "as the scene has it";
+    o->setActive(true);
+    std::vector<std::string> shown{counter->loadingtext->text};
+    const double start = engine.time().time();
+    while (engine.time().time() - start < 30.0) {
+        engine.frame(kFrame);
+        if (shown.back() != counter->loadingtext->text) shown.push_back(counter->loadingtext->text);
+    }
+    // Waits of 0.01-0.2 s may share a frame, so some steps can be seen together; never 0, never past 100.
+    ASSERT_GE(shown.size(), 2u);
+    EXPECT_EQ(shown.back(), "100%");
+    EXPECT_EQ(counter->timer, 100);
+    int last = 0;
+    for (std::size_t i = 1; i < shown.size(); ++i) {
+        const int value = std::stoi(shown[i]);
+        EXPECT_EQ(shown[i], std::to_string(value) + "%");
+        EXPECT_GT(value, last);
+        EXPECT_EQ(value % 2, 0);
+        last = value;
+    }
+    EXPECT_NE(shown[1], "0%");
+}
+
+TEST_F(SceneLoadingTest, CounterWaitsOnGameTime) {
+    kb::GameObject* o = engine.createObject("Counter");
+    auto* counter = o->addComponent<loading>();
+    counter->loadingtext = o->addComponent<kb::Text>();
+    engine.time().setTimeScale(0.0f);
+    engine.runFrames(200, kFrame);
+    EXPECT_EQ(counter->timer, 0);
+    engine.time().setTimeScale(1.0f);
+    engine.runFor(1.0, kFrame);
+    EXPECT_GT(counter->timer, 0);
+}
+
+TEST(FirstScreenOverlay, ShowsOnTheFirstEntryOfTheMenuOnly) {
+    kb::installPrefs(std::make_shared<kb::MemoryPrefs>());
+    GlobalConstant::resetForTests();
+    LoadingGame_Manager::isDisplayed = false;
+    kb::Engine engine;
+    content::registerScenes(engine);
+    engine.loadScene(content::kMenuScene);
+    engine.runFrames(2, kFrame);
+    kb::GameObject* overlay = engine.find("LoadingGame_Manager");
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_TRUE(LoadingGame_Manager::isDisplayed);
+
+    // The back key closes it, and does nothing else in that frame.
+    kb::device().pressBackKey();
+    engine.frame(kFrame);
+    EXPECT_FALSE(overlay->activeSelf());
+    EXPECT_EQ(engine.find("quitPannel"), nullptr);
+    engine.frame(kFrame);
+
+    engine.loadScene(content::kBootScene);
+    engine.frame(kFrame);
+    engine.loadScene(content::kMenuScene);
+    engine.runFrames(2, kFrame);
+    EXPECT_EQ(engine.find("LoadingGame_Manager"), nullptr);
+    EXPECT_NE(engine.find("firstMenu"), nullptr);
+    kb::installPrefs(nullptr);
+}
+
+}  // namespace
