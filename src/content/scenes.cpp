@@ -14,6 +14,7 @@
 #include "content/level_guidance.hpp"
 #include "content/level_menus.hpp"
 #include "content/menu_scene.hpp"
+#include "content/outbound_panels.hpp"
 #include "content/outbound_services.hpp"
 #include "content/pickups.hpp"
 #include "content/reward_panels.hpp"
@@ -32,6 +33,7 @@ void registerScenes(kb::Engine& engine) {
     // The menu; the store, level selection, garage and prompts add their panels through its hooks.
     MenuOptions menu;
     addRewardPanels(menu);
+    addOutboundPanels(menu);
     registerMenuScene(engine, std::move(menu));
 
     // The level scenes: the package's drivable bus for every vehicle index, a layout per level file
