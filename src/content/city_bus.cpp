@@ -53,7 +53,12 @@ void buildCityBus(GameplayBuild&, kb::GameObject& vehicle, int index) {
     tuning.name = "Bus " + std::to_string(index + 1);
     kb::buildVehicle(vehicle, tuning);
     const Livery& livery = kLiveries[static_cast<std::size_t>(index) % kLiveries.size()];
+    addCityBusShell(vehicle, tuning, livery.body, livery.stripe);
+    addCityBusDoor(vehicle, tuning);
+}
 
+std::vector<kb::GameObject*> addCityBusShell(kb::GameObject& vehicle, const kb::VehicleTuning& tuning,
+                                             kb::Color body, kb::Color stripe) {
     // The shell, in the vehicle's frame: origin on the ground under the middle, +z forward.
     const kb::Vec3 s = tuning.bodySize;
     const float bottom = tuning.groundClearance;
@@ -61,13 +66,13 @@ void buildCityBus(GameplayBuild&, kb::GameObject& vehicle, int index) {
     const float nose = s.z * 0.5f;
     const float side = s.x * 0.5f;
     kb::GameObject& look = *vehicle.engine().createObject("Look", &vehicle);
-    block(look, "Body", s, {0.0f, bottom + s.y * 0.5f, 0.0f}, livery.body);
+    kb::GameObject* shell = block(look, "Body", s, {0.0f, bottom + s.y * 0.5f, 0.0f}, body);
     block(look, "Skirt", {s.x + 0.02f, 0.34f, s.z - 0.3f}, {0.0f, bottom + 0.17f, 0.0f}, kTrim);
-    block(look, "Stripe", {s.x + 0.03f, 0.16f, s.z - 0.1f}, {0.0f, bottom + 1.25f, 0.0f}, livery.stripe);
+    block(look, "Stripe", {s.x + 0.03f, 0.16f, s.z - 0.1f}, {0.0f, bottom + 1.25f, 0.0f}, stripe);
     block(look, "Windows", {s.x + 0.04f, 1.0f, s.z - 1.8f}, {0.0f, top - 0.8f, -0.5f}, kGlass);
     // Seen mostly from above: a roof in the livery's shade, its air-conditioning unit and a sign box.
-    block(look, "Roof", {s.x - 0.3f, 0.12f, s.z - 1.2f}, {0.0f, top + 0.06f, -0.1f},
-          shaded(livery.body, 0.82f));
+    kb::GameObject* roof =
+        block(look, "Roof", {s.x - 0.3f, 0.12f, s.z - 1.2f}, {0.0f, top + 0.06f, -0.1f}, shaded(body, 0.82f));
     block(look, "Cooler", {1.5f, 0.32f, 2.6f}, {0.0f, top + 0.2f, -2.8f}, kRoof);
     block(look, "Vent", {1.1f, 0.1f, 1.0f}, {0.0f, top + 0.15f, 2.6f}, kTrim);
     block(look, "Windscreen", {s.x - 0.2f, 1.55f, 0.06f}, {0.0f, top - 1.0f, nose}, kGlass);
@@ -96,6 +101,14 @@ void buildCityBus(GameplayBuild&, kb::GameObject& vehicle, int index) {
         meshPart(*tyre, "Hub", kb::MeshShape::Cylinder, {0.55f, 0.44f, 0.55f}, kb::Vec3{0.0f}, kHub);
     }
 
+    return {shell, roof};
+}
+
+void addCityBusDoor(kb::GameObject& vehicle, const kb::VehicleTuning& tuning) {
+    const kb::Vec3 s = tuning.bodySize;
+    const float bottom = tuning.groundClearance;
+    const float side = s.x * 0.5f;
+    kb::GameObject& look = *vehicle.find("Look");
     // The passengers' door on the right, where their paths cross the side.
     auto* timeBody = vehicle.addComponent<TimeBody>();
     const BusVolumes volumes = measureBus(vehicle);

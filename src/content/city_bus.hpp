@@ -3,11 +3,15 @@
 // volumes, "Player" tag) dressed as a city bus, with its rewind component, passenger paths fitted to
 // its volumes and a door that follows the door parameter. Vehicle indices differ in livery.
 
+#include <vector>
+
 #include "platform/core/component.hpp"
 #include "platform/core/game_object.hpp"
 #include "platform/core/math.hpp"
 #include "platform/core/ref.hpp"
 #include "platform/media/animation.hpp"
+#include "platform/ui/widgets.hpp"
+#include "platform/vehicle/vehicle_tuning.hpp"
 
 namespace content {
 
@@ -15,6 +19,13 @@ struct GameplayBuild;
 
 // The vehicle builder of the shipped gameplay scene (GameplayOptions::vehicleBuilder).
 void buildCityBus(GameplayBuild& build, kb::GameObject& vehicle, int index);
+
+// The bus's shell, and tyres on its wheel objects (named as the package names them), on a vehicle of
+// this tuning; returns the parts that carry the paint (body and roof).
+std::vector<kb::GameObject*> addCityBusShell(kb::GameObject& vehicle, const kb::VehicleTuning& tuning,
+                                             kb::Color body, kb::Color stripe);
+// The rewind component with passenger paths fitted to the volumes, and the door that follows "isOpen".
+void addCityBusDoor(kb::GameObject& vehicle, const kb::VehicleTuning& tuning);
 
 // Slides the door leaf open while the vehicle's Animator has "isOpen" set, and shut again after.
 class BusDoor final : public kb::Component {

@@ -73,6 +73,8 @@ void buildBoxBus(GameplayBuild& build, kb::GameObject& vehicle, int index) {
 
 const GameplayBuild& buildGameplayScene(kb::Engine& e, const GameplayOptions& options) {
     GameplayOptions o = options;
+    for (const auto& configure : options.configure)
+        if (configure) configure(o);
     o.layoutCount = std::max(o.layoutCount, static_cast<int>(o.plans.size()));
     auto* result = e.createObject("GameplayBuild")->addComponent<GameplayScene>();
     GameplayBuild& b = result->build;

@@ -85,6 +85,9 @@ struct GameplayOptions {
     VehicleBuilder vehicleBuilder;  // empty: the built-in box bus
     std::vector<LayoutBuilder> layoutBuilders;
     std::vector<SceneBuilderHook> afterBuild;
+    // Run first, on a copy of these options, every time the scene is built: for choices that follow
+    // the saved progress, such as the current mode's vehicles.
+    std::vector<std::function<void(GameplayOptions&)>> configure;
 };
 
 // Content that only the picked layout needs: put on a layout (or an object under it), it runs `build`

@@ -20,8 +20,7 @@ namespace {
 constexpr int kFreeCashReward = 500;
 constexpr int kChestCash = 500;
 constexpr double kChestHours = 2.0;
-// Where the chest sits on the first menu, from its centre.
-constexpr kb::Vec2 kChestOffset{0.0f, 250.0f};
+constexpr kb::Vec2 kSideButton{140.0f, 50.0f};
 
 constexpr kb::Color kStarOff{0.35f, 0.37f, 0.42f, 1.0f};
 constexpr kb::Color kChestWood{0.55f, 0.33f, 0.16f, 1.0f};
@@ -99,33 +98,34 @@ kb::GameObject* buildFreeCashPopup(kb::Engine& e, kb::GameObject* canvas) {
     return popup;
 }
 
-kb::GameObject* buildChest(kb::Engine& e, kb::GameObject* parent, kb::Vec2 offset) {
-    kb::GameObject* card = ui::box(e, "ChestByTime", parent, {250.0f, 170.0f}, ui::kBar, ui::kCentre, offset);
+kb::GameObject* buildChest(kb::Engine& e, kb::GameObject* parent, kb::Vec2 anchor, kb::Vec2 offset) {
+    // A strip: the chest on the left, the countdown or the claim button on the right, a line below.
+    kb::GameObject* card = ui::box(e, "ChestByTime", parent, {250.0f, 86.0f}, ui::kBar, anchor, offset);
     card->setActive(false);  // the chest starts once its views are in place
     auto* c = card->addComponent<ChestByTime>();
     c->rewardCash = kChestCash;
     c->timeInHours = kChestHours;
 
-    kb::GameObject* locked = ui::widget(e, "lockedObject", card, {250.0f, 170.0f});
-    ui::box(e, "Chest", locked, {70.0f, 50.0f}, kChestWood, ui::kCentre, {0.0f, 40.0f});
-    ui::box(e, "Band", locked, {70.0f, 8.0f}, kChestBand, ui::kCentre, {0.0f, 48.0f});
-    ui::box(e, "Lock", locked, {14.0f, 16.0f}, kChestBand, ui::kCentre, {0.0f, 36.0f});
-    const ui::TextStyle digits{26.0f, kb::colors::white};
-    c->hours = ui::text(e, "hours", locked, "0", {50.0f, 34.0f}, digits, ui::kCentre, {-55.0f, -8.0f});
-    ui::text(e, "Colon", locked, ":", {20.0f, 34.0f}, digits, ui::kCentre, {-27.0f, -8.0f});
-    c->min = ui::text(e, "min", locked, "0", {50.0f, 34.0f}, digits, ui::kCentre, {0.0f, -8.0f});
-    ui::text(e, "Colon", locked, ":", {20.0f, 34.0f}, digits, ui::kCentre, {27.0f, -8.0f});
-    c->sec = ui::text(e, "sec", locked, "0", {50.0f, 34.0f}, digits, ui::kCentre, {55.0f, -8.0f});
+    kb::GameObject* locked = ui::widget(e, "lockedObject", card, {250.0f, 86.0f});
+    ui::box(e, "Chest", locked, {54.0f, 38.0f}, kChestWood, ui::kCentre, {-88.0f, 12.0f});
+    ui::box(e, "Band", locked, {54.0f, 6.0f}, kChestBand, ui::kCentre, {-88.0f, 18.0f});
+    ui::box(e, "Lock", locked, {10.0f, 12.0f}, kChestBand, ui::kCentre, {-88.0f, 9.0f});
+    const ui::TextStyle digits{24.0f, kb::colors::white};
+    c->hours = ui::text(e, "hours", locked, "0", {40.0f, 30.0f}, digits, ui::kCentre, {-18.0f, 14.0f});
+    ui::text(e, "Colon", locked, ":", {14.0f, 30.0f}, digits, ui::kCentre, {9.0f, 14.0f});
+    c->min = ui::text(e, "min", locked, "0", {40.0f, 30.0f}, digits, ui::kCentre, {36.0f, 14.0f});
+    ui::text(e, "Colon", locked, ":", {14.0f, 30.0f}, digits, ui::kCentre, {63.0f, 14.0f});
+    c->sec = ui::text(e, "sec", locked, "0", {40.0f, 30.0f}, digits, ui::kCentre, {90.0f, 14.0f});
     c->chestInfo =
-        ui::text(e, "chestInfo", card, "", {240.0f, 26.0f}, {15.0f, ui::kMuted}, ui::kCentre, {0.0f, -60.0f});
+        ui::text(e, "chestInfo", card, "", {240.0f, 22.0f}, {14.0f, ui::kMuted}, ui::kCentre, {0.0f, -27.0f});
 
-    kb::GameObject* open = ui::widget(e, "unlockedObject", card, {250.0f, 170.0f});
-    ui::box(e, "Chest", open, {70.0f, 40.0f}, kChestWood, ui::kCentre, {0.0f, 35.0f});
-    ui::box(e, "Gold", open, {60.0f, 16.0f}, ui::kGold, ui::kCentre, {0.0f, 62.0f});
-    c->cashDisplayerText = ui::text(e, "cashDisplayerText", open, "", {120.0f, 30.0f}, {22.0f, ui::kGold},
-                                    ui::kCentre, {0.0f, 0.0f});
-    kb::Button* claim = ui::button(e, "GetReward", open, "", {210.0f, 44.0f}, ui::kAccent, ui::kCentre,
-                                   {0.0f, -32.0f}, 19.0f);
+    kb::GameObject* open = ui::widget(e, "unlockedObject", card, {250.0f, 86.0f});
+    ui::box(e, "Chest", open, {54.0f, 30.0f}, kChestWood, ui::kCentre, {-88.0f, 8.0f});
+    ui::box(e, "Gold", open, {46.0f, 12.0f}, ui::kGold, ui::kCentre, {-88.0f, 29.0f});
+    c->cashDisplayerText = ui::text(e, "cashDisplayerText", open, "", {54.0f, 22.0f},
+                                    {15.0f, kb::colors::white}, ui::kCentre, {-88.0f, 8.0f});
+    kb::Button* claim = ui::button(e, "GetReward", open, "", {160.0f, 44.0f}, ui::kAccent, ui::kCentre,
+                                   {36.0f, 10.0f}, 16.0f);
     claim->addListener("GetReward", c, &ChestByTime::GetReward);
     c->recievedCash = claim->gameObject().find("Label")->getComponent<kb::Text>();
     open->setActive(false);
@@ -229,9 +229,11 @@ void menuRewards(MenuBuild& b) {
     kb::GameObject* canvas = b.canvas.get();
 
     replacePanel(b, b.promptButtons->popupFreeCash, buildFreeCashPopup(e, canvas));
-    kb::Button* freeCash = addMenuButton(b, "btnFreeCash", "Free cash");
-    freeCash->removeAllListeners();
-    freeCash->addListener("OnClickbtnFreeCash", b.promptButtons.get(), &MainMenuButton::OnClickbtnFreeCash);
+    kb::GameObject* first = b.firstMenu.get();
+    // Beside the title rather than in the button rows, so the menu's own buttons keep their places.
+    ui::button(e, "btnFreeCash", first, "Free cash", kSideButton, ui::kAccent, ui::kTopLeft, {80.0f, -300.0f},
+               19.0f)
+        ->addListener("OnClickbtnFreeCash", b.promptButtons.get(), &MainMenuButton::OnClickbtnFreeCash);
 
     kb::GameObject* stars = buildStarPanel(e, canvas);
     if (kb::Button* later = stars->find("btnRateUsBack")->getComponent<kb::Button>()) {
@@ -239,9 +241,11 @@ void menuRewards(MenuBuild& b) {
         later->addListener("BtnClick", b.menu.get(), [](Main_menu& m) { m.BtnClick("btnRateUsBack"); });
     }
     replacePanel(b, b.menu->rateUSPanel, stars);
-    addMenuButton(b, "btnRateUs", "Rate us");
+    ui::button(e, "btnRateUs", first, "Rate us", kSideButton, ui::kLight, ui::kTopRight, {-80.0f, -300.0f},
+               19.0f)
+        ->addListener("BtnClick", b.menu.get(), [](Main_menu& m) { m.BtnClick("btnRateUs"); });
 
-    buildChest(e, b.firstMenu.get(), kChestOffset);
+    buildChest(e, first, ui::kTopLeft, {130.0f, -46.0f});
     buildRatePrompt(e);
     setRatingPromptPanel([]() -> kb::GameObject* {
         RateUS_Popup* prompt = RateUS_Popup::instance.get();

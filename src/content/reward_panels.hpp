@@ -25,8 +25,8 @@ kb::GameObject* addAdsManager(kb::Engine& e);
 
 // The free-cash popup (inactive): question, reward-on-its-way and not-available panels.
 kb::GameObject* buildFreeCashPopup(kb::Engine& e, kb::GameObject* canvas);
-// The timed chest's card, centred `offset` from the parent's centre.
-kb::GameObject* buildChest(kb::Engine& e, kb::GameObject* parent, kb::Vec2 offset);
+// The timed chest's strip, centred `offset` from the anchor point of the parent.
+kb::GameObject* buildChest(kb::Engine& e, kb::GameObject* parent, kb::Vec2 anchor, kb::Vec2 offset);
 // The rating prompt: a top-level object with its own canvas that survives scene changes (a second
 // one destroys itself), and a scene object that gives it a chance to show each time the scene starts.
 // Its panel starts hidden.

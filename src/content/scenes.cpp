@@ -14,9 +14,11 @@
 #include "content/level_guidance.hpp"
 #include "content/level_menus.hpp"
 #include "content/menu_scene.hpp"
+#include "content/mode_vehicles.hpp"
 #include "content/outbound_panels.hpp"
 #include "content/outbound_services.hpp"
 #include "content/pickups.hpp"
+#include "content/progression_panels.hpp"
 #include "content/reward_panels.hpp"
 #include "content/street.hpp"
 #include "platform/core/engine.hpp"
@@ -32,6 +34,7 @@ void registerScenes(kb::Engine& engine) {
     });
     // The menu; the store, level selection, garage and prompts add their panels through its hooks.
     MenuOptions menu;
+    menu.panels.push_back(addProgressionPanels);
     addRewardPanels(menu);
     addOutboundPanels(menu);
     registerMenuScene(engine, std::move(menu));
@@ -40,8 +43,12 @@ void registerScenes(kb::Engine& engine) {
     // with its route and street, then the pick-ups, HUD counters and intro. "gameplay" is the day
     // look; the garage's rotation enters the same levels in each environment.
     const std::vector<LevelPlan> plans = shippedLevelPlans();
-    for (const char* scene : {kGameplayScene, "Day", "Night", "Autumn", "Snow"})
-        registerGameplayScene(engine, levelSceneOptions(plans, scene), scene);
+    for (const char* scene : {kGameplayScene, "Day", "Night", "Autumn", "Snow"}) {
+        GameplayOptions options = levelSceneOptions(plans, scene);
+        // Modes 1 to 3 play their own levels.
+        addModeLevels(options);
+        registerGameplayScene(engine, std::move(options), scene);
+    }
 }
 
 std::vector<LevelPlan> shippedLevelPlans(int mode) {
@@ -68,6 +75,7 @@ GameplayOptions levelSceneOptions(std::vector<LevelPlan> plans, const std::strin
     addPickUpContent(gameplay);
     addEnvironmentLook(gameplay);
     if (guidance) addLevelGuidance(gameplay);
+    addModeContent(gameplay);
     return gameplay;
 }
 

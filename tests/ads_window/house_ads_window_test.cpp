@@ -1,6 +1,7 @@
-// The house ads in a real window: the interstitial and the rewarded video appear over the menu, hold
-// the game while they show, and the video pays only when watched to the end. Screenshots land in the
-// build folder. Skips when this machine cannot create an offscreen GL context.
+// The house ads in a real window over the real menu: the banner, the interstitial that the loading
+// placement shows when Play is pressed, and the free-cash video, which pays only when watched to the
+// end. Full-screen ads hold the game while they show. Screenshots land in the build folder. Skips when
+// this machine cannot create an offscreen GL context.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -9,37 +10,24 @@
 #include <string>
 
 #include "content/house_ad_screen.hpp"
-#include "content/reward_panels.hpp"
-#include "content/ui_style.hpp"
+#include "content/scenes.hpp"
+#include "menus/scene_loading.hpp"
 #include "platform/ads/house_ads.hpp"
+#include "platform/core/date_time.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
-#include "platform/media/render_model.hpp"
 #include "platform/render/ui_layout.hpp"
 #include "platform/render/window.hpp"
 #include "platform/store/memory_prefs.hpp"
 #include "rewards/adds_manager.hpp"
-#include "rewards/free_cash.hpp"
+#include "rewards/rate_us.hpp"
 #include "state/build_config.hpp"
 #include "state/game_data.hpp"
+#include "state/global_constant.hpp"
 
 namespace {
 
-namespace ui = content::ui;
 constexpr double kFrame = 1.0 / 64.0;
-
-// The menu's balance: it follows every change of the cash.
-class CashText final : public kb::Component, public CashDisplay {
-  public:
-    kb::Ref<kb::Text> text;
-    void updateCash() override { text->text = std::to_string(GameData::Instance().getCash()); }
-
-  protected:
-    void onEnabled() override {
-        CashDisplay::show(this, aliveToken());
-        updateCash();
-    }
-};
 
 struct Rgb {
     int r, g, b;
@@ -57,6 +45,10 @@ class HouseAdsWindow : public ::testing::Test {
         if (!window->ok()) GTEST_SKIP() << "no offscreen GL window here: " << window->error();
 
         kb::installPrefs(store);
+        GlobalConstant::resetForTests();
+        LoadingGame_Manager::isDisplayed = false;
+        AddsManager::instance.reset();
+        RateUS_Popup::instance.reset();
         state::BuildConfig config = state::loadBuildConfig(state::buildConfigPath());
         for (auto* n : {&config.houseAds.networkA, &config.houseAds.networkB, &config.houseAds.networkC}) {
             n->loadSeconds = 0.5;
@@ -65,28 +57,16 @@ class HouseAdsWindow : public ::testing::Test {
         config.houseAds.rewardedVideoSeconds = 3.0;
         state::setBuildConfig(config);
         ads = content::installHouseAds(engine);
+        content::registerScenes(engine);
 
-        kb::GameObject* cam = engine.createObject("Main Camera");
-        cam->setTag("MainCamera");
-        cam->addComponent<kb::Camera>();
-        manager = content::addAdsManager(engine)->getComponent<AddsManager>();
-        canvas = engine.createObject("Canvas");
-        canvas->addComponent<kb::Canvas>();
-        canvas->addComponent<kb::RectTransform>()->size = ui::kCanvasSize;
-        ui::box(engine, "Backdrop", canvas, ui::kCanvasSize * 3.0f, ui::kCard);
-        kb::Text* balance = ui::text(engine, "cash_text", canvas, "", {300.0f, 60.0f}, {40.0f, ui::kGold},
-                                     ui::kTop, {0.0f, -80.0f});
-        kb::GameObject* display = engine.createObject("CashDisplay", canvas);
-        display->setActive(false);
-        display->addComponent<CashText>()->text = balance;
-        display->setActive(true);
-        freeCash = content::buildFreeCashPopup(engine, canvas)->getComponent<FreeCash>();
-        frames(64);  // every network has filled
+        engine.loadScene(0);  // the boot scene with the ad manager, then the menu
+        frames(64 * 4);
+        clickButton("btnOverlayPlay");
+        frames(64);
     }
     void TearDown() override {
         kb::ads::installNetworks({});
         kb::installPrefs(nullptr);
-        CashDisplay::show(nullptr, {});
         state::setBuildConfig(state::loadBuildConfig(state::buildConfigPath()));
     }
 
@@ -115,7 +95,7 @@ class HouseAdsWindow : public ::testing::Test {
             const kb::Vec2 centre = (c[0] + c[2]) * 0.5f;
             window->pointerDown(engine, centre);
             window->pointerUp(engine, centre);
-            frames(1);
+            frames(2);
             return;
         }
         ADD_FAILURE() << "no button " << name << " on screen";
@@ -124,69 +104,108 @@ class HouseAdsWindow : public ::testing::Test {
         const std::uint8_t* p = image.at(x, y);
         return {p[0], p[1], p[2]};
     }
-    std::string cashText() const { return canvas->find("cash_text")->getComponent<kb::Text>()->text; }
+    std::string cashText() const {
+        kb::GameObject* o = engine.find("Canvas")->find("firstMenu/cash_text");
+        return o ? o->getComponent<kb::Text>()->text : "(none)";
+    }
+    bool shown(const char* path) const {
+        kb::GameObject* o = engine.find("Canvas")->find(path);
+        return o && o->activeInHierarchy();
+    }
 
     std::shared_ptr<kb::MemoryPrefs> store = std::make_shared<kb::MemoryPrefs>();
     kb::Engine engine;
     std::unique_ptr<kb::render::Window> window;
     std::shared_ptr<kb::ads::HouseAds> ads;
-    AddsManager* manager = nullptr;
-    kb::GameObject* canvas = nullptr;
-    FreeCash* freeCash = nullptr;
     kb::LogCapture log;
 };
 
-TEST_F(HouseAdsWindow, InterstitialCoversTheScreenAndHoldsTheGameUntilClosed) {
+TEST_F(HouseAdsWindow, PlayShowsTheInterstitialWhichHoldsTheGameUntilClosed) {
     EXPECT_TRUE(log.contains("HandleAdLoaded event received"));
     EXPECT_TRUE(log.contains("HandleInterstitialLoaded event received"));
-    const kb::render::RgbaImage menu = shot("house_ads_banner.png");
+    const kb::render::RgbaImage menu = shot("house_ads_menu.png");
     const Rgb banner = pixel(menu, 270, 955);
     EXPECT_GT(banner.b, banner.r + 40) << "the blue banner along the bottom edge";
 
-    manager->LoadingGame();
-    ASSERT_TRUE(ads->showingFullScreen());
+    clickButton("btnPlay");
+    for (int i = 0; i < 64 * 5 && !ads->showingFullScreen(); ++i) frames(1);
+    ASSERT_TRUE(ads->showingFullScreen()) << "the loading placement's network A step";
+    EXPECT_TRUE(shown("LoadingPanel"));
     const auto clock = engine.time().gameClock();
-    const auto real = engine.time().realClock();
     const kb::render::RgbaImage promo = shot("house_ads_interstitial.png");
-    frames(30);
+    frames(64 * 10);
     EXPECT_TRUE(engine.suspended());
     EXPECT_EQ(engine.time().gameClock(), clock) << "no game time while the ad shows";
-    EXPECT_EQ(engine.time().realClock(), real);
+    EXPECT_EQ(engine.activeSceneName(), "Menu") << "the level's load waits too";
     const Rgb card = pixel(promo, 270, 300);
     EXPECT_GT(card.b, card.r + 40) << "the promotion card fills the middle";
 
     clickButton("Close");
     EXPECT_FALSE(ads->showingFullScreen());
     EXPECT_FALSE(engine.suspended());
-    frames(2);
-    EXPECT_GT(engine.time().gameClock(), clock);
+    EXPECT_TRUE(engine.runUntil([&] { return engine.activeSceneName() == "gameplay"; }, 10.0, kFrame));
 }
 
-TEST_F(HouseAdsWindow, RewardedVideoPaysOnlyWhenWatchedToTheEnd) {
-    const std::string before = cashText();
-    EXPECT_EQ(before, "2500");
-
-    freeCash->gameObject().setActive(true);
+TEST_F(HouseAdsWindow, FreeCashVideoPaysOnlyWhenWatchedToTheEnd) {
+    EXPECT_EQ(cashText(), "2500");
+    clickButton("btnFreeCash");
+    ASSERT_TRUE(shown("popupFreeCash/popupViewAddsConfirmation"));
+    shot("house_ads_free_cash.png");
     clickButton("btnViewAdd");
     ASSERT_TRUE(ads->showingFullScreen());
-    EXPECT_TRUE(freeCash->popupGetReward->activeSelf());
+    EXPECT_TRUE(shown("popupFreeCash/popupGetReward"));
     shot("house_ads_rewarded_video.png");
     clickButton("Skip");
     EXPECT_FALSE(ads->showingFullScreen());
-    frames(2);
     EXPECT_EQ(cashText(), "2500") << "a skipped video pays nothing";
     EXPECT_TRUE(log.contains("The ad was skipped before reaching the end."));
+    shot("house_ads_reward_on_its_way.png");
 
     clickButton("btnClosePopup");
-    freeCash->gameObject().setActive(true);
+    EXPECT_FALSE(shown("popupFreeCash"));
     frames(64);  // the next video loads
+    clickButton("btnFreeCash");
     clickButton("btnViewAdd");
     ASSERT_TRUE(ads->showingFullScreen());
     frames(64 * 3 + 2);
     EXPECT_FALSE(ads->showingFullScreen());
     EXPECT_EQ(cashText(), "3000");
     EXPECT_EQ(GameData::Instance().getCash(), 3000);
-    shot("house_ads_after_reward.png");
+}
+
+TEST_F(HouseAdsWindow, ChestStarPanelAndRatingPromptOnTheMenu) {
+    const kb::render::RgbaImage first = shot("rewards_first_menu.png");
+    kb::GameObject* chest = engine.find("Canvas")->find("firstMenu/ChestByTime");
+    ASSERT_NE(chest, nullptr);
+    EXPECT_EQ(chest->find("chestInfo")->getComponent<kb::Text>()->text.rfind("Get 500 cash in 1 : 59 : ", 0),
+              0u);
+
+    clickButton("btnRateUs");
+    ASSERT_TRUE(shown("rateUSPanel"));
+    clickButton("Star2");
+    frames(32);
+    shot("rewards_star_panel.png");
+    frames(64);
+    EXPECT_FALSE(shown("rateUSPanel"));
+
+    RateUS_Popup* prompt = RateUS_Popup::instance.get();
+    ASSERT_NE(prompt, nullptr);
+    clickButton("btnRateUs");  // the star panel again, then the prompt through the rate button
+    clickButton("btnRateUsBack");
+    prompt->popUp->setActive(true);
+    shot("rewards_rating_prompt.png");
+    clickButton("btnNoClick");
+    EXPECT_FALSE(prompt->popUp->activeSelf());
+
+    // Back in the menu after the unlock moment: the open chest pays through its button.
+    store->setString("UnlockChestTime", std::to_string(kb::datetime::toBinary(kb::datetime::localNow() - 1)));
+    engine.loadScene("Menu");
+    frames(8);
+    EXPECT_EQ(RateUS_Popup::instance.get(), prompt) << "one prompt for the run";
+    shot("rewards_open_chest.png");
+    clickButton("GetReward");
+    EXPECT_EQ(cashText(), "3000");
+    EXPECT_TRUE(shown("firstMenu/ChestByTime/lockedObject"));
 }
 
 }  // namespace

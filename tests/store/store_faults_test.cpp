@@ -301,5 +301,50 @@ TEST(StoreFaults, FlusherKeepsTryingToReadTheSavedValuesWithoutWritingAnything) 
     EXPECT_TRUE(readBytes(file) == before);
 }
 
+// SQLite's allocator, failing every request above a size while armed: out of memory for one value.
+struct FailingMalloc {
+    static inline sqlite3_mem_methods real{};
+    static inline int failAbove = 0;
+    static void* alloc(int n) { return failAbove > 0 && n > failAbove ? nullptr : real.xMalloc(n); }
+    static void* grow(void* p, int n) {
+        return failAbove > 0 && n > failAbove ? nullptr : real.xRealloc(p, n);
+    }
+    static bool install() {
+        sqlite3_shutdown();
+        if (sqlite3_config(SQLITE_CONFIG_GETMALLOC, &real) != SQLITE_OK) return false;
+        sqlite3_mem_methods mine = real;
+        mine.xMalloc = alloc;
+        mine.xRealloc = grow;
+        return sqlite3_config(SQLITE_CONFIG_MALLOC, &mine) == SQLITE_OK && sqlite3_initialize() == SQLITE_OK;
+    }
+};
+
+TEST(StoreFaults, OutOfMemoryForOneValueKeepsTheSavedValuesAndTriesAgain) {
+    TempDir dir;
+    const auto file = dir.path / SqlitePrefs::kFileName;
+    writeGoodStore(file);
+    const int result = inChild([&] {
+        if (!FailingMalloc::install()) GTEST_SKIP() << "cannot replace SQLite's allocator";
+        LogCapture log;
+        {
+            SqlitePrefs p(file);
+            p.setString("MoreGameImageLink", std::string(200000, 'i'));
+            p.setInt("cash", 5);
+            FailingMalloc::failAbove = 100000;
+            EXPECT_FALSE(p.flush());
+            EXPECT_TRUE(log.contains(LogLevel::Error, "writing 'MoreGameImageLink'"));
+            EXPECT_TRUE(p.dirty());
+            EXPECT_EQ(SqlitePrefs(file).getInt("cash"), 9999) << "nothing of the failed flush is written";
+            FailingMalloc::failAbove = 0;
+            EXPECT_TRUE(p.flush());
+        }
+        SqlitePrefs after(file);
+        EXPECT_EQ(after.getInt("cash"), 5);
+        EXPECT_EQ(after.getString("MoreGameImageLink").size(), 200000u);
+        EXPECT_EQ(after.getString("name"), "kept");
+    });
+    EXPECT_TRUE(result == 0 || result == 77) << "child ended with " << result;
+}
+
 }  // namespace
 }  // namespace kb

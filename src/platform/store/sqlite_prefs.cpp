@@ -16,8 +16,8 @@
 namespace kb {
 namespace {
 
-// At start-up another instance may be finishing a write; during play a busy file is retried a second
-// later instead of stalling the frame.
+// At start-up another process may be finishing a write; during play (writes, and opens tried again) a
+// busy file is retried a second later instead of stalling the frame.
 constexpr int kOpenBusyMs = 1000;
 constexpr int kWriteBusyMs = 50;
 
@@ -196,14 +196,15 @@ std::string fileUri(const std::filesystem::path& file, const char* query) {
 // Reads the file without changing it (or only checks it, with no `out`). With no write-ahead log
 // waiting to be replayed the file alone is the whole truth, and it is read as immutable: that leaves
 // no shared-memory file behind, which a later writer could only open read-only.
-int readOnly(const std::filesystem::path& file, StoredValues* out, LoadReport& report, std::string& why) {
+int readOnly(const std::filesystem::path& file, int busyMs, StoredValues* out, LoadReport& report,
+             std::string& why) {
     sqlite3* db = nullptr;
     const char* query = walWaiting(file) ? "mode=ro" : "immutable=1";
     int rc =
         sqlite3_open_v2(fileUri(file, query).c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
     if (rc == SQLITE_OK) {
         sqlite3_extended_result_codes(db, 1);
-        sqlite3_busy_timeout(db, kOpenBusyMs);
+        sqlite3_busy_timeout(db, busyMs);
         StoredValues values;
         rc = out ? readAll(db, values, report, why) : checkIntegrity(db, why);
         if (rc == SQLITE_OK && out) *out = std::move(values);
@@ -215,10 +216,10 @@ int readOnly(const std::filesystem::path& file, StoredValues* out, LoadReport& r
 }
 
 // What SQLite says of the file when only reading it: damaged or not a database, or something else.
-bool confirmedDamaged(const std::filesystem::path& file, std::string& why) {
+bool confirmedDamaged(const std::filesystem::path& file, int busyMs, std::string& why) {
     LoadReport ignored;
     std::string check;
-    const int rc = readOnly(file, nullptr, ignored, check);
+    const int rc = readOnly(file, busyMs, nullptr, ignored, check);
     if (!isCorruption(rc)) {
         why += "; reading it alone gives: " + (rc == SQLITE_OK ? std::string("no fault") : check);
         return false;
@@ -351,6 +352,7 @@ SqlitePrefs::Opened SqlitePrefs::open(std::string& why) {
     }
 
     // Nothing may change the file before it is known to be ours: it could be moved aside yet.
+    const int busyMs = opened_++ == 0 ? kOpenBusyMs : kWriteBusyMs;
     auto c = std::make_unique<Connection>();
     StoredValues stored;
     LoadReport report;
@@ -363,7 +365,7 @@ SqlitePrefs::Opened SqlitePrefs::open(std::string& why) {
     } else if ((rc = sqlite3_open_v2(file_.c_str(), &c->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
                                      nullptr)) == SQLITE_OK) {
         sqlite3_extended_result_codes(c->db, 1);
-        sqlite3_busy_timeout(c->db, kOpenBusyMs);
+        sqlite3_busy_timeout(c->db, busyMs);
         rc = readAll(c->db, stored, report, why);
         if (rc == SQLITE_OK) rc = useSafeJournal(c->db, why);
         if (rc == SQLITE_OK) rc = c->prepareWrites(why);
@@ -384,7 +386,7 @@ SqlitePrefs::Opened SqlitePrefs::open(std::string& why) {
         return Opened::Ok;
     }
     c.reset();
-    if (isCorruption(rc)) return confirmedDamaged(file_, why) ? Opened::Damaged : Opened::Unavailable;
+    if (isCorruption(rc)) return confirmedDamaged(file_, busyMs, why) ? Opened::Damaged : Opened::Unavailable;
     // Another process is writing: reading now would wait as long again. Nothing there to read, or read
     // already: only the writing is missing.
     if (isBusy(rc) || loaded_ || !exists) return Opened::Unavailable;
@@ -393,7 +395,7 @@ SqlitePrefs::Opened SqlitePrefs::open(std::string& why) {
     // values can still be shown.
     std::string readWhy;
     stored.clear();
-    const int ro = readOnly(file_, &stored, report, readWhy);
+    const int ro = readOnly(file_, busyMs, &stored, report, readWhy);
     if (ro == SQLITE_OK) {
         reportSkipped(report, file_);
         adopt(std::move(stored));
@@ -555,7 +557,12 @@ int SqlitePrefs::write(std::string& why, std::vector<std::string>& refused) {
             sqlite3_clear_bindings(s);
         }
         if (rc == SQLITE_DONE) continue;
-        if (!isRefusal(rc)) return fail(rc);
+        if (!isRefusal(rc)) {
+            // Out of memory or disk, most likely: all of it is tried again, and the log says where.
+            failure(c.db, rc, why);
+            why += ", writing '" + key + "'";
+            return fail(rc);
+        }
         refused.push_back(key);
         refusal = why;
         why.clear();
@@ -583,7 +590,7 @@ bool SqlitePrefs::replaceFile(int rc, const std::string& why) {
     db_.reset();
     if (damaged) {
         std::string check = why;
-        if (movedAside_ || !confirmedDamaged(file_, check)) return false;
+        if (movedAside_ || !confirmedDamaged(file_, kWriteBusyMs, check)) return false;
         if (!moveAside(why, "writing every value to a fresh database")) return false;
         movedAside_ = true;
     }

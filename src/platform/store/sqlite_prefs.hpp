@@ -87,6 +87,7 @@ class SqlitePrefs final : public MemoryPrefs {
     std::map<std::string, std::vector<Step>, std::less<>> pendingSteps_;
     std::set<std::string, std::less<>> setBeforeLoad_;
     bool inUpdate_ = false;
+    int opened_ = 0;  // open attempts so far
     std::int64_t writes_ = 0;
     int failedWrites_ = 0;
 };

@@ -1,0 +1,239 @@
+#include "platform/vehicle/vehicle_file.hpp"
+
+#include <cmath>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+namespace kb {
+namespace {
+
+using nlohmann::json;
+
+constexpr std::size_t kMaxFileBytes = 1 << 20;
+const char* const kStyles[] = {"bus", "monster", "pickup", "truck"};
+
+// Reads the fields of one object, collecting errors with their JSON path; a field in error keeps its
+// default and marks the entry unusable.
+class Reader {
+  public:
+    Reader(const json& node, std::string path, const std::string& file, std::vector<std::string>& errors)
+        : node_(node), path_(std::move(path)), file_(file), errors_(errors) {}
+
+    bool ok() const { return ok_; }
+
+    void number(const char* key, float& out, float lo, float hi, bool required = false) {
+        const json* v = find(key, required);
+        if (!v) return;
+        if (!v->is_number() || !std::isfinite(v->get<double>())) return fail(key, "expected a number");
+        const double d = v->get<double>();
+        if (d < lo || d > hi) return fail(key, "out of range " + range(lo, hi));
+        out = static_cast<float>(d);
+    }
+    void integer(const char* key, int& out, int lo, int hi, bool required = false) {
+        const json* v = find(key, required);
+        if (!v) return;
+        if (!v->is_number_integer()) return fail(key, "expected a whole number");
+        const auto i = v->get<std::int64_t>();
+        if (i < lo || i > hi)
+            return fail(key, "out of range " + std::to_string(lo) + ".." + std::to_string(hi));
+        out = static_cast<int>(i);
+    }
+    void text(const char* key, std::string& out, bool required = false) {
+        const json* v = find(key, required);
+        if (!v) return;
+        if (!v->is_string() || v->get<std::string>().empty() || v->get<std::string>().size() > 40)
+            return fail(key, "expected a name of 1 to 40 characters");
+        out = v->get<std::string>();
+    }
+    void vec3(const char* key, Vec3& out, float lo, float hi) {
+        const json* v = find(key, false);
+        if (!v) return;
+        Vec3 r;
+        if (!triple(*v, r, lo, hi)) return fail(key, "expected three numbers in " + range(lo, hi));
+        out = r;
+    }
+    void color(const json& v, const std::string& key, Color& out) {
+        Vec3 r;
+        if (!triple(v, r, 0.0f, 1.0f)) return fail(key, "expected a colour of three numbers in 0..1");
+        out = {r.x, r.y, r.z, 1.0f};
+    }
+    const json* object(const char* key) {
+        const json* v = find(key, false);
+        if (v && !v->is_object()) {
+            fail(key, "expected an object");
+            return nullptr;
+        }
+        return v;
+    }
+    const json* array(const char* key, bool required) {
+        const json* v = find(key, required);
+        if (v && !v->is_array()) {
+            fail(key, "expected an array");
+            return nullptr;
+        }
+        return v;
+    }
+    void fail(const std::string& key, const std::string& why) {
+        errors_.push_back(file_ + ": " + path_ + "/" + key + ": " + why);
+        ok_ = false;
+    }
+    const std::string& path() const { return path_; }
+
+  private:
+    const json* find(const char* key, bool required) {
+        auto it = node_.find(key);
+        if (it == node_.end()) {
+            if (required) fail(key, "missing");
+            return nullptr;
+        }
+        return &*it;
+    }
+    static bool triple(const json& v, Vec3& out, float lo, float hi) {
+        if (!v.is_array() || v.size() != 3) return false;
+        for (int i = 0; i < 3; ++i) {
+            const json& c = v[static_cast<std::size_t>(i)];
+            if (!c.is_number() || !std::isfinite(c.get<double>())) return false;
+            const double d = c.get<double>();
+            if (d < lo || d > hi) return false;
+            out[i] = static_cast<float>(d);
+        }
+        return true;
+    }
+    static std::string range(float lo, float hi) {
+        std::ostringstream s;
+        s << lo << ".." << hi;
+        return s.str();
+    }
+
+    const json& node_;
+    std::string path_;
+    const std::string& file_;
+    std::vector<std::string>& errors_;
+    bool ok_ = true;
+};
+
+bool readTuning(Reader& r, const json& node, VehicleTuning& t, const std::string& file,
+                std::vector<std::string>& errors) {
+    Reader q(node, r.path() + "/tuning", file, errors);
+    q.number("mass", t.mass, 200.0f, 60000.0f);
+    q.vec3("bodySize", t.bodySize, 0.5f, 30.0f);
+    q.number("groundClearance", t.groundClearance, 0.05f, 2.5f);
+    q.vec3("centerOfMass", t.centerOfMass, -10.0f, 10.0f);
+    q.number("frontAxle", t.frontAxle, -15.0f, 15.0f);
+    q.number("rearAxle", t.rearAxle, -15.0f, 15.0f);
+    q.number("track", t.track, 0.5f, 4.0f);
+    q.number("wheelRadius", t.wheelRadius, 0.15f, 1.5f);
+    q.number("suspensionRestLength", t.suspensionRestLength, 0.05f, 1.5f);
+    q.number("suspensionStiffness", t.suspensionStiffness, 5.0f, 200.0f);
+    q.number("frictionSlip", t.frictionSlip, 0.2f, 5.0f);
+    q.number("topSpeedKmh", t.topSpeedKmh, 5.0f, 200.0f);
+    q.number("reverseTopSpeedKmh", t.reverseTopSpeedKmh, 2.0f, 60.0f);
+    q.number("acceleration", t.acceleration, 0.2f, 15.0f);
+    q.number("brakeDeceleration", t.brakeDeceleration, 0.5f, 20.0f);
+    q.number("maxSteerDegrees", t.maxSteerDegrees, 5.0f, 60.0f);
+    q.number("topSpeedSteerDegrees", t.topSpeedSteerDegrees, 1.0f, 60.0f);
+    if (q.ok() && !(t.frontAxle > t.rearAxle)) q.fail("frontAxle", "must lie ahead of rearAxle");
+    if (q.ok() && std::max(std::abs(t.frontAxle), std::abs(t.rearAxle)) > t.bodySize.z * 0.5f + 1.0f)
+        q.fail("rearAxle", "axles must lie under the body");
+    return q.ok();
+}
+
+bool readEntry(const json& node, const std::string& path, const std::string& file, VehicleEntry& out,
+               std::vector<std::string>& errors) {
+    if (!node.is_object()) {
+        errors.push_back(file + ": " + path + ": expected an object");
+        return false;
+    }
+    Reader r(node, path, file, errors);
+    VehicleEntry e;
+    r.text("name", e.tuning.name, true);
+    r.text("style", e.look.style, true);
+    bool known = false;
+    for (const char* s : kStyles) known = known || e.look.style == s;
+    if (r.ok() && !known) r.fail("style", "unknown style \"" + e.look.style + "\"");
+    r.integer("price", e.listing.price, 0, 100000000);
+    r.integer("gold", e.listing.gold, 0, 100000000);
+    if (const json* ratings = r.object("ratings")) {
+        Reader q(*ratings, path + "/ratings", file, errors);
+        q.integer("engine", e.listing.engine, 0, 100);
+        q.integer("brake", e.listing.brake, 0, 100);
+        q.integer("acceleration", e.listing.acceleration, 0, 100);
+        if (!q.ok()) r.fail("ratings", "see above");
+    }
+    if (const json* paints = r.array("paints", true)) {
+        if (paints->empty() || paints->size() > 8) r.fail("paints", "expected 1 to 8 colours");
+        for (std::size_t i = 0; i < paints->size() && i < 8; ++i) {
+            Color c;
+            r.color((*paints)[i], "paints/" + std::to_string(i), c);
+            e.look.paints.push_back(c);
+        }
+    }
+    if (auto it = node.find("stripe"); it != node.end()) r.color(*it, "stripe", e.look.stripe);
+    r.number("trailerLength", e.look.trailerLength, 0.0f, 16.0f);
+    if (const json* tuning = r.object("tuning"))
+        if (!readTuning(r, *tuning, e.tuning, file, errors)) r.fail("tuning", "see above");
+    if (!r.ok()) return false;
+    out = std::move(e);
+    return true;
+}
+
+}  // namespace
+
+VehicleFile parseVehicleFile(std::string_view text, const std::string& fileName) {
+    VehicleFile out;
+    if (text.size() > kMaxFileBytes) {
+        out.errors.push_back(fileName + ": larger than 1 MB");
+        return out;
+    }
+    const json doc = json::parse(text, nullptr, false);
+    if (doc.is_discarded()) {
+        out.errors.push_back(fileName + ": not valid JSON");
+        return out;
+    }
+    auto modes = doc.is_object() ? doc.find("modes") : doc.end();
+    if (!doc.is_object() || modes == doc.end() || !modes->is_array()) {
+        out.errors.push_back(fileName + ": /modes: expected an array");
+        return out;
+    }
+    for (std::size_t m = 0; m < modes->size() && m < 16; ++m) {
+        const std::string path = "/modes/" + std::to_string(m);
+        const json& node = (*modes)[m];
+        VehicleMode mode;
+        if (!node.is_object()) {
+            out.errors.push_back(fileName + ": " + path + ": expected an object");
+            out.modes.push_back(std::move(mode));
+            continue;
+        }
+        Reader r(node, path, fileName, out.errors);
+        r.text("name", mode.name, true);
+        if (const json* vehicles = r.array("vehicles", true)) {
+            for (std::size_t i = 0; i < vehicles->size() && i < 32; ++i) {
+                VehicleEntry e;
+                if (readEntry((*vehicles)[i], path + "/vehicles/" + std::to_string(i), fileName, e,
+                              out.errors))
+                    mode.vehicles.push_back(std::move(e));
+            }
+        }
+        out.modes.push_back(std::move(mode));
+    }
+    return out;
+}
+
+VehicleFile readVehicleFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        VehicleFile out;
+        out.errors.push_back(file.string() + ": cannot be read");
+        return out;
+    }
+    std::string text;
+    char buffer[4096];
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+        text.append(buffer, static_cast<std::size_t>(in.gcount()));
+        if (text.size() > kMaxFileBytes) break;
+    }
+    return parseVehicleFile(text, file.filename().string());
+}
+
+}  // namespace kb

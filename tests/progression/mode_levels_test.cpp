@@ -1,0 +1,95 @@
+// The four modes in the shipped level scenes: each mode's level folder reads cleanly, and "gameplay"
+// builds the current mode's vehicles and plays the level picked in level selection with the chosen one.
+
+#include <gtest/gtest.h>
+
+#include "content/assets_dir.hpp"
+#include "content/level_file.hpp"
+#include "content/mode_vehicles.hpp"
+#include "content/scenes.hpp"
+#include "level/game_manager.hpp"
+#include "menus/garage.hpp"
+#include "platform/core/engine.hpp"
+#include "platform/core/random.hpp"
+#include "platform/store/memory_prefs.hpp"
+#include "platform/vehicle/vehicle.hpp"
+#include "state/game_data.hpp"
+#include "state/global_constant.hpp"
+#include "state/level_choice.hpp"
+
+namespace {
+
+TEST(ModeLevels, EveryOtherModeHasAtLeastFourCleanLevelFiles) {
+    for (int mode = 1; mode <= 3; ++mode) {
+        const content::LevelSet set =
+            content::loadLevelDirectory(content::assetsDir() / "levels" / content::modeFolder(mode), true);
+        ASSERT_GE(set.files.size(), 4u) << mode;
+        for (const auto& f : set.files) {
+            EXPECT_TRUE(f.ok) << (f.errors.empty() ? f.plan.name : f.errors.front());
+            EXPECT_TRUE(f.warnings.empty()) << (f.warnings.empty() ? "" : f.warnings.front());
+        }
+        EXPECT_EQ(content::modeLevelCount(mode), static_cast<int>(set.plans.size()));
+    }
+}
+
+class ModeSceneTest : public ::testing::Test {
+  protected:
+    ModeSceneTest() {
+        kb::installPrefs(store);
+        GlobalConstant::resetForTests();
+        LevelChoice::resetForTests();
+        kb::Random::seed(5);
+        content::registerScenes(engine);
+    }
+    const content::GameplayBuild& level() const { return content::gameplayBuild(engine); }
+
+    std::shared_ptr<kb::MemoryPrefs> store = std::make_shared<kb::MemoryPrefs>();
+    kb::Engine engine;
+};
+
+TEST_F(ModeSceneTest, GameplayPlaysThePickedLevelOfTheModeWithTheChosenVehicle) {
+    struct Case {
+        int mode;
+        int level;
+        int vehicle;
+        const char* vehicleName;
+        const char* levelName;
+    };
+    const Case cases[] = {
+        {2, 3, 1, "Cargo Runner", "Parked Alley"},
+        {1, 2, 0, "Mud Crusher", "Spin Yard"},
+        {3, 0, 1, "Long Liner", "Depot Road"},
+    };
+    for (const Case& c : cases) {
+        GameData::Instance().SetMode(c.mode);
+        GameData::Instance().setMetrialID(c.vehicle, 1);
+        GlobalConstant::CarIndex = c.vehicle;
+        LevelChoice::picked = c.level;
+        engine.loadScene(content::kGameplayScene);
+        engine.frame(1.0 / 64.0);
+        const content::GameplayBuild& b = level();
+        ASSERT_EQ(b.vehicles.size(), content::modeVehicles(c.mode).vehicles.size()) << c.mode;
+        EXPECT_EQ(b.manager->localLevel, c.level) << c.mode;
+        EXPECT_EQ(b.plans.at(static_cast<std::size_t>(c.level)).name, c.levelName) << c.mode;
+        kb::GameObject& v = b.vehicles.at(static_cast<std::size_t>(c.vehicle)).required();
+        EXPECT_TRUE(v.activeSelf()) << c.mode;
+        EXPECT_EQ(v.getComponent<kb::Vehicle>()->tuning().name, c.vehicleName);
+        // The saved paint shows in the level too.
+        const busTexture* paint = v.getComponent<busTexture>();
+        ASSERT_NE(paint, nullptr);
+        EXPECT_EQ(paint->mesh.front()->getComponent<kb::MeshRenderer>()->material(),
+                  paint->MetrialTaxture[1]);
+    }
+}
+
+TEST_F(ModeSceneTest, TheGarageScenesKeepTheRandomLayoutAndAnUnknownVehicleFallsBackToTheFirst) {
+    LevelChoice::picked = 0;
+    GlobalConstant::CarIndex = 7;
+    engine.loadScene("Night");
+    engine.frame(1.0 / 64.0);
+    EXPECT_EQ(GlobalConstant::CarIndex, 0);
+    EXPECT_FALSE(level().manager->IsTest);
+    EXPECT_TRUE(level().vehicles.at(0)->activeSelf());
+}
+
+}  // namespace
