@@ -90,8 +90,8 @@ void addCrossPromotion(MenuBuild& b, kb::GameObject* quit, const std::vector<Cro
     }
 }
 
-// Small buttons on the left of the top bar, beside the cash.
-void addTopBarButtons(MenuBuild& b) {
+// A column of small buttons at the right edge, over the background beside the bus.
+void addLinkButtons(MenuBuild& b) {
     kb::GameObject* first = b.firstMenu.get();
     if (!first) return;
     kb::Engine& e = *b.engine;
@@ -99,17 +99,17 @@ void addTopBarButtons(MenuBuild& b) {
         const char* name;
         const char* caption;
         void (MainMenuButton::*open)();
-        float x;
-        float width;
     };
-    const Entry entries[] = {{"btnMoreGames", "More games", &MainMenuButton::OnClickMoreGames, 78.0f, 136.0f},
-                             {"btnPrivacy", "Privacy", &MainMenuButton::OnClickPrivcyPolicy, 200.0f, 96.0f},
-                             {"btnFollowUs", "Follow us", &MainMenuButton::OnclickFacebook, 312.0f, 116.0f}};
+    const Entry entries[] = {{"btnMoreGames", "More games", &MainMenuButton::OnClickMoreGames},
+                             {"btnPrivacy", "Privacy", &MainMenuButton::OnClickPrivcyPolicy},
+                             {"btnFollowUs", "Follow us", &MainMenuButton::OnclickFacebook}};
+    float y = -452.0f;
     for (const Entry& entry : entries) {
-        kb::Button* button = ui::button(e, entry.name, first, entry.caption, {entry.width, 44.0f}, ui::kLight,
-                                        ui::kTopLeft, {entry.x, -46.0f}, 17.0f);
+        kb::Button* button = ui::button(e, entry.name, first, entry.caption, {132.0f, 44.0f}, ui::kLight,
+                                        ui::kTopRight, {-74.0f, y}, 17.0f);
         button->addListener(entry.name, b.promptButtons.get(), entry.open);
         b.buttons.emplace_back(button);
+        y -= 52.0f;
     }
 }
 
@@ -130,7 +130,7 @@ void menuOutbound(MenuBuild& b) {
 
     addCrossPromotion(b, b.menu->quitPannel.get(),
                       loadCrossPromotion((assetsDir() / "config" / "cross_promotion.json").string()));
-    addTopBarButtons(b);
+    addLinkButtons(b);
 }
 
 }  // namespace
