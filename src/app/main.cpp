@@ -1,6 +1,7 @@
 // The game's entry point: reads the command line, sets up the platform and runs the frame loop, in a
 // window or headless.
 #include "app/options.hpp"
+#include "content/assets_dir.hpp"
 #include "content/house_ad_screen.hpp"
 #include "content/scenes.hpp"
 #include "platform/core/engine.hpp"
@@ -71,6 +72,7 @@ int run(const app::Options& o) {
     }
     if (window) {
         kb::net::setPictureSink(kb::render::registerSpriteImage);  // downloaded pictures become sprites
+        kb::render::setSpriteDirectory((content::assetsDir() / "ui").string());
         content::installHouseAds(engine);
         kb::render::WindowOptions w;
         w.screenshotPath = o.screenshot;

@@ -3,6 +3,7 @@
 #include "content/mode_vehicles.hpp"
 #include "content/progression_detail.hpp"
 #include "menus/garage.hpp"
+#include "menus/mode_picker.hpp"
 #include "menus/sound_manager.hpp"
 #include "state/game_data.hpp"
 
@@ -125,6 +126,10 @@ void buildGaragePanels(const ProgressionHost& host, ProgressionPanels& out) {
         model->setActive(false);
         selection->busModel.emplace_back(model);
     }
+    auto* view = g->addComponent<GarageView>();
+    view->vehicleObj = holder;
+    view->models = selection->busModel;
+
     kb::GameObject* info = ui::modal(e, "InfoPanel", canvas, {420.0f, 240.0f});
     ui::text(e, "Text", info, "Buy this vehicle in the store", {380.0f, 40.0f}, ui::kBody, ui::kCentre,
              {0.0f, 50.0f});

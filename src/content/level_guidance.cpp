@@ -7,6 +7,7 @@
 #include "content/level_fixture.hpp"
 #include "content/level_hud.hpp"
 #include "content/ui_style.hpp"
+#include "level/game_manager.hpp"
 #include "level/hud_readouts.hpp"
 #include "level/level_goals.hpp"
 #include "level/parking.hpp"
@@ -16,6 +17,7 @@
 #include "platform/media/render_model.hpp"
 #include "platform/vehicle/camera_modes.hpp"
 #include "platform/vehicle/minimap.hpp"
+#include "platform/vehicle/sight_line.hpp"
 
 namespace content {
 namespace {
@@ -115,6 +117,9 @@ void buildGuidance(GameplayBuild& b) {
     // Camera views, and the button that cycles them; its label names the view on screen.
     if (kb::GameObject* camera = b.mainCamera.get()) {
         auto* modes = camera->addComponent<kb::CameraModes>();
+        // After the view is placed: what stands between it and the bus is hidden while it does.
+        if (GameManager* gm = b.manager.get())
+            camera->addComponent<kb::SightLine>()->scenery = gm->CityEnvironment;
         modes->focus = []() -> std::optional<kb::Vec3> {
             ParkingManager* bay = ParkingManager::Instance.get();
             if (!bay || !bay->isActiveAndEnabled()) return std::nullopt;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/driving_controls.hpp"
 #include "content/level_fixture.hpp"
 #include "content/ui_style.hpp"
 #include "level/fail_texts.hpp"
@@ -17,6 +18,7 @@ void addLevelMenuContent(GameplayOptions& options) {
         e.createObject("Screen")->addComponent<multiRez>();
         e.createObject("PauseBackKey")->addComponent<PauseBackKey>();
         kb::GameObject& canvas = b.canvas.required();
+        buildDrivingControls(e, canvas, b.vehicles, b.sound);
 
         // The reason in place of the general hint, one message object per reason.
         if (kb::GameObject* fail = canvas.find("FailPanel")) {

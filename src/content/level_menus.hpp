@@ -1,6 +1,7 @@
 #pragma once
-// What the menus add to the level scene: the fail panel's message for each reason, the back key that
-// pauses and resumes, the percentage on the loading panel, and the screen set-up.
+// What the menus add to the level scene: the on-screen driving controls, the fail panel's message for
+// each reason, the back key that pauses and resumes, the percentage on the loading panel, and the
+// screen set-up.
 
 namespace content {
 

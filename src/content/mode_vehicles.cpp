@@ -22,6 +22,7 @@
 #include "state/game_data.hpp"
 #include "state/global_constant.hpp"
 #include "state/level_choice.hpp"
+#include "state/vehicle_choice.hpp"
 
 namespace content {
 namespace {
@@ -173,9 +174,10 @@ void addModeContent(GameplayOptions& options) {
     });
     options.afterBuild.push_back([](GameplayBuild& b) {
         GameManager& gm = b.manager.required();
-        // A vehicle this mode does not have (a shorter list than the store's record) plays the first.
-        if (GlobalConstant::CarIndex < 0 || GlobalConstant::CarIndex >= static_cast<int>(b.vehicles.size()))
-            GlobalConstant::CarIndex = 0;
+        // A vehicle the player does not own in this mode (one browsed in the store, or another mode's
+        // index) never reaches the level: the mode's recorded vehicle, or the first, plays instead.
+        GlobalConstant::CarIndex = state::playableVehicle(
+            GlobalConstant::CarIndex, GameData::Instance().getMode(), static_cast<int>(b.vehicles.size()));
         if (b.engine->activeSceneName() != kGameplayScene || !LevelChoice::picked) return;
         // Entered from level selection: the picked level, the way the controller's test override does it.
         gm.IsTest = true;

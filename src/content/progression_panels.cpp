@@ -12,6 +12,8 @@
 #include "platform/media/audio.hpp"
 #include "platform/media/render_model.hpp"
 #include "state/game_data.hpp"
+#include "state/global_constant.hpp"
+#include "state/vehicle_choice.hpp"
 
 namespace content {
 
@@ -48,6 +50,11 @@ void addProgressionPanels(MenuBuild& b) {
         if (Main_menu* x = m.get()) x->BtnClick(name);
     };
     host.modePickerParent = picker;
+    // A vehicle the player does not own in this mode (another mode's index) is not the one PLAY and
+    // the garage drive; the garage's own choice stays.
+    const int mode = GameData::Instance().getMode();
+    GlobalConstant::CarIndex = state::playableVehicle(GlobalConstant::CarIndex, mode,
+                                                      static_cast<int>(modeVehicles(mode).vehicles.size()));
     const ProgressionPanels out = buildProgressionPanels(host);
 
     menu.storePanel = out.storePanel;
@@ -55,6 +62,7 @@ void addProgressionPanels(MenuBuild& b) {
     menu.garagePanelBus = out.garagePanel;
     addMenuButton(b, "btnStore", "Store");
     addMenuButton(b, "btnBusSelection", "Garage");
+    addMenuButton(b, "btnGarageBus", "Paint shop");
     for (const auto& button : out.buttons) b.buttons.push_back(button);
 
     // The back key closes the top panel the way its own back button does.

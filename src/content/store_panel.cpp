@@ -7,6 +7,8 @@
 #include "menus/sound_manager.hpp"
 #include "menus/store.hpp"
 #include "state/game_data.hpp"
+#include "state/global_constant.hpp"
+#include "state/vehicle_choice.hpp"
 
 namespace content::detail {
 namespace {
@@ -32,6 +34,9 @@ void buildStorePanels(const ProgressionHost& host, ProgressionPanels& out) {
 
     kb::Button* back = header(out, e, p, "Store", "StoreBack");
     back->addListener("StoreBack", store, [first = host.firstMenu](Store& s) {
+        // Leaving without selecting: the vehicle last browsed is not the player's to drive.
+        GlobalConstant::CarIndex =
+            state::playableVehicle(s.index, GameData::Instance().getMode(), s.vehicleCount());
         s.gameObject().setActive(false);
         first->setActive(true);
         if (s.soundmanager) s.soundmanager->btnClickSound();

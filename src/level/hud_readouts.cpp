@@ -46,7 +46,7 @@ kb::Color HudReadouts::hitsColor(int hits) {
 void HudReadouts::onLateFrame() {
     if (kb::Text* t = hitsText.get()) t->color = hitsColor(GlobalConstant::hits);
 
-    kb::GameObject* bus = engine().findWithTag("Player");
+    kb::GameObject* bus = bus_.get(engine());
     if (!bus) return;
     float forward = 0.0f;
     bool reverse = false;

@@ -7,6 +7,7 @@
 #include "platform/core/component.hpp"
 #include "platform/core/game_object.hpp"
 #include "platform/core/ref.hpp"
+#include "platform/core/tagged_object.hpp"
 #include "platform/ui/widgets.hpp"
 
 enum class Gear { Drive, Neutral, Reverse };
@@ -35,6 +36,7 @@ class HudReadouts : public kb::Component {
     void lightReverse(kb::GameObject& bus, bool on);
     Gear gear_ = Gear::Neutral;
     float kmh_ = 0.0f;
+    kb::TaggedObject bus_{"Player", 1};
     kb::Ref<kb::GameObject> litBus_;
     bool lit_ = false;
 };

@@ -15,8 +15,7 @@ constexpr kb::Color kOff{1.0f, 0.2f, 0.15f, 1.0f};
 constexpr kb::Color kRingLit{0.2f, 1.0f, 0.35f, 1.0f};
 constexpr kb::Color kRingDim{1.0f, 1.0f, 1.0f, 0.25f};
 
-float busSpeed(const kb::Engine& e) {
-    const kb::GameObject* bus = e.findWithTag("Player");
+float busSpeed(const kb::GameObject* bus) {
     const kb::Rigidbody* body = bus ? bus->getComponent<kb::Rigidbody>() : nullptr;
     return body ? glm::length(body->velocity()) : 0.0f;
 }
@@ -71,7 +70,7 @@ void ParkingGuidance::onLateFrame() {
         if (kb::Image* s = ringSegments[i].get()) s->color = static_cast<int>(i) < lit ? kRingLit : kRingDim;
 
     const bool inside = b && !b->FinisheD && b->t0 && b->t1 && b->t2 && b->t3;
-    const bool moving = inside && busSpeed(engine()) > movingSpeed;
+    const bool moving = inside && busSpeed(bus_.get(engine())) > movingSpeed;
     if (kb::GameObject* h = stillHint.get(); h && h->activeSelf() != moving) h->setActive(moving);
 }
 

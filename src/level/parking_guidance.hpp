@@ -9,6 +9,7 @@
 #include "platform/core/component.hpp"
 #include "platform/core/game_object.hpp"
 #include "platform/core/ref.hpp"
+#include "platform/core/tagged_object.hpp"
 #include "platform/ui/widgets.hpp"
 
 class ParkingManager;
@@ -45,6 +46,7 @@ class ParkingGuidance : public kb::Component {
     void placeLamps(ParkingManager& bay);
     void paintLamps(const ParkingManager* bay);
 
+    kb::TaggedObject bus_{"Player", 1};
     kb::Ref<ParkingManager> placedAt_;
     float held_ = 0.0f;
     bool holding_ = false;

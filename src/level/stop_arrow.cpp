@@ -21,7 +21,7 @@ std::optional<kb::Vec3> StopArrow::target() const {
         if (bay->FinisheD) return std::nullopt;
         return bay->gameObject().position();
     }
-    if (const kb::GameObject* finish = engine().findWithTag("finish")) return finish->position();
+    if (const kb::GameObject* f = finish_.get(engine())) return f->position();
     return std::nullopt;
 }
 
@@ -44,10 +44,25 @@ float StopArrow::bearingDegrees(kb::Vec3 from, kb::Vec3 forward, kb::Vec3 point)
     return glm::degrees(std::atan2(glm::dot(d, right), glm::dot(d, f)));
 }
 
+const kb::Camera* StopArrow::mainCamera() {
+    if (kb::Camera* c = camera_.get();
+        c && c->isActiveAndEnabled() && c->gameObject().compareTag("MainCamera"))
+        return c;
+    camera_.reset();
+    // A search over every component: while there is none (the intro), look again only now and then.
+    if (cameraWait_ > 0) {
+        --cameraWait_;
+        return nullptr;
+    }
+    camera_ = kb::Camera::main();
+    if (!camera_) cameraWait_ = 15;
+    return camera_.get();
+}
+
 void StopArrow::onLateFrame() {
     const std::optional<kb::Vec3> goal = target();
-    const kb::GameObject* bus = engine().findWithTag("Player");
-    const kb::Camera* camera = kb::Camera::main();
+    const kb::GameObject* bus = bus_.get(engine());
+    const kb::Camera* camera = mainCamera();
     showing_ = false;
     // No driving camera yet (the intro is on): nothing to guide.
     if (goal && bus && camera) {

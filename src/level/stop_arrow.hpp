@@ -8,6 +8,8 @@
 #include "platform/core/game_object.hpp"
 #include "platform/core/math.hpp"
 #include "platform/core/ref.hpp"
+#include "platform/core/tagged_object.hpp"
+#include "platform/media/render_model.hpp"
 #include "platform/ui/widgets.hpp"
 
 class StopArrow : public kb::Component {
@@ -33,6 +35,12 @@ class StopArrow : public kb::Component {
     void onLateFrame() override;
 
   private:
+    const kb::Camera* mainCamera();
+
+    kb::TaggedObject bus_{"Player", 1};
+    mutable kb::TaggedObject finish_{"finish"};
+    kb::Ref<kb::Camera> camera_;
+    int cameraWait_ = 0;
     float distance_ = 0.0f;
     float bearing_ = 0.0f;
     bool showing_ = false;

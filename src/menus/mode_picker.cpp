@@ -5,6 +5,7 @@
 #include "platform/core/engine.hpp"
 #include "platform/core/random.hpp"
 #include "state/game_data.hpp"
+#include "state/global_constant.hpp"
 
 namespace {
 
@@ -61,4 +62,14 @@ void PanelCamera::onEnabled() {
 
 void PanelCamera::onDisabled() {
     if (kb::GameObject* c = camera.get()) c->setActive(false);
+}
+
+void GarageView::onEnabled() {
+    vehicleObj->setActive(true);
+    const int chosen = GlobalConstant::CarIndex;
+    // The paint buttons act on the chosen vehicle: it is the one on show.
+    for (std::size_t i = 0; i < models.size(); ++i)
+        if (models[i] && static_cast<int>(i) != chosen) models[i]->setActive(false);
+    if (chosen >= 0 && static_cast<std::size_t>(chosen) < models.size())
+        models[static_cast<std::size_t>(chosen)]->setActive(true);
 }

@@ -67,3 +67,14 @@ class PanelCamera : public kb::Component {
     void onEnabled() override;
     void onDisabled() override;
 };
+
+// On the garage panel: shows the chosen vehicle's model when the panel opens, so the garage entered
+// straight from the first menu shows the vehicle chosen last, as the bus selection does.
+class GarageView : public kb::Component {
+  public:
+    kb::Ref<kb::GameObject> vehicleObj{"vehicleObj"};
+    std::vector<kb::Ref<kb::GameObject>> models;
+
+  protected:
+    void onEnabled() override;
+};

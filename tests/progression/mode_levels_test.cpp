@@ -63,6 +63,7 @@ TEST_F(ModeSceneTest, GameplayPlaysThePickedLevelOfTheModeWithTheChosenVehicle) 
     for (const Case& c : cases) {
         GameData::Instance().SetMode(c.mode);
         GameData::Instance().setMetrialID(c.vehicle, 1);
+        GameData::Instance().SetisPurchased(c.vehicle, c.mode);
         GlobalConstant::CarIndex = c.vehicle;
         LevelChoice::picked = c.level;
         engine.loadScene(content::kGameplayScene);
@@ -82,9 +83,9 @@ TEST_F(ModeSceneTest, GameplayPlaysThePickedLevelOfTheModeWithTheChosenVehicle) 
     }
 }
 
-TEST_F(ModeSceneTest, TheGarageScenesKeepTheRandomLayoutAndAnUnknownVehicleFallsBackToTheFirst) {
+TEST_F(ModeSceneTest, TheGarageScenesKeepTheRandomLayoutAndAVehicleNotOwnedIsNotPlayed) {
     LevelChoice::picked = 0;
-    GlobalConstant::CarIndex = 7;
+    GlobalConstant::CarIndex = 2;  // a bus the player has only looked at
     engine.loadScene("Night");
     engine.frame(1.0 / 64.0);
     EXPECT_EQ(GlobalConstant::CarIndex, 0);

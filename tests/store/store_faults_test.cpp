@@ -163,7 +163,13 @@ const Fault kFaults[] = {
          // A real full disk where a tmpfs can be mounted, else a file-size limit: the same "full" path
          // through SQLite.
          e.file = e.dir / "disk" / SqlitePrefs::kFileName;
-         e.smallDisk = mountSmallDisk(e.file.parent_path());
+         // Tried in a throwaway process first: a namespace half set up would leave this one unable to
+         // create files at all.
+         const pid_t probe = fork();
+         if (probe == 0) _exit(mountSmallDisk(e.file.parent_path()) ? 0 : 1);
+         int status = 1;
+         waitpid(probe, &status, 0);
+         e.smallDisk = WIFEXITED(status) && WEXITSTATUS(status) == 0 && mountSmallDisk(e.file.parent_path());
          std::filesystem::create_directories(e.file.parent_path());
          return true;
      },

@@ -9,23 +9,11 @@ VehicleInput drivingInput(const InputSnapshot& keys, float forwardSpeed) {
     VehicleInput in;
     in.steer = keys.steer;
     in.handbrake = keys.handbrake;
-    const bool forward = keys.throttle > 0.0f;
-    const bool back = keys.brake > 0.0f;
-    if (forward && !back) {
-        if (forwardSpeed < -kStoppedSpeed)
-            in.brake = 1.0f;
-        else
-            in.throttle = keys.throttle;
-    } else if (back && !forward) {
-        if (forwardSpeed > kStoppedSpeed) {
-            in.brake = keys.brake;
-        } else {
-            in.reverse = true;
-            in.throttle = keys.brake;
-        }
-    } else if (forward && back) {
-        in.brake = 1.0f;
-    }
+    // The keys are the pedals: the same rule as the on-screen ones.
+    const PedalOutput pedals = pedalsFor(keys.throttle, keys.brake, forwardSpeed);
+    in.throttle = pedals.throttle;
+    in.brake = pedals.brake;
+    in.reverse = pedals.reverse;
     return in;
 }
 

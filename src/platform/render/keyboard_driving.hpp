@@ -4,6 +4,7 @@
 // Down brakes while rolling forward and reverses from a stop; up does the mirror image.
 
 #include "platform/render/input.hpp"
+#include "platform/vehicle/on_screen_controls.hpp"
 #include "platform/vehicle/vehicle.hpp"
 
 namespace kb {
@@ -13,7 +14,7 @@ class Engine;
 namespace kb::render {
 
 // Below this speed (m/s) the pedals count the vehicle as stopped, so down selects reverse.
-inline constexpr float kStoppedSpeed = 0.5f;
+inline constexpr float kStoppedSpeed = kb::kStoppedSpeed;
 
 VehicleInput drivingInput(const InputSnapshot& keys, float forwardSpeed);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/engine.hpp"
+#include "platform/ui/pointer.hpp"
 #include "platform/ui/widgets.hpp"
 
 namespace kb::render {
@@ -97,6 +98,38 @@ bool contains(const UiNode& node, Vec2 pixel) {
 
 bool clickable(const Button& button, const UiNode& node) {
     return button.interactable && button.isActiveAndEnabled() && node.interactable;
+}
+
+const UiNode* nodeOf(const std::vector<UiNode>& nodes, const GameObject* object) {
+    const auto it =
+        std::find_if(nodes.begin(), nodes.end(), [&](const UiNode& n) { return n.object == object; });
+    return it == nodes.end() ? nullptr : &*it;
+}
+
+PointerTarget pointerTargetAt(const std::vector<UiNode>& nodes, Vec2 pixel) {
+    for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
+        const UiNode& node = *it;
+        if (!node.blocksRaycasts) continue;
+        const Image* image = node.object->getComponent<Image>();
+        const bool visibleImage = image && image->enabled() && image->color.a * node.alpha > 0.001f;
+        const Button* own = node.object->getComponent<Button>();
+        const PointerHandler* handler = node.object->getComponent<PointerHandler>();
+        if (!visibleImage && !(own && own->enabled()) && !(handler && handler->enabled())) continue;
+        if (!contains(node, pixel)) continue;
+        for (GameObject* o = node.object; o; o = o->parent()) {
+            if (auto* h = o->getComponent<PointerHandler>(); h && h->enabled()) {
+                const UiNode* owner = nodeOf(nodes, o);
+                return owner && owner->interactable ? PointerTarget{nullptr, h} : PointerTarget{};
+            }
+            if (Button* b = o->getComponent<Button>(); b && b->enabled()) {
+                const UiNode* owner = nodeOf(nodes, o);
+                return owner && clickable(*b, *owner) ? PointerTarget{b, nullptr} : PointerTarget{};
+            }
+            if (o->getComponent<Canvas>()) break;
+        }
+        return {};
+    }
+    return {};
 }
 
 Button* buttonAt(const std::vector<UiNode>& nodes, Vec2 pixel) {

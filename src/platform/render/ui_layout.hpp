@@ -11,6 +11,7 @@ namespace kb {
 class Engine;
 class GameObject;
 class Button;
+class PointerHandler;
 }  // namespace kb
 
 namespace kb::render {
@@ -39,6 +40,16 @@ bool contains(const UiNode& node, Vec2 pixel);
 // the button on it or above it. Null when that is no button, a greyed one, or nothing is there.
 // Texts never catch the pointer, and fully transparent images let it through.
 Button* buttonAt(const std::vector<UiNode>& nodes, Vec2 pixel);
+
+// What a press at `pixel` holds: as buttonAt, but a pointer handler (wheel, pedal) at or above the
+// widget hit wins over a button further up. At most one of the two is set.
+struct PointerTarget {
+    Button* button = nullptr;
+    PointerHandler* handler = nullptr;
+};
+PointerTarget pointerTargetAt(const std::vector<UiNode>& nodes, Vec2 pixel);
+// The node of an object in the layout, or none.
+const UiNode* nodeOf(const std::vector<UiNode>& nodes, const GameObject* object);
 
 // Whether a button takes clicks now: interactable, enabled, active, and no group forbids it.
 bool clickable(const Button& button, const UiNode& node);

@@ -14,8 +14,10 @@
 #include "platform/render/audio_out.hpp"
 #include "platform/render/frame_renderer.hpp"
 #include "platform/render/keyboard_driving.hpp"
+#include "platform/render/pointer_router.hpp"
 #include "platform/render/ui_layout.hpp"
 #include "platform/ui/widgets.hpp"
+#include "platform/vehicle/tilt_sensor.hpp"
 
 namespace kb::render {
 namespace {
@@ -72,7 +74,10 @@ struct Window::Impl {
     SDL_GameController* pad = nullptr;
     bool padUp = false;
     InputSnapshot input;
-    Ref<Button> pressed;
+    PointerRouter pointers;
+    // Tilt: the first accelerometer SDL finds, else the game controller's motion sensor.
+    SDL_Sensor* accelerometer = nullptr;
+    bool sensorsUp = false;
     const Engine* lastDrawn = nullptr;
     bool backBufferFresh = false;
     int width = 0;
@@ -82,6 +87,9 @@ struct Window::Impl {
     void close();
     void openFirstPad();
     GamepadState readPad() const;
+    void openSensor();
+    void readTilt();
+    Vec2 drawable() const { return {static_cast<float>(width), static_cast<float>(height)}; }
     void refreshSize() { SDL_GL_GetDrawableSize(window, &width, &height); }
     // Mouse coordinates are in window units; the drawable may have more pixels on a dense screen.
     Vec2 toPixels(int x, int y) const {
@@ -91,6 +99,9 @@ struct Window::Impl {
         const float sx = w > 0 ? static_cast<float>(width) / static_cast<float>(w) : 1.0f;
         const float sy = h > 0 ? static_cast<float>(height) / static_cast<float>(h) : 1.0f;
         return {static_cast<float>(x) * sx, static_cast<float>(y) * sy};
+    }
+    Vec2 fingerPixels(float x, float y) const {
+        return {x * static_cast<float>(width), y * static_cast<float>(height)};
     }
 };
 
@@ -117,6 +128,33 @@ GamepadState Window::Impl::readPad() const {
     return g;
 }
 
+void Window::Impl::openSensor() {
+    if (!sensorsUp || accelerometer) return;
+    for (int i = 0; i < SDL_NumSensors(); ++i) {
+        if (SDL_SensorGetDeviceType(i) != SDL_SENSOR_ACCEL) continue;
+        if ((accelerometer = SDL_SensorOpen(i))) {
+            log::info(std::string("Tilt sensor found: ") + SDL_SensorGetDeviceName(i));
+            return;
+        }
+    }
+}
+
+void Window::Impl::readTilt() {
+    float data[3] = {0.0f, 0.0f, 0.0f};
+    if (accelerometer && SDL_SensorGetData(accelerometer, data, 3) == 0) {
+        TiltSensor::report(true, TiltSensor::fromAcceleration(data[0]));
+        return;
+    }
+    if (pad && SDL_GameControllerHasSensor(pad, SDL_SENSOR_ACCEL)) {
+        SDL_GameControllerSetSensorEnabled(pad, SDL_SENSOR_ACCEL, SDL_TRUE);
+        if (SDL_GameControllerGetSensorData(pad, SDL_SENSOR_ACCEL, data, 3) == 0) {
+            TiltSensor::report(true, TiltSensor::fromAcceleration(data[0]));
+            return;
+        }
+    }
+    TiltSensor::report(false, 0.0f);
+}
+
 bool Window::Impl::open() {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = std::string("cannot start SDL video: ") + SDL_GetError();
@@ -130,6 +168,8 @@ bool Window::Impl::open() {
     // A pad is optional: without the subsystem the keyboard still drives.
     padUp = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
     openFirstPad();
+    sensorsUp = SDL_InitSubSystem(SDL_INIT_SENSOR) == 0;
+    openSensor();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
@@ -184,6 +224,11 @@ void Window::Impl::close() {
     pad = nullptr;
     if (padUp) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     padUp = false;
+    if (accelerometer) SDL_SensorClose(accelerometer);
+    accelerometer = nullptr;
+    if (sensorsUp) SDL_QuitSubSystem(SDL_INIT_SENSOR);
+    sensorsUp = false;
+    TiltSensor::report(false, 0.0f);
     if (videoUp) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     videoUp = false;
 }
@@ -224,23 +269,16 @@ void Window::resetStats() {
     if (ok()) impl_->renderer->resetStats();
 }
 
-void Window::pointerDown(Engine& engine, Vec2 pixel) {
-    impl_->pressed = buttonAt(
-        layoutCanvases(engine, {static_cast<float>(impl_->width), static_cast<float>(impl_->height)}), pixel);
+void Window::pointerDown(Engine& engine, Vec2 pixel, long long pointer) {
+    impl_->pointers.down(engine, impl_->drawable(), pointer, pixel);
 }
 
-void Window::pointerUp(Engine& engine, Vec2 pixel) {
-    Button* held = impl_->pressed.get();
-    impl_->pressed.reset();
-    if (!held) return;
-    // A click is a press and a release on the same control; it reaches the game at the next frame's input.
-    const auto nodes =
-        layoutCanvases(engine, {static_cast<float>(impl_->width), static_cast<float>(impl_->height)});
-    if (buttonAt(nodes, pixel) != held) return;
-    Ref<Button> target = held;
-    engine.postInput([target] {
-        if (Button* b = target.get()) b->click();
-    });
+void Window::pointerMove(Engine& engine, Vec2 pixel, long long pointer) {
+    impl_->pointers.move(engine, impl_->drawable(), pointer, pixel);
+}
+
+void Window::pointerUp(Engine& engine, Vec2 pixel, long long pointer) {
+    impl_->pointers.up(engine, impl_->drawable(), pointer, pixel);
 }
 
 bool Window::pumpEvents(Engine& engine) {
@@ -281,19 +319,40 @@ bool Window::pumpEvents(Engine& engine) {
                     e.cbutton.button == SDL_CONTROLLER_BUTTON_B)
                     device().pressBackKey();
                 break;
+            // Mouse events SDL makes up from touches are skipped: the fingers arrive themselves.
             case SDL_MOUSEBUTTONDOWN:
-                if (e.button.button == SDL_BUTTON_LEFT)
+                if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
                     pointerDown(engine, impl_->toPixels(e.button.x, e.button.y));
                 break;
+            case SDL_MOUSEMOTION:
+                if (e.motion.which != SDL_TOUCH_MOUSEID)
+                    pointerMove(engine, impl_->toPixels(e.motion.x, e.motion.y));
+                break;
             case SDL_MOUSEBUTTONUP:
-                if (e.button.button == SDL_BUTTON_LEFT)
+                if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
                     pointerUp(engine, impl_->toPixels(e.button.x, e.button.y));
+                break;
+            // Fingers come in 0..1 of the window.
+            case SDL_FINGERDOWN:
+                pointerDown(engine, impl_->fingerPixels(e.tfinger.x, e.tfinger.y),
+                            static_cast<long long>(e.tfinger.fingerId));
+                break;
+            case SDL_FINGERMOTION:
+                pointerMove(engine, impl_->fingerPixels(e.tfinger.x, e.tfinger.y),
+                            static_cast<long long>(e.tfinger.fingerId));
+                break;
+            case SDL_FINGERUP:
+                pointerUp(engine, impl_->fingerPixels(e.tfinger.x, e.tfinger.y),
+                          static_cast<long long>(e.tfinger.fingerId));
+                break;
+            case SDL_SENSORUPDATE:
                 break;
             default:
                 break;
         }
     }
     impl_->input = snapshotOf(impl_->keys, impl_->readPad());
+    impl_->readTilt();
     if (device().neverSleep())
         SDL_DisableScreenSaver();
     else
@@ -304,7 +363,7 @@ bool Window::pumpEvents(Engine& engine) {
 void Window::draw(const Engine& engine) {
     if (!ok()) return;
     impl_->refreshSize();
-    impl_->renderer->draw(engine, impl_->width, impl_->height, impl_->pressed.get());
+    impl_->renderer->draw(engine, impl_->width, impl_->height, impl_->pointers.pressed());
     impl_->lastDrawn = &engine;
     impl_->backBufferFresh = true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The game's window: SDL2 with an OpenGL ES 3.0 context. It draws the scene and the widgets, turns the
-// keyboard into driving input, the Escape key into the back key and mouse clicks into button clicks,
+// keyboard into driving input, the Escape key into the back key, the mouse and fingers into button
+// clicks and held controls, the accelerometer into tilt,
 // plays the sounds, and saves screenshots. main() calls runWindow(); tests and benchmarks drive a
 // Window frame by frame.
 
@@ -68,9 +69,10 @@ class Window {
     // Drawable size in pixels.
     int width() const;
     int height() const;
-    // Presses and releases the left button at a pixel (origin top left), as the mouse would.
-    void pointerDown(Engine& engine, Vec2 pixel);
-    void pointerUp(Engine& engine, Vec2 pixel);
+    // Presses, moves and releases the left button (or finger `pointer`) at a pixel (origin top left).
+    void pointerDown(Engine& engine, Vec2 pixel, long long pointer = -1);
+    void pointerMove(Engine& engine, Vec2 pixel, long long pointer = -1);
+    void pointerUp(Engine& engine, Vec2 pixel, long long pointer = -1);
     // Draw calls and renderers of the frames drawn since the last reset.
     FrameStats stats() const;
     void resetStats();

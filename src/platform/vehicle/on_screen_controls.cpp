@@ -1,0 +1,111 @@
+#include "platform/vehicle/on_screen_controls.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/engine.hpp"
+
+namespace kb {
+namespace {
+
+float angleOf(const PointerEvent& e) {
+    // Screen y points down; the wheel's angle counts counter-clockwise as seen.
+    return glm::degrees(std::atan2(e.centre.y - e.screen.y, e.screen.x - e.centre.x));
+}
+
+}  // namespace
+
+PedalOutput pedalsFor(float accelerate, float brake, float forwardSpeed) {
+    PedalOutput out;
+    const bool forward = accelerate > 0.0f;
+    const bool back = brake > 0.0f;
+    if (forward && !back) {
+        if (forwardSpeed < -kStoppedSpeed)
+            out.brake = 1.0f;
+        else
+            out.throttle = accelerate;
+    } else if (back && !forward) {
+        if (forwardSpeed > kStoppedSpeed) {
+            out.brake = brake;
+        } else {
+            out.reverse = true;
+            out.throttle = brake;
+        }
+    } else if (forward && back) {
+        out.brake = 1.0f;
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------- wheel
+
+void SteeringWheel::onPointerDown(const PointerEvent& e) {
+    lastAngle_ = angleOf(e);
+    returning_ = false;
+}
+
+void SteeringWheel::onPointerDrag(const PointerEvent& e) {
+    const float angle = angleOf(e);
+    float delta = angle - lastAngle_;
+    // The shorter way round, so crossing the left edge of the circle is no jump.
+    if (delta > 180.0f) delta -= 360.0f;
+    if (delta < -180.0f) delta += 360.0f;
+    lastAngle_ = angle;
+    rotation_ = std::clamp(rotation_ + delta, -maxDegrees, maxDegrees);
+    apply();
+}
+
+void SteeringWheel::onFrame() {
+    if (held()) {
+        returning_ = true;
+        return;
+    }
+    if (!returning_) return;
+    const float step = returnDegreesPerSecond * engine().time().unscaledDeltaTime();
+    rotation_ = rotation_ > 0.0f ? std::max(0.0f, rotation_ - step) : std::min(0.0f, rotation_ + step);
+    apply();
+    if (rotation_ == 0.0f) returning_ = false;
+}
+
+void SteeringWheel::apply() {
+    gameObject().setLocalEulerAngles({0.0f, 0.0f, rotation_});
+    if (VehicleTouchInput* in = input.get()) in->setWheel(maxDegrees > 0.0f ? -rotation_ / maxDegrees : 0.0f);
+}
+
+// ---------------------------------------------------------------- arrows
+
+void SteeringArrows::onFrame() {
+    const bool l = left && left->held();
+    const bool r = right && right->held();
+    if (l == wasLeft_ && r == wasRight_) return;
+    wasLeft_ = l;
+    wasRight_ = r;
+    input->setArrows(l, r);
+}
+
+void SteeringArrows::onDisabled() {
+    if (!wasLeft_ && !wasRight_) return;
+    wasLeft_ = wasRight_ = false;
+    if (VehicleTouchInput* in = input.get()) in->setArrows(false, false);
+}
+
+// ---------------------------------------------------------------- pedals
+
+void DrivePedals::onFrame() {
+    VehicleTouchInput& in = input.required();
+    const bool gas = accelerator && accelerator->held();
+    const bool stop = brake && brake->held();
+    if (gas || stop || wasHeld_) {
+        const Vehicle* v = in.controlled();
+        const PedalOutput out = pedalsFor(gas ? 1.0f : 0.0f, stop ? 1.0f : 0.0f, v ? v->speed() : 0.0f);
+        in.setPedals(out.throttle, out.brake);
+        in.setReverse(out.reverse);
+    }
+    wasHeld_ = gas || stop;
+    if (GameObject* lamp = reverseLamp.get()) {
+        const bool reversing = in.currentInput().reverse;
+        if (lamp->activeSelf() != reversing) lamp->setActive(reversing);
+    }
+}
+
+}  // namespace kb

@@ -1,0 +1,77 @@
+#pragma once
+// The on-screen driving controls that feed the touch input: a steering wheel turned by dragging, two
+// arrow buttons, and the accelerator and brake pedals with the reverse lamp. Each writes only while it
+// is used (and once when let go), so the keyboard and a game controller drive between.
+
+#include "platform/core/component.hpp"
+#include "platform/core/game_object.hpp"
+#include "platform/core/ref.hpp"
+#include "platform/ui/pointer.hpp"
+#include "platform/vehicle/touch_input.hpp"
+
+namespace kb {
+
+// What two pedals ask for: the brake pedal brakes while rolling forward and selects reverse from a
+// stop; the accelerator does the mirror image while rolling backwards.
+struct PedalOutput {
+    float throttle = 0.0f;
+    float brake = 0.0f;
+    bool reverse = false;
+};
+// Below this speed (m/s) the vehicle counts as stopped, so the brake pedal selects reverse.
+inline constexpr float kStoppedSpeed = 0.5f;
+PedalOutput pedalsFor(float accelerate, float brake, float forwardSpeed);
+
+// Turned by a pointer dragged round its centre, up to maxDegrees either way; springs back when let go.
+class SteeringWheel final : public PointerHandler {
+  public:
+    Ref<VehicleTouchInput> input{"SteeringWheel.input"};
+    float maxDegrees = 270.0f;
+    float returnDegreesPerSecond = 720.0f;
+
+    // Turned counter-clockwise in degrees (a right turn is negative).
+    float rotation() const { return rotation_; }
+
+  protected:
+    void onPointerDown(const PointerEvent& e) override;
+    void onPointerDrag(const PointerEvent& e) override;
+    void onFrame() override;
+
+  private:
+    void apply();
+    float rotation_ = 0.0f;
+    float lastAngle_ = 0.0f;
+    bool returning_ = false;
+};
+
+class SteeringArrows final : public Component {
+  public:
+    Ref<VehicleTouchInput> input{"SteeringArrows.input"};
+    Ref<HoldButton> left{"SteeringArrows.left"};
+    Ref<HoldButton> right{"SteeringArrows.right"};
+
+  protected:
+    void onFrame() override;
+    void onDisabled() override;
+
+  private:
+    bool wasLeft_ = false;
+    bool wasRight_ = false;
+};
+
+class DrivePedals final : public Component {
+  public:
+    Ref<VehicleTouchInput> input{"DrivePedals.input"};
+    Ref<HoldButton> accelerator{"DrivePedals.accelerator"};
+    Ref<HoldButton> brake{"DrivePedals.brake"};
+    // Lit while the vehicle is in reverse, whoever put it there.
+    Ref<GameObject> reverseLamp;
+
+  protected:
+    void onFrame() override;
+
+  private:
+    bool wasHeld_ = false;
+};
+
+}  // namespace kb

@@ -1,0 +1,140 @@
+#include "platform/vehicle/sight_line.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/engine.hpp"
+#include "platform/core/game_object.hpp"
+
+namespace kb {
+namespace {
+
+void collect(GameObject& o, std::vector<MeshRenderer*>& out) {
+    for (MeshRenderer* m : o.getComponents<MeshRenderer>()) out.push_back(m);
+    for (GameObject* child : o.children()) collect(*child, out);
+}
+
+// The pose of `o` changed since `stamp` when any object on its chain up to the root did.
+std::uint64_t chainStamp(const GameObject& o) {
+    std::uint64_t s = 0;
+    for (const GameObject* p = &o; p; p = p->parent()) s = std::max(s, p->transformStamp());
+    return s;
+}
+
+bool nearSegment(Vec3 centre, float radius, Vec3 a, Vec3 b) {
+    const Vec3 d = b - a;
+    const float len2 = glm::dot(d, d);
+    const float t = len2 > 0.0f ? std::clamp(glm::dot(centre - a, d) / len2, 0.0f, 1.0f) : 0.0f;
+    const Vec3 closest = a + d * t;
+    return glm::dot(centre - closest, centre - closest) <= radius * radius;
+}
+
+}  // namespace
+
+bool SightLine::crosses(const Mat4& toLocal, Vec3 half, Vec3 a, Vec3 b) {
+    const Vec3 p = Vec3(toLocal * Vec4(a, 1.0f));
+    const Vec3 d = Vec3(toLocal * Vec4(b, 1.0f)) - p;
+    // Slabs: the part of the segment (0..1) inside each pair of faces.
+    float enter = 0.0f;
+    float leave = 1.0f;
+    for (int i = 0; i < 3; ++i) {
+        if (std::abs(d[i]) < 1e-6f) {
+            if (std::abs(p[i]) > half[i]) return false;
+            continue;
+        }
+        float t0 = (-half[i] - p[i]) / d[i];
+        float t1 = (half[i] - p[i]) / d[i];
+        if (t0 > t1) std::swap(t0, t1);
+        enter = std::max(enter, t0);
+        leave = std::min(leave, t1);
+        if (enter > leave) return false;
+    }
+    return true;
+}
+
+void SightLine::gather() {
+    gatheredAt_ = GameObject::hierarchySerial();
+    pieces_.clear();
+    GameObject* root = scenery.get();
+    if (!root) return;
+    std::vector<MeshRenderer*> meshes;
+    collect(*root, meshes);
+    for (MeshRenderer* m : meshes) {
+        Piece p;
+        p.mesh = m;
+        p.half = m->size * 0.5f;
+        pieces_.push_back(p);
+    }
+}
+
+void SightLine::onLateFrame() {
+    if (GameObject::hierarchySerial() != gatheredAt_) gather();
+    if (target_.tag() != targetTag) target_ = TaggedObject(targetTag, 1);
+    const GameObject* target = target_.get(engine());
+    if (!target) {
+        showAll();
+        return;
+    }
+    const Vec3 eye = gameObject().position();
+    const Vec3 low = target->position() + Vec3{0.0f, lowSight, 0.0f};
+    const Vec3 high = target->position() + Vec3{0.0f, highSight, 0.0f};
+
+    // Scenery stands still: poses are read again only now and then, and after the tree changed.
+    const bool refresh = ++sinceRefresh_ >= kRefreshFrames;
+    if (refresh) sinceRefresh_ = 0;
+    std::vector<Ref<MeshRenderer>> blocking;
+    for (Piece& piece : pieces_) {
+        MeshRenderer* m = piece.mesh.get();
+        if (!m || !m->gameObject().activeInHierarchy()) continue;
+        const GameObject& o = m->gameObject();
+        if (refresh || piece.stamp == 0) {
+            if (const std::uint64_t stamp = chainStamp(o); piece.stamp != stamp) {
+                piece.stamp = stamp;
+                const Mat4 toWorld = o.localToWorld();
+                piece.toLocal = glm::inverse(toWorld);
+                const Vec3 extent{glm::length(Vec3(toWorld[0])) * piece.half.x,
+                                  glm::length(Vec3(toWorld[1])) * piece.half.y,
+                                  glm::length(Vec3(toWorld[2])) * piece.half.z};
+                piece.centre = Vec3(toWorld[3]);
+                piece.radius = glm::length(extent);
+                // Only what stands tall enough blocks a view.
+                piece.low = extent.y * 2.0f < minHeight;
+            }
+        }
+        if (piece.low) continue;
+        // Cheap first: the segment must come within the piece's bounding sphere.
+        if (!nearSegment(piece.centre, piece.radius, eye, low) &&
+            !nearSegment(piece.centre, piece.radius, eye, high))
+            continue;
+        if (!crosses(piece.toLocal, piece.half, eye, low) && !crosses(piece.toLocal, piece.half, eye, high))
+            continue;
+        blocking.emplace_back(m);
+    }
+
+    // Show what no longer blocks; hide what newly does (only meshes that were drawn).
+    for (const Ref<MeshRenderer>& h : hidden_)
+        if (MeshRenderer* m = h.get(); m && std::find(blocking.begin(), blocking.end(), h) == blocking.end())
+            m->setEnabled(true);
+    std::vector<Ref<MeshRenderer>> now;
+    for (const Ref<MeshRenderer>& b : blocking) {
+        MeshRenderer* m = b.get();
+        const bool mine = std::find(hidden_.begin(), hidden_.end(), b) != hidden_.end();
+        if (mine || m->enabled()) {
+            m->setEnabled(false);
+            now.push_back(b);
+        }
+    }
+    hidden_ = std::move(now);
+}
+
+void SightLine::onDisabled() {
+    showAll();
+}
+
+void SightLine::showAll() {
+    for (const Ref<MeshRenderer>& h : hidden_)
+        if (MeshRenderer* m = h.get()) m->setEnabled(true);
+    hidden_.clear();
+}
+
+}  // namespace kb

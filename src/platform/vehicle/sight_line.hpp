@@ -1,0 +1,61 @@
+#pragma once
+// Keeps the followed vehicle in sight: on the camera rig, it hides the scenery meshes that stand
+// between the camera and the vehicle, and shows them again once the view is clear. Only drawing
+// changes; colliders and everything else stay as they are.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/core/component.hpp"
+#include "platform/core/math.hpp"
+#include "platform/core/ref.hpp"
+#include "platform/core/tagged_object.hpp"
+#include "platform/media/render_model.hpp"
+
+namespace kb {
+
+class GameObject;
+
+class SightLine final : public Component {
+  public:
+    // Meshes under this object may be hidden (the city's scenery).
+    Ref<GameObject> scenery{"SightLine.scenery"};
+    std::string targetTag = "Player";
+    // Points of the vehicle the camera must see, above its origin.
+    float lowSight = 1.2f;
+    float highSight = 2.8f;
+    // Meshes lower than this never hide it (kerbs, paint, the road).
+    float minHeight = 1.0f;
+
+    // Whether the segment from a to b passes through the box of `half` extents around the origin of
+    // the frame `toLocal` maps into.
+    static bool crosses(const Mat4& toLocal, Vec3 half, Vec3 a, Vec3 b);
+    std::size_t hiddenCount() const { return hidden_.size(); }
+
+  protected:
+    void onLateFrame() override;
+    void onDisabled() override;
+
+  private:
+    struct Piece {
+        Ref<MeshRenderer> mesh;
+        Mat4 toLocal{1.0f};
+        Vec3 half{0.0f};
+        Vec3 centre{0.0f};
+        float radius = 0.0f;
+        std::uint64_t stamp = 0;
+        bool low = false;
+    };
+    static constexpr int kRefreshFrames = 30;
+    void gather();
+    void showAll();
+
+    TaggedObject target_{"Player", 1};
+    std::vector<Piece> pieces_;
+    std::vector<Ref<MeshRenderer>> hidden_;
+    std::uint64_t gatheredAt_ = ~std::uint64_t{0};
+    int sinceRefresh_ = 0;
+};
+
+}  // namespace kb
