@@ -1,5 +1,6 @@
 // The game's entry point: reads the command line, sets up the platform and runs the frame loop, in a
 // window or headless.
+#include "app/autopilot_run.hpp"
 #include "app/options.hpp"
 #include "content/assets_dir.hpp"
 #include "content/house_ad_screen.hpp"
@@ -54,7 +55,9 @@ int run(const app::Options& o) {
     kb::Engine engine;
     kb::installStoreFlusher(engine);
     kb::watchQuitSignals(engine);
-    content::registerScenes(engine);
+    content::SceneSettings settings;
+    settings.layout = o.level;
+    content::registerScenes(engine, settings);
     // The command line has already refused a scene that is not in the list.
     if (!o.scene.empty()) {
         engine.loadScene(o.scene);
@@ -99,6 +102,9 @@ int main(int argc, char** argv) {
     const app::ParsedCommandLine parsed = app::parseCommandLine(argc, argv, sceneNames());
     if (!parsed.options) return parsed.exitStatus;
     const app::Options& o = *parsed.options;
+    // Scripted runs use an in-memory save of their own, so they never touch the player's progress.
+    if (o.checkLevels) return app::checkLevels(o.levelDir, o.seed);
+    if (o.autopilot) return app::runAutopilot(o);
 
     kb::Random::seed(o.seed);
     // A headless run keeps the recording device: a scripted playthrough must not start a browser.

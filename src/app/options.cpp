@@ -83,6 +83,14 @@ ParsedCommandLine parseCommandLine(int argc, char** argv, const std::vector<std:
         ->type_name("FILE")
         ->excludes(headless);
     addNumber(app, "--screenshot-after", o.screenshotAfter, 1, 100000, "frames before the screenshot");
+    auto* autopilot = app.add_flag("--autopilot", o.autopilot,
+                                   "play a level headless with the scripted driver; exit 0 when complete");
+    addNumber(app, "--level", o.level, 0, 99, "the level scenes play this layout (default: a random one)");
+    app.add_option("--check-levels", o.levelDir,
+                   "check the level files of DIR (default: the bus levels), then play every layout")
+        ->expected(0, 1)
+        ->type_name("[DIR]")
+        ->excludes(autopilot);
 
     try {
         app.parse(argc, argv);
@@ -90,6 +98,7 @@ ParsedCommandLine parseCommandLine(int argc, char** argv, const std::vector<std:
         const int status = app.exit(e);
         return {std::nullopt, status == 0 ? 0 : 2};
     }
+    o.checkLevels = app.count("--check-levels") > 0;
     return {o, 0};
 }
 

@@ -16,6 +16,11 @@ struct Options {
     std::string scene;
     std::string screenshot;
     int screenshotAfter = 120;
+    // The scripted driver plays a level headless (autopilot.hpp); the level checker.
+    bool autopilot = false;
+    int level = -1;
+    bool checkLevels = false;
+    std::string levelDir;
 };
 
 // What reading the command line came to: options to run with, or an exit status (0 after --help or

@@ -20,7 +20,8 @@ void findNamed(kb::GameObject& o, std::string_view name, std::vector<kb::GameObj
 void applyEnvironment(GameplayBuild& b) {
     kb::Engine& e = *b.engine;
     const Environment& env = b.environment;
-    auto* light = e.createObject("Environment " + env.name)->addComponent<kb::SceneLighting>();
+    kb::Lighting* light =
+        &e.createObject("Environment " + env.name)->addComponent<kb::SceneLighting>()->lighting;
     light->sky = env.sky;
     light->fog = env.fog;
     light->fogStart = env.fogStart;
@@ -31,8 +32,10 @@ void applyEnvironment(GameplayBuild& b) {
     light->ambientSky = env.ambientSky;
     light->ambientGround = env.ambientGround;
 
-    if (kb::GameObject* grass = e.find("Grass"))
-        if (auto* mesh = grass->getComponent<kb::MeshRenderer>()) mesh->material()->setColor(env.ground);
+    // The scene is still being built, so look the ground up by name among all its objects.
+    for (kb::GameObject* o : e.objects())
+        if (o->name() == "Grass")
+            if (auto* mesh = o->getComponent<kb::MeshRenderer>()) mesh->material()->setColor(env.ground);
 
     // At night the buses drive with their lamps on, throwing light on the road ahead.
     for (const auto& v : b.vehicles) {

@@ -6,6 +6,7 @@
 #include "content/meshes.hpp"
 #include "content/pickups.hpp"
 #include "content/road_path.hpp"
+#include "content/turntable_exit.hpp"
 #include "level/props.hpp"
 #include "level/timer.hpp"
 #include "platform/core/engine.hpp"
@@ -92,6 +93,7 @@ void placeLevelContent(kb::GameObject& level, const LevelPlan& plan, kb::GameObj
                 if (!canvas || !controls) break;
                 Turntable t = buildTurntable(e, &level, f.at(p.at, p.offset), *controls, *canvas);
                 t.table->setRotation(f.rotation(p.at));
+                t.table->addComponent<TurntableExit>()->controls = controls;
                 break;
             }
             case PropType::CargoLoader: {

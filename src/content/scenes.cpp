@@ -21,12 +21,14 @@
 #include "content/progression_panels.hpp"
 #include "content/reward_panels.hpp"
 #include "content/street.hpp"
+#include "level/game_manager.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
+#include "state/global_constant.hpp"
 
 namespace content {
 
-void registerScenes(kb::Engine& engine) {
+void registerScenes(kb::Engine& engine, const SceneSettings& settings) {
     engine.scenes().add(kBootScene, [](kb::Engine& e) {
         buildBootScene(e);
         addOutboundServices(e);
@@ -42,17 +44,31 @@ void registerScenes(kb::Engine& engine) {
     // The level scenes: the package's drivable bus for every vehicle index, a layout per level file
     // with its route and street, then the pick-ups, HUD counters and intro. "gameplay" is the day
     // look; the garage's rotation enters the same levels in each environment.
-    const std::vector<LevelPlan> plans = shippedLevelPlans();
+    // The files are read when a level scene is built, so a designer's edit shows at the next load.
     for (const char* scene : {kGameplayScene, "Day", "Night", "Autumn", "Snow"}) {
-        GameplayOptions options = levelSceneOptions(plans, scene);
-        // Modes 1 to 3 play their own levels.
-        addModeLevels(options);
-        registerGameplayScene(engine, std::move(options), scene);
+        engine.scenes().add(scene, [settings, name = std::string(scene)](kb::Engine& e) {
+            GameplayOptions options = levelSceneOptions(
+                settings.levelDir.empty() ? shippedLevelPlans() : levelPlansIn(settings.levelDir), name);
+            // Modes 1 to 3 play their own levels.
+            if (settings.levelDir.empty()) addModeLevels(options);
+            if (settings.layout >= 0)
+                options.afterBuild.push_back([layout = settings.layout](GameplayBuild& b) {
+                    GameManager& m = b.manager.required();
+                    m.IsTest = true;
+                    m.testlevel = layout;
+                    m.testVehicle = GlobalConstant::CarIndex;
+                });
+            buildGameplayScene(e, options);
+        });
     }
 }
 
 std::vector<LevelPlan> shippedLevelPlans(int mode) {
-    const LevelSet set = loadLevelDirectory(assetsDir() / "levels" / modeFolder(mode));
+    return levelPlansIn((assetsDir() / "levels" / modeFolder(mode)).string());
+}
+
+std::vector<LevelPlan> levelPlansIn(const std::string& dir) {
+    const LevelSet set = loadLevelDirectory(dir);
     if (set.plans.size() < 12)
         kb::log::warning("Only " + std::to_string(set.plans.size()) +
                          " usable level files; the other layouts play the built-in street");

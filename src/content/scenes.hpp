@@ -15,11 +15,20 @@ namespace content {
 
 inline constexpr const char* kBootScene = "Boot";
 
+// What a run may change in the level scenes: a fixed layout (the autopilot's --level) and another
+// folder of level files (the level checker's).
+struct SceneSettings {
+    int layout = -1;
+    std::string levelDir;
+};
+
 // Registers every scene of the game with the engine's scene list.
-void registerScenes(kb::Engine& engine);
+void registerScenes(kb::Engine& engine, const SceneSettings& settings = {});
 
 // The layouts of a game mode from its level files, at least twelve (the built-in street fills in).
 std::vector<LevelPlan> shippedLevelPlans(int mode = 0);
+// The layouts from the level files of `dir`, at least twelve.
+std::vector<LevelPlan> levelPlansIn(const std::string& dir);
 // Everything a level scene of that name is built with: its plans and its environment ("gameplay"
 // is "Day"). Without `guidance` it has none of the player's aids (views, lamps, arrow, readouts,
 // goals), which must leave what the level does exactly as it is.

@@ -140,6 +140,21 @@ struct Street {
     }
 
     void road() {
+        // The street goes on behind the spawn, where the intro looks from.
+        {
+            RoadPose back = path.pose(0.0f);
+            back.position -= back.forward() * 25.0f;
+            const Carriageway c = carriagewayAt(route.plan.road, path, 0.0f);
+            strip(root, "Asphalt", back, -c.left, c.right, 50.0f, 0.04f, 0.0f, kAsphalt);
+            strip(root, "Pavement", back, c.right, c.right + kerbWidth, 50.0f, kKerbHeight,
+                  kKerbHeight * 0.5f, kPavement);
+            strip(root, "Pavement", back, -c.left - kerbWidth, -c.left, 50.0f, kKerbHeight,
+                  kKerbHeight * 0.5f, kPavement);
+            for (float d = -45.0f; d < 0.0f; d += 3.0f) {
+                corridor.points.push_back(path.pose(0.0f).position + path.pose(0.0f).forward() * d);
+                corridor.clear.push_back(std::max(c.left, c.right) + kerbWidth + 0.5f);
+            }
+        }
         const float step = 2.0f;
         const int n = std::max(1, static_cast<int>(std::ceil(path.length() / step)));
         for (int i = 0; i < n; ++i) {
@@ -354,7 +369,7 @@ struct Street {
         }
         // Buildings behind the pavements, their faces to the road.
         for (float outwards : {1.0f, -1.0f}) {
-            float at = -14.0f;
+            float at = -44.0f;
             while (at < path.length() + 12.0f) {
                 const float width = dice.range(9.0f, 16.0f);
                 const float depth = dice.range(10.0f, 16.0f);
@@ -373,7 +388,7 @@ struct Street {
         // Across both ends, so the street does not end in open ground.
         for (int end = 0; end < 2; ++end) {
             RoadPose p = path.pose(end == 0 ? 0.0f : path.length());
-            const float along = end == 0 ? -22.0f : 22.0f;
+            const float along = end == 0 ? -50.0f : 24.0f;
             p.position += p.forward() * along;
             for (float x = -30.0f; x < 30.0f; x += 14.0f) {
                 RoadPose q = p;

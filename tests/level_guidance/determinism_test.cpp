@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "content/autopilot.hpp"
 #include "content/bus_route.hpp"
 #include "content/level_fixture.hpp"
 #include "content/scenes.hpp"
@@ -72,22 +73,11 @@ Recording play(bool guidance) {
     };
     step();
     EXPECT_TRUE(until([&] { return level.mainCamera->activeInHierarchy(); }, 15.0));
-    const content::BusRouteBuild& route =
-        level.routes.at(static_cast<std::size_t>(gm->localLevel));
-    auto* driver = bus->addComponent<kb::ScriptedDriver>();
-    for (const auto& bayRef : route.bays) {
-        ParkingManager& bay = bayRef.required();
-        driver->driveTo(bay.gameObject().position(),
-                        kb::ScriptedDriver::headingOf(bay.gameObject().forward()));
-        EXPECT_TRUE(until([&] { return bay.FinisheD; }, 90.0)) << bay.parkingNo;
-        EXPECT_TRUE(until([&] { return bus->getComponent<TimeBody>()->enabled(); }, 40.0)) << bay.parkingNo;
-    }
-    const kb::GameObject& spawn = *level.layouts.at(static_cast<std::size_t>(gm->localLevel))->find("Spawn");
-    driver->driveTo(spawn.position() + spawn.forward() * 193.0f,
-                    kb::ScriptedDriver::headingOf(spawn.forward()));
+    // The autopilot drives the picked layout's road to every bay and on through the finish.
+    kb::Ref<content::Autopilot> pilot(content::startAutopilot(engine, nullptr));
+    EXPECT_TRUE(until([&] { return pilot->verdict() != content::Autopilot::Verdict::Running; }, 600.0));
     kb::GameObject& complete = *level.canvas->find("CompletePanel");
     kb::GameObject& fail = *level.canvas->find("FailPanel");
-    EXPECT_TRUE(until([&] { return complete.activeSelf() || fail.activeSelf(); }, 60.0));
     const auto* v = bus->getComponent<vehicleScript>();
     run.gems = v->gems;
     run.stars = v->star;

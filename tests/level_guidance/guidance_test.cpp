@@ -227,9 +227,9 @@ TEST_F(Guidance, GoalsCardStatesTheRouteAndTheCompletePanelSaysHowItWent) {
     // The card shows at the start with the route's own numbers, and goes on its own.
     kb::GameObject& card = widget("GoalsCard");
     LevelGoals& goals = only<LevelGoals>();
-    EXPECT_EQ(goals.goalsText->text,
-              "Serve " + std::to_string(route().bays.size()) +
-                  " stops\nCollect 300 points and 1 star\nUnder 15 hits, then the finish");
+    EXPECT_EQ(goals.goalsText->text, "Serve " + std::to_string(route().bays.size()) + " stops\nCollect " +
+                                         std::to_string(route().plan.scoreTarget) +
+                                         " points and 1 star\nUnder 15 hits, then the finish");
     ASSERT_TRUE(engine.runUntil([&] { return !card.activeSelf(); }, goals.cardSeconds, l1::kFrame));
 
     auto* v = bus().getComponent<vehicleScript>();

@@ -8,8 +8,7 @@
 
 namespace kb {
 
-class SceneLighting final : public Component {
-  public:
+struct Lighting {
     Color sky{0.53f, 0.70f, 0.86f, 1.0f};
     Color fog{0.70f, 0.78f, 0.86f, 1.0f};
     float fogStart = 150.0f;
@@ -19,6 +18,11 @@ class SceneLighting final : public Component {
     float sunStrength = 0.62f;
     Color ambientSky{0.46f, 0.50f, 0.58f, 1.0f};
     Color ambientGround{0.30f, 0.29f, 0.27f, 1.0f};
+};
+
+class SceneLighting final : public Component {
+  public:
+    Lighting lighting;
 };
 
 }  // namespace kb

@@ -12,7 +12,6 @@
 namespace kb::render {
 namespace {
 
-constexpr Color kSky{0.53f, 0.70f, 0.86f, 1.0f};
 constexpr Color kNoCamera{0.08f, 0.09f, 0.11f, 1.0f};
 constexpr Color kInsetFrame{0.95f, 0.95f, 0.95f, 1.0f};
 constexpr Color kInsetGround{0.16f, 0.18f, 0.20f, 1.0f};
@@ -107,14 +106,14 @@ void FrameRenderer::draw(const Engine& engine, int width, int height, const Butt
                 {inset.x - border, inset.y - border, inset.width + 2 * border, inset.height + 2 * border},
                 kInsetFrame);
             clearRect(inset, kInsetGround);
-            meshes_.draw(*v.camera, inset, 1.0f);
+            meshes_.draw(*v.camera, inset, 1.0f, false);
             continue;
         }
         // The camera keeps its own aspect, as the game fixes it whatever the window's shape: a window of
         // another shape gets bars rather than a stretched street.
         const Viewport view = fitAspect(width, height, v.camera->aspect);
         if (first) {
-            clearRect(view, kSky);
+            clearRect(view, meshes_.sky());
         } else {
             glDepthMask(GL_TRUE);
             glClear(GL_DEPTH_BUFFER_BIT);

@@ -8,6 +8,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "platform/core/engine.hpp"
+#include "platform/media/lighting.hpp"
 #include "platform/render/gl_program.hpp"
 #include "platform/render/shapes.hpp"
 
@@ -29,15 +30,23 @@ layout(location = 9) in vec4 iColor;
 layout(location = 10) in vec3 iEmission;
 uniform mat4 uViewProj;
 uniform vec3 uToLight;
+uniform vec3 uSun;
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
+uniform vec3 uFog;
+uniform vec3 uEye;
+uniform vec2 uFogRange;
 out vec4 vColor;
 void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
     vec3 n = normalize(mat3(iNormal0, iNormal1, iNormal2) * aNormal);
     float sun = max(dot(n, uToLight), 0.0);
-    vec3 ambient = mix(vec3(0.30, 0.29, 0.27), vec3(0.46, 0.50, 0.58), 0.5 + 0.5 * n.y);
-    vec3 light = ambient + vec3(1.0, 0.96, 0.88) * (0.62 * sun);
-    vColor = vec4(iColor.rgb * light + iEmission, iColor.a);
-    gl_Position = uViewProj * (model * vec4(aPosition, 1.0));
+    vec3 ambient = mix(uAmbientGround, uAmbientSky, 0.5 + 0.5 * n.y);
+    vec3 light = ambient + uSun * sun;
+    vec4 world = model * vec4(aPosition, 1.0);
+    float fog = clamp((distance(world.xyz, uEye) - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1.0), 0.0, 1.0);
+    vColor = vec4(mix(iColor.rgb * light + iEmission, uFog, fog), iColor.a);
+    gl_Position = uViewProj * world;
 }
 )";
 
@@ -94,6 +103,12 @@ bool MeshDrawer::init() {
     if (!program_) return false;
     viewProjLocation_ = glGetUniformLocation(program_, "uViewProj");
     lightLocation_ = glGetUniformLocation(program_, "uToLight");
+    sunLocation_ = glGetUniformLocation(program_, "uSun");
+    ambientSkyLocation_ = glGetUniformLocation(program_, "uAmbientSky");
+    ambientGroundLocation_ = glGetUniformLocation(program_, "uAmbientGround");
+    fogLocation_ = glGetUniformLocation(program_, "uFog");
+    eyeLocation_ = glGetUniformLocation(program_, "uEye");
+    fogRangeLocation_ = glGetUniformLocation(program_, "uFogRange");
 
     std::vector<MeshVertex> vertices;
     std::vector<std::uint16_t> indices;
@@ -132,6 +147,8 @@ bool MeshDrawer::init() {
 
 void MeshDrawer::gather(const Engine& engine) {
     items_.clear();
+    const SceneLighting* lighting = engine.findObjectOfType<SceneLighting>();
+    look_ = lighting ? lighting->lighting : Lighting{};
     for (const MeshRenderer* r : engine.findObjectsOfType<MeshRenderer>()) {
         if (!r->enabled()) continue;
         const MaterialRef material = r->material();
@@ -198,7 +215,7 @@ void MeshDrawer::drawRuns(const std::vector<const Item*>& items, std::size_t fir
     }
 }
 
-void MeshDrawer::draw(const Camera& camera, Viewport viewport, float aspect) {
+void MeshDrawer::draw(const Camera& camera, Viewport viewport, float aspect, bool fog) {
     const Mat4 vp = viewProjection(camera, aspect);
     const auto planes = frustumPlanes(vp);
     const Vec3 eye = camera.gameObject().position();
@@ -236,7 +253,20 @@ void MeshDrawer::draw(const Camera& camera, Viewport viewport, float aspect) {
     glFrontFace(GL_CCW);
     glUseProgram(program_);
     glUniformMatrix4fv(viewProjLocation_, 1, GL_FALSE, glm::value_ptr(vp));
-    glUniform3fv(lightLocation_, 1, glm::value_ptr(kToLight));
+    const Vec3 toLight = glm::length(look_.toSun) > 1e-4f ? glm::normalize(look_.toSun) : kToLight;
+    glUniform3fv(lightLocation_, 1, glm::value_ptr(toLight));
+    const auto rgb = [](Color c) { return Vec3{c.r, c.g, c.b}; };
+    const Vec3 sunLight = rgb(look_.sun) * look_.sunStrength;
+    const Vec3 ambientSky = rgb(look_.ambientSky);
+    const Vec3 ambientGround = rgb(look_.ambientGround);
+    const Vec3 fogColor = rgb(look_.fog);
+    glUniform3fv(sunLocation_, 1, glm::value_ptr(sunLight));
+    glUniform3fv(ambientSkyLocation_, 1, glm::value_ptr(ambientSky));
+    glUniform3fv(ambientGroundLocation_, 1, glm::value_ptr(ambientGround));
+    glUniform3fv(fogLocation_, 1, glm::value_ptr(fogColor));
+    glUniform3fv(eyeLocation_, 1, glm::value_ptr(eye));
+    // The map inset looks down from high above: no fog there.
+    glUniform2f(fogRangeLocation_, fog ? look_.fogStart : 1e6f, fog ? look_.fogEnd : 2e6f);
     glBindVertexArray(vao_);
 
     if (!visible.empty()) {

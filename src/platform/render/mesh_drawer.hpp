@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/math.hpp"
+#include "platform/media/lighting.hpp"
 #include "platform/media/render_model.hpp"
 
 namespace kb {
@@ -42,7 +43,10 @@ class MeshDrawer {
     bool init();
     // Reads every enabled renderer of active objects once for all this frame's cameras.
     void gather(const Engine& engine);
-    void draw(const Camera& camera, Viewport viewport, float aspect);
+    // `fog`: the scene's distance fog applies (not in the map inset).
+    void draw(const Camera& camera, Viewport viewport, float aspect, bool fog = true);
+    // The scene's sky, as gathered.
+    Color sky() const { return look_.sky; }
     const MeshStats& stats() const { return stats_; }
     void resetStats() { stats_ = {}; }
 
@@ -72,6 +76,13 @@ class MeshDrawer {
     std::size_t instanceCapacity_ = 0;
     int viewProjLocation_ = -1;
     int lightLocation_ = -1;
+    int sunLocation_ = -1;
+    int ambientSkyLocation_ = -1;
+    int ambientGroundLocation_ = -1;
+    int fogLocation_ = -1;
+    int eyeLocation_ = -1;
+    int fogRangeLocation_ = -1;
+    Lighting look_;
     struct Range {
         int firstIndex = 0;
         int indexCount = 0;

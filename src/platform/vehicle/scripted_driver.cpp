@@ -37,9 +37,15 @@ float ScriptedDriver::headingOf(Vec3 forward) {
 void ScriptedDriver::driveTo(Vec3 position, float headingDegrees) {
     targetPosition_ = position;
     targetHeading_ = headingDegrees;
+    given_.clear();
     planned_ = false;
     elapsed_ = 0.0f;
     state_ = State::Driving;
+}
+
+void ScriptedDriver::driveAlong(const std::vector<Vec3>& path, float headingDegrees) {
+    driveTo(path.empty() ? gameObject().position() : path.back(), headingDegrees);
+    given_ = path;
 }
 
 void ScriptedDriver::cancel() {
@@ -65,6 +71,22 @@ void ScriptedDriver::plan(const Vehicle& v) {
     const float tangent = glm::length(pre - start);
 
     path_.clear();
+    if (given_.size() >= 2) {
+        // The origin's path moved back to the rear axle along its own direction at each point.
+        path_.push_back(start);
+        for (std::size_t i = 0; i < given_.size(); ++i) {
+            const Vec3 a = flat(given_[i > 0 ? i - 1 : i]);
+            const Vec3 b = flat(given_[i + 1 < given_.size() ? i + 1 : i]);
+            Vec3 dir = b - a;
+            dir = glm::length(dir) > 1e-4f ? glm::normalize(dir) : endHeading_;
+            if (i + 1 == given_.size()) dir = endHeading_;
+            const Vec3 p = flat(given_[i]) + dir * v.tuning().rearAxle;
+            if (glm::length(p - path_.back()) > 0.05f) path_.push_back(p);
+        }
+        path_.back() = endPoint_;
+        extendAndMeasure();
+        return;
+    }
     for (int i = 0; i <= kCurveSamples; ++i) {
         const float t = static_cast<float>(i) / kCurveSamples;
         const float t2 = t * t;
@@ -78,6 +100,10 @@ void ScriptedDriver::plan(const Vehicle& v) {
     const int runInSteps = static_cast<int>(std::ceil(runIn / kSpacing));
     for (int k = 1; k <= runInSteps; ++k)
         path_.push_back(pre + endHeading_ * std::min(static_cast<float>(k) * kSpacing, runIn));
+    extendAndMeasure();
+}
+
+void ScriptedDriver::extendAndMeasure() {
     const std::size_t endIndex = path_.size() - 1;
     for (int k = 1; k * kSpacing <= kExtension; ++k)
         path_.push_back(endPoint_ + endHeading_ * (static_cast<float>(k) * kSpacing));

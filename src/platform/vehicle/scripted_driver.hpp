@@ -24,6 +24,9 @@ class ScriptedDriver final : public Component {
 
     // Stand with the vehicle's origin on `position`, facing `headingDegrees` (0 along +z, 90 along +x).
     void driveTo(Vec3 position, float headingDegrees);
+    // The same, along a given path of points for the vehicle's origin (a road's line, say) that ends on
+    // `position`; the last ten metres or so should run straight along `headingDegrees`.
+    void driveAlong(const std::vector<Vec3>& path, float headingDegrees);
     // Lets go of the vehicle: the player's input counts again.
     void cancel();
 
@@ -41,6 +44,7 @@ class ScriptedDriver final : public Component {
   private:
     Vehicle* driven() const;
     void plan(const Vehicle& v);
+    void extendAndMeasure();
     Vec3 pointAt(float arc) const;
     float curvatureAhead(float from, float span) const;
 
@@ -48,6 +52,7 @@ class ScriptedDriver final : public Component {
     Vec3 targetPosition_{0.0f};
     float targetHeading_ = 0.0f;
     bool planned_ = false;
+    std::vector<Vec3> given_;   // driveAlong's path for the origin, planned on the first step
     std::vector<Vec3> path_;    // for the rear axle, on the ground plane
     std::vector<float> arc_;    // arc length at each point
     std::vector<float> curve_;  // curvature at each point

@@ -1,0 +1,121 @@
+#include "app/autopilot_run.hpp"
+
+#include <chrono>
+#include <cstdio>
+#include <iostream>
+#include <memory>
+
+#include "content/assets_dir.hpp"
+#include "content/autopilot.hpp"
+#include "content/level_file.hpp"
+#include "content/scenes.hpp"
+#include "platform/core/engine.hpp"
+#include "platform/core/log.hpp"
+#include "platform/core/random.hpp"
+#include "platform/store/memory_prefs.hpp"
+#include "state/global_constant.hpp"
+
+namespace app {
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+
+struct Played {
+    content::Autopilot::Verdict verdict = content::Autopilot::Verdict::Stalled;
+    int served = 0;
+    int stops = 0;
+    int score = 0;
+    int stars = 0;
+    int hits = 0;
+    double seconds = 0.0;
+};
+
+// Plays one level scene on a fresh engine. The save is an in-memory one: a scripted run earns no cash
+// and changes no progress of the player's.
+Played play(const content::SceneSettings& settings, const std::string& scene, std::uint64_t seed,
+            bool print) {
+    kb::installPrefs(std::make_shared<kb::MemoryPrefs>());
+    GlobalConstant::resetForTests();
+    kb::Random::seed(seed);
+    Played out;
+    {
+        kb::Engine engine;
+        content::registerScenes(engine, settings);
+        engine.loadScene(scene);
+        engine.frame(kFrame);
+        content::Autopilot* pilot = content::startAutopilot(engine, [print](const std::string& line) {
+            if (print) std::cout << line << std::endl;
+        });
+        if (!pilot) {
+            kb::log::error("'" + scene + "' is not a level scene");
+            return out;
+        }
+        kb::Ref<content::Autopilot> ref(pilot);
+        while (ref && ref->verdict() == content::Autopilot::Verdict::Running && !engine.quitRequested())
+            engine.frame(kFrame);
+        if (ref) {
+            out.verdict = ref->verdict();
+            out.served = ref->stopsServed();
+            out.stops = ref->stopCount();
+            out.score = ref->score();
+            out.stars = ref->stars();
+            out.seconds = ref->seconds();
+            out.hits = ref->hits();
+        }
+    }
+    kb::installPrefs(nullptr);
+    return out;
+}
+
+}  // namespace
+
+int runAutopilot(const Options& o) {
+    content::SceneSettings settings;
+    settings.layout = o.level;
+    const Played p = play(settings, o.scene.empty() ? content::kGameplayScene : o.scene, o.seed, true);
+    return p.verdict == content::Autopilot::Verdict::Complete ? 0 : 1;
+}
+
+int checkLevels(const std::string& dirText, std::uint64_t seed) {
+    const std::filesystem::path dir = dirText.empty()
+                                          ? content::assetsDir() / "levels" / content::modeFolder(0)
+                                          : std::filesystem::path(dirText);
+    // First the files: every problem, one per line.
+    const content::LevelSet set = content::loadLevelDirectory(dir, true);
+    bool good = !set.files.empty();
+    if (set.files.empty()) std::cout << dir.string() << ": no level files\n";
+    for (const auto& f : set.files) {
+        for (const auto& w : f.warnings) std::cout << "warning: " << w << "\n";
+        for (const auto& e : f.errors) std::cout << "error: " << e << "\n";
+        good = good && f.ok;
+    }
+    std::cout << set.plans.size() << " of " << set.files.size() << " level files usable\n\n";
+
+    // Then every usable layout, played by the autopilot; the files' own messages were listed above.
+    const kb::log::Sink previous = kb::log::setSink([](kb::LogLevel level, std::string_view text) {
+        if (level == kb::LogLevel::Error && text.find(".json") == std::string_view::npos)
+            std::cerr << "[error] " << text << "\n";
+    });
+    std::printf("%-6s %-24s %-6s %-11s %-6s %-5s %-8s %s\n", "layout", "name", "stops", "score", "stars",
+                "hits", "targets", "time");
+    const auto started = std::chrono::steady_clock::now();
+    for (std::size_t i = 0; i < set.plans.size(); ++i) {
+        content::SceneSettings settings;
+        settings.layout = static_cast<int>(i);
+        settings.levelDir = dir.string();
+        const content::LevelPlan& plan = set.plans[i];
+        const Played p = play(settings, content::kGameplayScene, seed, false);
+        const bool reached = p.verdict == content::Autopilot::Verdict::Complete;
+        good = good && reached;
+        std::printf("%-6zu %-24.24s %d/%-4d %4d/%-6d %d/%-4d %-5d %-8s %.0f s\n", i, plan.name.c_str(),
+                    p.served, p.stops, p.score, plan.scoreTarget, p.stars, plan.starTarget, p.hits,
+                    reached ? "reached" : "MISSED", p.seconds);
+        std::fflush(stdout);
+    }
+    kb::log::setSink(previous);
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    std::printf("\n%s (%.1f s)\n", good ? "every level is playable" : "some levels need work", wall);
+    return good ? 0 : 1;
+}
+
+}  // namespace app
