@@ -52,6 +52,9 @@ class WidgetAdScreen final : public kb::ads::HouseAdScreen {
 
     void setBannerVisible(bool visible) override {
         bannerWanted_ = visible;
+        // Hiding needs no panels: building them here would create objects while a scene (or the
+        // whole engine) is being torn down and the banner goes with it.
+        if (!visible && !root_) return;
         if (build()) banner_->setActive(visible);
     }
     void showPromotion(std::string_view network) override {

@@ -5,6 +5,15 @@
 
 using kb::prefs;
 
+namespace {
+constexpr const char* kCashKey = "cash";
+constexpr int kDefaultCash = 2500;
+
+void refreshCashDisplay() {
+    if (CashDisplay* d = CashDisplay::current()) d->updateCash();
+}
+}  // namespace
+
 void CashDisplay::show(CashDisplay* display, kb::AliveToken token) {
     display_ = display;
     token_ = std::move(token);
@@ -15,7 +24,12 @@ CashDisplay* CashDisplay::current() {
 }
 
 GameData& GameData::Instance() {
-    static GameData* instance = new GameData();  // never destroyed
+    static GameData* instance = [] {
+        // A balance shown from the default while the save could not be read shows the saved one
+        // as soon as it is read.
+        kb::onSavedValuesRead(refreshCashDisplay);
+        return new GameData();  // never destroyed
+    }();
     return *instance;
 }
 
@@ -25,15 +39,6 @@ std::string GameData::key(const char* prefix, int a) {
 std::string GameData::key(const char* prefix, int a, int b) {
     return prefix + std::to_string(a) + std::to_string(b);
 }
-
-namespace {
-constexpr const char* kCashKey = "cash";
-constexpr int kDefaultCash = 2500;
-
-void refreshCashDisplay() {
-    if (CashDisplay* d = CashDisplay::current()) d->updateCash();
-}
-}  // namespace
 
 int GameData::getCash() const {
     return prefs().getInt(kCashKey, kDefaultCash);

@@ -250,6 +250,13 @@ TEST(StoreFaults, ChangesMadeBeforeTheSavedValuesCouldBeReadNeverReplaceThem) {
         auto store = std::make_shared<SqlitePrefs>(file);
         installPrefs(store);
         GameData& data = GameData::Instance();
+        // The menu's balance, showing what the store holds each time it is told to.
+        struct Balance : CashDisplay {
+            int shown = -1;
+            void updateCash() override { shown = GameData::Instance().getCash(); }
+        } balance;
+        const auto menuAlive = std::make_shared<int>(0);
+        CashDisplay::show(&balance, menuAlive);
         EXPECT_FALSE(store->loaded());
         EXPECT_EQ(data.getCash(), 2500) << "defaults until the saved values are read";
         data.addCash(240);
@@ -264,6 +271,8 @@ TEST(StoreFaults, ChangesMadeBeforeTheSavedValuesCouldBeReadNeverReplaceThem) {
         fds.lift();
         EXPECT_TRUE(store->flush());
         EXPECT_EQ(data.getCash(), 9999 + 240 - 2000) << "the fare and the price count, on the saved balance";
+        EXPECT_EQ(balance.shown, 9999 + 240 - 2000) << "the menu shows the saved balance at once";
+        CashDisplay::show(nullptr, {});
         EXPECT_EQ(prefs().getString("name"), "kept");
         EXPECT_EQ(prefs().getFloat("MinimapCameraHeight"), 90.0f);
         EXPECT_EQ(prefs().getInt("toturial"), 2) << "a key the file did not hold is the game's";

@@ -33,7 +33,13 @@ Engine::~Engine() {
     objects_.clear();
     delayedDestroys_.clear();
     inputs_.clear();
-    owned_.clear();
+    // A destructor may still create an object (a component rebuilding its panel); those land in a
+    // fresh list and go in the next round instead of growing the list being destroyed.
+    while (!owned_.empty()) {
+        auto doomed = std::move(owned_);
+        owned_.clear();
+        doomed.clear();
+    }
     asyncLoads_.clear();
     pendingLoad_.reset();
     systems_.clear();

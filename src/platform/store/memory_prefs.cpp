@@ -1,19 +1,40 @@
 #include "platform/store/memory_prefs.hpp"
 
+#include <vector>
+
 #include "platform/core/log.hpp"
 
 namespace kb {
 
 namespace {
-std::shared_ptr<PrefStore>& current() {
+struct ProcessPrefs {
+    // Destroyed after the store, whose last flush may still call them.
+    std::vector<std::function<void()>> listeners;
+    std::shared_ptr<PrefStore> store = std::make_shared<MemoryPrefs>();
+};
+
+ProcessPrefs& process() {
     // The store installed here is destroyed at exit and may still write and report then, so the log's
     // sink must be set up first: statics go in the reverse order of their construction.
     static const bool logFirst = (log::setSink(log::setSink(nullptr)), true);
-    static std::shared_ptr<PrefStore> store = std::make_shared<MemoryPrefs>();
+    static ProcessPrefs prefs;
     (void)logFirst;
-    return store;
+    return prefs;
+}
+
+std::shared_ptr<PrefStore>& current() {
+    return process().store;
 }
 }  // namespace
+
+void onSavedValuesRead(std::function<void()> listener) {
+    if (listener) process().listeners.push_back(std::move(listener));
+}
+
+void savedValuesRead() {
+    const auto listeners = process().listeners;  // a listener may add another
+    for (const auto& listener : listeners) listener();
+}
 
 PrefStore& prefs() {
     return *current();

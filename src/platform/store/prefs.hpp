@@ -37,4 +37,10 @@ PrefStore& prefs();
 // Installs a store and returns the previous one.
 std::shared_ptr<PrefStore> installPrefs(std::shared_ptr<PrefStore> store);
 
+// Whoever shows a stored value (the menu's balance) hears when a store that could not read its file at
+// start has read it since: what it showed may have changed under it. Listeners last for the process.
+void onSavedValuesRead(std::function<void()> listener);
+// Called by such a store once it has taken the saved values in.
+void savedValuesRead();
+
 }  // namespace kb

@@ -494,6 +494,7 @@ void SqlitePrefs::adopt(std::map<std::string, PrefValue, std::less<>> stored) {
     values_ = std::move(stored);
     pendingSteps_.clear();
     setBeforeLoad_.clear();
+    if (opened_ > 1) savedValuesRead();
     if (!stepped.empty())
         log::info("prefs: the changes to " + keyList(stepped) +
                   " made before the saved progress could be read are added to the saved values");
