@@ -33,6 +33,17 @@ kb::MeshRenderer* lamp(kb::Engine& e, kb::GameObject* parent, const std::string&
     return mesh;
 }
 
+// A disc only the minimap draws, lying just over the road.
+kb::GameObject* mapPin(kb::Engine& e, kb::GameObject* parent, const char* name, kb::Color color,
+                       float across) {
+    kb::MeshRenderer* pin = lamp(e, parent, name, {across, 0.2f, across});
+    pin->mapOnly = true;
+    pin->material()->setColor(color);
+    pin->material()->setColor("_EmissionColor", color * 0.6f);
+    pin->gameObject().setLocalPosition({0.0f, 0.3f, 0.0f});
+    return &pin->gameObject();
+}
+
 // Shows a finish that is not yet live: a copy of its looks, with no volume, until the real one shows.
 class FinishPreview final : public kb::Component {
   public:
@@ -43,7 +54,7 @@ class FinishPreview final : public kb::Component {
         kb::GameObject* f = finish.get();
         const bool show = f && !f->activeInHierarchy();
         for (kb::GameObject* child : gameObject().children())
-            if (child->activeSelf() != show) child->setActive(show);
+            if (child->name() != "MapPin" && child->activeSelf() != show) child->setActive(show);
     }
 };
 
@@ -51,6 +62,7 @@ void buildFinishPreview(kb::Engine& e, kb::GameObject& finish) {
     kb::GameObject* preview = e.createObject("FinishPreview");
     preview->setPositionAndRotation(finish.position(), finish.rotation());
     preview->addComponent<FinishPreview>()->finish = &finish;
+    mapPin(e, preview, "MapPin", kb::colors::white, 8.0f);
     for (const kb::GameObject* part : finish.children()) {
         const auto* mesh = part->getComponent<kb::MeshRenderer>();
         if (!mesh) continue;
@@ -148,6 +160,8 @@ void buildGuidance(GameplayBuild& b) {
         mesh->gameObject().setActive(false);
         guidance->lamps[static_cast<std::size_t>(k)] = &mesh->gameObject();
     }
+    guidance->mapPin = mapPin(e, guidanceObject, "BayMapPin", ui::kAccent, 9.0f);
+    guidance->mapPin->setActive(false);
     kb::GameObject* ring = ui::widget(e, "HoldRing", hud, {84.0f, 84.0f}, ui::kTopRight, {-110.0f, -470.0f});
     for (int i = 0; i < kRingSegments; ++i) {
         const float a = 6.2831853f * static_cast<float>(i) / kRingSegments;

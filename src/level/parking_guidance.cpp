@@ -97,6 +97,9 @@ void ParkingGuidance::placeLamps(ParkingManager& b) {
         local.y = mesh ? mesh->size.y * 0.5f : 0.0f;
         l->setPositionAndRotation(bayObject.transformPoint(local), bayObject.rotation());
     };
+    if (kb::GameObject* pin = mapPin.get())
+        pin->setPositionAndRotation(bayObject.transformPoint({centre.x, 0.3f, centre.z}),
+                                    bayObject.rotation());
     for (const kb::GameObject* child : bayObject.children()) {
         if (const auto* c = child->getComponent<ParkingTrigger>(); c && c->tNum >= 1 && c->tNum <= 4)
             put(c->tNum - 1, *child, true);
@@ -107,6 +110,7 @@ void ParkingGuidance::placeLamps(ParkingManager& b) {
 
 void ParkingGuidance::paintLamps(const ParkingManager* b) {
     const bool show = b && !b->FinisheD;
+    if (kb::GameObject* pin = mapPin.get(); pin && pin->activeSelf() != show) pin->setActive(show);
     for (int k = 0; k < kLamps; ++k) {
         kb::GameObject* l = lamps[static_cast<std::size_t>(k)].get();
         if (!l) continue;

@@ -26,6 +26,8 @@ class ParkingGuidance : public kb::Component {
     // The ring's segments, lit in order as the hold goes on; the ring object is shown while holding.
     std::vector<kb::Ref<kb::Image>> ringSegments;
     kb::Ref<kb::GameObject> ring{"ParkingGuidance.ring"};
+    // A map-only pin over the active bay, so the minimap shows where to go.
+    kb::Ref<kb::GameObject> mapPin{"ParkingGuidance.mapPin"};
     // Shown while the body is inside all four corners but the bus still moves.
     kb::Ref<kb::GameObject> stillHint{"ParkingGuidance.stillHint"};
     // How far outside the bay's marking the lamps stand.

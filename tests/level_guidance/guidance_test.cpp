@@ -66,6 +66,12 @@ TEST_F(Guidance, EachLampStandsByItsOwnCornerOrEndAndLightsOnlyWithItsFlag) {
             EXPECT_NEAR(at.x, 0.0f, 1e-3f) << child->name();
         }
     }
+    // The minimap's pin lies on the marking, drawn only by the map.
+    const kb::GameObject& pin = guidance().mapPin.required();
+    EXPECT_TRUE(pin.activeInHierarchy());
+    EXPECT_TRUE(pin.getComponent<kb::MeshRenderer>()->mapOnly);
+    EXPECT_NEAR(glm::length(marking.inverseTransformPoint(pin.position()) * kb::Vec3{1, 0, 1}), 0.0f, 1e-3f);
+
     // The bus is far from the bay, so no trigger writes these flags but the test.
     for (int k = 0; k < ParkingGuidance::kLamps; ++k) {
         for (int j = 0; j < ParkingGuidance::kLamps; ++j) *flagOf(b, j) = j == k;

@@ -45,6 +45,8 @@ class MeshRenderer : public Component {
     MeshShape shape = MeshShape::Box;
     Vec3 size{1.0f};  // local extents of the shape before the object's scale
     std::vector<MaterialRef> materials;
+    // Drawn only by cameras that draw into a canvas (the minimap's): map pins the street never shows.
+    bool mapOnly = false;
 
     MaterialRef material() const { return materials.empty() ? nullptr : materials.front(); }
     void setMaterial(MaterialRef m) {

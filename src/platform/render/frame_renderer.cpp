@@ -106,7 +106,7 @@ void FrameRenderer::draw(const Engine& engine, int width, int height, const Butt
                 {inset.x - border, inset.y - border, inset.width + 2 * border, inset.height + 2 * border},
                 kInsetFrame);
             clearRect(inset, kInsetGround);
-            meshes_.draw(*v.camera, inset, 1.0f, false);
+            meshes_.draw(*v.camera, inset, 1.0f, false, true);
             continue;
         }
         // The camera keeps its own aspect, as the game fixes it whatever the window's shape: a window of

@@ -170,6 +170,7 @@ void MeshDrawer::gather(const Engine& engine) {
         item.shape = shapeIndex(r->shape);
         item.mirrored = glm::determinant(glm::mat3{model}) < 0.0f;
         item.transparent = color.a < 0.999f;
+        item.mapOnly = r->mapOnly;
         items_.push_back(item);
     }
 }
@@ -215,7 +216,7 @@ void MeshDrawer::drawRuns(const std::vector<const Item*>& items, std::size_t fir
     }
 }
 
-void MeshDrawer::draw(const Camera& camera, Viewport viewport, float aspect, bool fog) {
+void MeshDrawer::draw(const Camera& camera, Viewport viewport, float aspect, bool fog, bool onCanvas) {
     const Mat4 vp = viewProjection(camera, aspect);
     const auto planes = frustumPlanes(vp);
     const Vec3 eye = camera.gameObject().position();
@@ -223,6 +224,7 @@ void MeshDrawer::draw(const Camera& camera, Viewport viewport, float aspect, boo
     std::vector<const Item*> visible;
     visible.reserve(items_.size());
     for (const Item& item : items_) {
+        if (item.mapOnly && !onCanvas) continue;
         bool inside = true;
         for (const Plane& p : planes)
             if (glm::dot(p.n, item.centre) + p.d < -item.radius) {

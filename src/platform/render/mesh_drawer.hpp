@@ -43,8 +43,9 @@ class MeshDrawer {
     bool init();
     // Reads every enabled renderer of active objects once for all this frame's cameras.
     void gather(const Engine& engine);
-    // `fog`: the scene's distance fog applies (not in the map inset).
-    void draw(const Camera& camera, Viewport viewport, float aspect, bool fog = true);
+    // `fog`: the scene's distance fog applies (not in the map inset). `onCanvas`: the camera draws
+    // into a canvas (the minimap), which also shows the map-only meshes.
+    void draw(const Camera& camera, Viewport viewport, float aspect, bool fog = true, bool onCanvas = false);
     // The scene's sky, as gathered.
     Color sky() const { return look_.sky; }
     const MeshStats& stats() const { return stats_; }
@@ -64,6 +65,7 @@ class MeshDrawer {
         int shape;
         bool mirrored;  // a negative scale turns the winding inside out
         bool transparent;
+        bool mapOnly;
     };
     void upload(const std::vector<const Item*>& items);
     void drawRuns(const std::vector<const Item*>& items, std::size_t first, std::size_t last);
