@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "content/autopilot.hpp"
 #include "content/bus_route.hpp"
 #include "content/level_fixture.hpp"
 #include "content/scenes.hpp"
@@ -20,25 +21,16 @@
 
 namespace {
 
-// Drives the picked layout's route to its end in frames of `dt` seconds; returns the game seconds
-// that took, or -1 on a stall.
+// The autopilot drives the picked layout to its verdict in frames of `dt` seconds; returns the game
+// seconds that took, or -1 when the level was not completed.
 double driveLevel(kb::Engine& engine, double dt) {
-    const content::GameplayBuild& level = content::gameplayBuild(engine);
-    const int layout = level.manager->localLevel;
-    const content::BusRouteBuild& route = level.routes.at(static_cast<std::size_t>(layout));
-    kb::GameObject& bus = level.vehicles.at(static_cast<std::size_t>(GlobalConstant::CarIndex)).required();
-    auto* driver = bus.addComponent<kb::ScriptedDriver>();
+    kb::Ref<content::Autopilot> pilot(content::startAutopilot(engine, nullptr));
     const double start = engine.time().time();
-    for (const auto& bayRef : route.bays) {
-        ParkingManager& bay = bayRef.required();
-        if (!engine.runUntil([&] { return bay.gameObject().activeInHierarchy(); }, 30.0, dt)) return -1.0;
-        const kb::GameObject& at = bay.gameObject();
-        driver->driveTo(at.position(), kb::ScriptedDriver::headingOf(at.forward()));
-        if (!engine.runUntil([&] { return bay.FinisheD; }, 120.0, dt)) return -1.0;
+    for (int f = 0; f < static_cast<int>(900.0 / dt); ++f) {
+        if (!pilot || pilot->verdict() != content::Autopilot::Verdict::Running) break;
+        engine.frame(dt);
     }
-    // The last stop's passengers get off and the route's end is shown.
-    if (!engine.runUntil([&] { return route.completeSign && route.completeSign->activeSelf(); }, 60.0, dt))
-        return -1.0;
+    if (!pilot || pilot->verdict() != content::Autopilot::Verdict::Complete) return -1.0;
     return engine.time().time() - start;
 }
 
@@ -61,7 +53,7 @@ void BM_AutopilotLevel(benchmark::State& state) {
 
         const double seconds = driveLevel(*engine, dt);
         if (seconds < 0.0) {
-            state.SkipWithError("the scripted driver did not finish the level");
+            state.SkipWithError("the autopilot did not complete the level");
             break;
         }
         simulated += seconds;

@@ -155,16 +155,36 @@ struct Street {
                 corridor.clear.push_back(std::max(c.left, c.right) + kerbWidth + 0.5f);
             }
         }
-        const float step = 2.0f;
-        const int n = std::max(1, static_cast<int>(std::ceil(path.length() / step)));
-        for (int i = 0; i < n; ++i) {
-            const float at = (static_cast<float>(i) + 0.5f) * path.length() / static_cast<float>(n);
-            const float len = path.length() / static_cast<float>(n) + 0.35f;
+        // Segments: short in bends, long on straights, broken where a stop changes the kerbs, so a
+        // street is a few hundred meshes.
+        std::vector<std::pair<float, float>> segments;
+        for (const PieceSpan& span : path.spans()) {
+            if (span.piece->type == PieceType::Junction) continue;  // the crossing draws itself
+            std::vector<float> cuts{span.from, span.to};
+            const bool bend = span.piece->type == PieceType::Curve;
+            for (float x = span.from; bend && x < span.to; x += 2.0f) cuts.push_back(x);
+            for (const RouteStop& st : route.stops)
+                for (float d : {-kStopZone, -5.5f, 5.5f, kStopZone})
+                    if (st.at + d > span.from && st.at + d < span.to) cuts.push_back(st.at + d);
+            std::sort(cuts.begin(), cuts.end());
+            for (std::size_t k = 0; k + 1 < cuts.size(); ++k) {
+                const float from = cuts[k];
+                const float to = cuts[k + 1];
+                const int parts = std::max(1, static_cast<int>(std::ceil((to - from) / 25.0f)));
+                for (int q = 0; q < parts; ++q)
+                    segments.emplace_back(
+                        from + (to - from) * static_cast<float>(q) / static_cast<float>(parts),
+                        from + (to - from) * static_cast<float>(q + 1) / static_cast<float>(parts));
+            }
+        }
+        for (const auto& [from, to] : segments) {
+            if (to - from < 0.01f) continue;
+            const float at = 0.5f * (from + to);
+            const float len = to - from + (to - from < 3.0f ? 0.35f : 0.02f);
             const RoadPose p = path.pose(at);
             const Carriageway c = carriagewayAt(route.plan.road, path, at);
             const float right = rightKerb(at, c.right);
             const float left = leftEdge(at, c.left);
-            if (nearJunction(at, 0.0f)) continue;  // the crossing draws itself
             strip(root, "Asphalt", p, -left, std::max(right, c.right), len, 0.04f, -0.0f, kAsphalt);
             // Pavements with their kerb stones, each side.
             strip(root, "Pavement", p, right, right + kerbWidth, len, kKerbHeight, kKerbHeight * 0.5f,
@@ -176,18 +196,27 @@ struct Street {
             strip(root, "Kerb", p, -left - 0.25f, -left, len, kKerbHeight + 0.02f,
                   (kKerbHeight + 0.02f) * 0.5f, kKerbStone);
             // An island between the lanes and a bay on the left, where its passengers wait.
-            if (const RouteStop* s = stopNear(at, 5.5f); s && s->offset < 0.0f) {
-                const float from = s->offset + kerbOffset(bus);
-                strip(root, "Island", p, from, from + 2.4f, len, kKerbHeight, kKerbHeight * 0.5f, kPavement);
+            if (const RouteStop* st = stopNear(at, 5.5f); st && st->offset < 0.0f) {
+                const float island = st->offset + kerbOffset(bus);
+                strip(root, "Island", p, island, island + 2.4f, len, kKerbHeight, kKerbHeight * 0.5f,
+                      kPavement);
             }
-            // Lane markings: dashes between the bus's lane and the lanes on its left, an edge line.
-            const bool narrow = c.left < route.plan.road.laneWidth;
-            if (!narrow && route.plan.road.leftLanes > 0 && i % 4 < 2 && !stopNear(at, kStopZone))
-                strip(root, "Dash", p, -route.plan.road.laneWidth * 0.5f - 0.08f,
-                      -route.plan.road.laneWidth * 0.5f + 0.08f, len, 0.02f, 0.03f, kLinePaint);
             strip(root, "EdgeLine", p, -left + 0.3f, -left + 0.45f, len, 0.02f, 0.03f, kLinePaint);
-            corridor.points.push_back(p.position);
-            corridor.clear.push_back(std::max(left, right) + kerbWidth + 0.5f);
+        }
+        // Dashes between the bus's lane and the lanes on its left, broken at stops and narrowings.
+        const RoadPlan& plan = route.plan.road;
+        for (float at = 2.0f; plan.leftLanes > 0 && at < path.length(); at += 8.0f) {
+            const Carriageway c = carriagewayAt(plan, path, at);
+            if (c.left < plan.laneWidth || stopNear(at, kStopZone) || nearJunction(at, 1.0f)) continue;
+            strip(root, "Dash", path.pose(at), -plan.laneWidth * 0.5f - 0.08f, -plan.laneWidth * 0.5f + 0.08f,
+                  4.0f, 0.02f, 0.03f, kLinePaint);
+        }
+        for (float at = 0.0f; at <= path.length(); at += 2.5f) {
+            if (nearJunction(at, 0.0f)) continue;
+            const Carriageway c = carriagewayAt(plan, path, at);
+            corridor.points.push_back(path.pose(at).position);
+            corridor.clear.push_back(std::max(leftEdge(at, c.left), rightKerb(at, c.right)) + kerbWidth +
+                                     0.5f);
         }
     }
 

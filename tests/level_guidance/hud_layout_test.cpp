@@ -1,7 +1,7 @@
-// The level's HUD at three window shapes: with everything a driver can see at once on screen (the
-// driving HUD, the way to the next stop, the hold ring and its hint, speed and gear, the notices, the
-// fare pop-ups, the tutorial, the start signal, the minimap and the driving controls), no two widgets
-// overlap and each lies inside the window.
+// The level's HUD at three window shapes and with either steering control: with everything a driver
+// can see at once on screen (the driving HUD, the way to the next stop, the hold ring and its hint,
+// speed and gear, the notices, the fare pop-ups, the tutorial, the start signal, the minimap and the
+// driving controls), no two widgets overlap and each lies inside the window.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +12,7 @@
 #include "guided_level.hpp"
 #include "platform/render/ui_layout.hpp"
 #include "platform/vehicle/minimap.hpp"
+#include "platform/vehicle/touch_input.hpp"
 
 namespace {
 
@@ -26,7 +27,7 @@ bool background(const kb::GameObject& o) {
 }
 // Layers whose parts are laid out one by one, and the pick-up flash, which plays over the street.
 bool layer(const kb::GameObject& o) {
-    return o.name() == "MobileControls" || o.name() == "Keys";
+    return o.name() == "MobileControls" || o.name() == "ArrowButtons" || o.name() == "Keys";
 }
 bool flash(const kb::GameObject& o) {
     return o.name() == "GemsEffect" || o.name().ends_with("Icon");
@@ -70,9 +71,15 @@ std::vector<Box> widgets(const kb::Engine& engine, kb::Vec2 window, const kb::Ga
     return out;
 }
 
-class HudLayout : public guidance_test::GuidedLevel, public ::testing::WithParamInterface<kb::Vec2> {
+struct Shape {
+    kb::Vec2 window;
+    int controlType;  // 0 wheel, 1 arrow buttons
+};
+
+class HudLayout : public guidance_test::GuidedLevel, public ::testing::WithParamInterface<Shape> {
   protected:
     void showEverythingADriverCanSee() {
+        store->setInt(kb::VehicleTouchInput::kControlTypeKey, GetParam().controlType);
         startShipped();
         ASSERT_TRUE(engine.runUntil([&] { return driving(); }, 15.0, l1::kFrame));
         runSeconds(6.0);  // the driving controls are in; the goals card has gone
@@ -91,7 +98,7 @@ class HudLayout : public guidance_test::GuidedLevel, public ::testing::WithParam
 
 TEST_P(HudLayout, NoTwoWidgetsOverlapAndAllAreOnScreen) {
     showEverythingADriverCanSee();
-    const kb::Vec2 window = GetParam();
+    const kb::Vec2 window = GetParam().window;
     const kb::GameObject* frame = level().minimap->frame.get();
     ASSERT_NE(frame, nullptr);
     const std::vector<Box> boxes = widgets(engine, window, frame);
@@ -119,7 +126,8 @@ TEST_P(HudLayout, NoTwoWidgetsOverlapAndAllAreOnScreen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowShapes, HudLayout,
-                         ::testing::Values(kb::Vec2{540.0f, 960.0f}, kb::Vec2{540.0f, 600.0f},
-                                           kb::Vec2{1280.0f, 720.0f}));
+                         ::testing::Values(Shape{{540.0f, 960.0f}, 0}, Shape{{540.0f, 600.0f}, 0},
+                                           Shape{{1280.0f, 720.0f}, 0}, Shape{{540.0f, 960.0f}, 1},
+                                           Shape{{540.0f, 600.0f}, 1}, Shape{{1280.0f, 720.0f}, 1}));
 
 }  // namespace

@@ -76,8 +76,8 @@ void SightLine::onLateFrame() {
         return;
     }
     const Vec3 eye = gameObject().position();
-    const Vec3 low = target->position() + Vec3{0.0f, lowSight, 0.0f};
-    const Vec3 high = target->position() + Vec3{0.0f, highSight, 0.0f};
+    points_.clear();
+    for (const Vec3& local : sightPoints) points_.push_back(target->transformPoint(local));
 
     // Scenery stands still: poses are read again only now and then, and after the tree changed.
     const bool refresh = ++sinceRefresh_ >= kRefreshFrames;
@@ -102,13 +102,12 @@ void SightLine::onLateFrame() {
             }
         }
         if (piece.low) continue;
-        // Cheap first: the segment must come within the piece's bounding sphere.
-        if (!nearSegment(piece.centre, piece.radius, eye, low) &&
-            !nearSegment(piece.centre, piece.radius, eye, high))
-            continue;
-        if (!crosses(piece.toLocal, piece.half, eye, low) && !crosses(piece.toLocal, piece.half, eye, high))
-            continue;
-        blocking.emplace_back(m);
+        // Cheap first: a sight line must come within the piece's bounding sphere.
+        const bool blocks = std::any_of(points_.begin(), points_.end(), [&](const Vec3& p) {
+            return nearSegment(piece.centre, piece.radius, eye, p) &&
+                   crosses(piece.toLocal, piece.half, eye, p);
+        });
+        if (blocks) blocking.emplace_back(m);
     }
 
     // Show what no longer blocks; hide what newly does (only meshes that were drawn).

@@ -22,9 +22,10 @@ class SightLine final : public Component {
     // Meshes under this object may be hidden (the city's scenery).
     Ref<GameObject> scenery{"SightLine.scenery"};
     std::string targetTag = "Player";
-    // Points of the vehicle the camera must see, above its origin.
-    float lowSight = 1.2f;
-    float highSight = 2.8f;
+    // Points of the vehicle the camera must see, in its own frame: the middle low and high, the nose
+    // and the tail.
+    std::vector<Vec3> sightPoints{
+        {0.0f, 1.2f, 0.0f}, {0.0f, 2.8f, 0.0f}, {0.0f, 2.8f, 4.5f}, {0.0f, 2.8f, -4.5f}};
     // Meshes lower than this never hide it (kerbs, paint, the road).
     float minHeight = 1.0f;
 
@@ -53,6 +54,7 @@ class SightLine final : public Component {
 
     TaggedObject target_{"Player", 1};
     std::vector<Piece> pieces_;
+    std::vector<Vec3> points_;
     std::vector<Ref<MeshRenderer>> hidden_;
     std::uint64_t gatheredAt_ = ~std::uint64_t{0};
     int sinceRefresh_ = 0;
