@@ -18,6 +18,7 @@
 #include "platform/media/animation.hpp"
 #include "platform/media/render_model.hpp"
 #include "platform/physics/physics_world.hpp"
+#include "platform/vehicle/touch_input.hpp"
 #include "platform/vehicle/vehicle.hpp"
 #include "state/game_data.hpp"
 #include "state/global_constant.hpp"
@@ -94,6 +95,25 @@ const LevelSet& modeLevels(int mode) {
     std::optional<LevelSet>& set = sets[static_cast<std::size_t>(m)];
     if (!set) set = loadLevelDirectory(assetsDir() / "levels" / modeFolder(m));
     return *set;
+}
+
+// The truck-with-trailer mode's hitch control on the driving controls: a press asks the vehicle
+// package to attach the trailer, which tells the level's trailer helper.
+void addTrailerControl(GameplayBuild& b) {
+    if (GameData::Instance().getMode() != 3 || !b.canvas) return;
+    kb::GameObject* controls = b.canvas->find("MobileControls");
+    auto* input = controls ? controls->getComponent<kb::VehicleTouchInput>() : nullptr;
+    if (!input) return;
+    // Just above the horn, clear of the pedals.
+    kb::GameObject* horn = controls->find("btnHorn");
+    const kb::Vec3 at =
+        horn ? horn->localPosition() + kb::Vec3{0.0f, 62.0f, 0.0f} : kb::Vec3{0.0f, 0.0f, 0.0f};
+    kb::Button* hitch = ui::button(*b.engine, "AttachTrailer", controls, "HITCH", {90.0f, 48.0f}, ui::kLight,
+                                   ui::kCentre, {at.x, at.y}, 17.0f);
+    hitch->addListener("setTrailerAttachRequest", input, [](kb::VehicleTouchInput& in) {
+        in.setTrailerAttachRequest(true);
+        in.setTrailerAttachRequest(false);
+    });
 }
 
 }  // namespace
@@ -185,6 +205,7 @@ void addModeContent(GameplayOptions& options) {
         gm.testVehicle = GlobalConstant::CarIndex;
     });
     options.afterBuild.push_back(addResultsToCompletePanel);
+    options.afterBuild.push_back(addTrailerControl);
 }
 
 }  // namespace content

@@ -8,6 +8,7 @@
 #include "content/mode_vehicles.hpp"
 #include "content/scenes.hpp"
 #include "level/game_manager.hpp"
+#include "level/props.hpp"
 #include "menus/garage.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/random.hpp"
@@ -81,6 +82,26 @@ TEST_F(ModeSceneTest, GameplayPlaysThePickedLevelOfTheModeWithTheChosenVehicle) 
         EXPECT_EQ(paint->mesh.front()->getComponent<kb::MeshRenderer>()->material(),
                   paint->MetrialTaxture[1]);
     }
+}
+
+TEST_F(ModeSceneTest, TheHitchControlOfTheTrailerModeReachesTheLevelsTrailerHelper) {
+    GameData::Instance().SetMode(3);
+    LevelChoice::picked = 0;  // "Depot Road", with its trailer depot
+    engine.loadScene(content::kGameplayScene);
+    engine.runFrames(3, 1.0 / 64.0);
+    euroTruckLevel* helper = euroTruckLevel::Instance.get();
+    ASSERT_NE(helper, nullptr);
+    kb::GameObject* controls = level().canvas->find("MobileControls");
+    ASSERT_NE(controls, nullptr);
+    kb::GameObject* button = controls->find("AttachTrailer");
+    ASSERT_NE(button, nullptr);
+    kb::Button* hitch = button->getComponent<kb::Button>();
+    // The controls show once the intro is over.
+    hitch->gameObject().parent()->setActive(true);
+    EXPECT_FALSE(helper->MapNavigation->activeSelf());
+    EXPECT_TRUE(hitch->click());
+    EXPECT_TRUE(helper->MapNavigation->activeSelf());
+    EXPECT_TRUE(helper->nextPark->activeSelf());
 }
 
 TEST_F(ModeSceneTest, TheGarageScenesKeepTheRandomLayoutAndAVehicleNotOwnedIsNotPlayed) {
