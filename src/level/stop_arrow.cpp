@@ -68,7 +68,10 @@ void StopArrow::onLateFrame() {
     if (goal && bus && camera) {
         distance_ = glm::length(flat(*goal - bus->position()));
         const kb::GameObject& view = camera->gameObject();
-        bearing_ = bearingDegrees(view.position(), view.forward(), *goal);
+        // Looking straight down (the overhead view), the top of the screen is the camera's up.
+        kb::Vec3 ahead = view.forward();
+        if (std::hypot(ahead.x, ahead.z) < 0.3f) ahead = view.up();
+        bearing_ = bearingDegrees(view.position(), ahead, *goal);
         showing_ = !onScreen(view, camera->fieldOfView, camera->aspect, *goal);
     }
     if (kb::GameObject* a = arrow.get()) {

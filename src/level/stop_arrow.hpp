@@ -22,7 +22,7 @@ class StopArrow : public kb::Component {
     std::optional<kb::Vec3> target() const;
     // Ground distance from the bus to the target, metres.
     float distance() const { return distance_; }
-    // Angle of the target from straight ahead of the view, degrees, positive to the right.
+    // Angle of the target from the top of the screen, on the ground, degrees, positive to the right.
     float bearing() const { return bearing_; }
     bool showing() const { return showing_; }
 

@@ -99,3 +99,33 @@ TEST_F(BuildConfigFile, TestsReplaceThisRunsConfiguration) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(BuildConfigHouseAds, OutOfRangeTimesAndRatesKeepTheirDefaults) {
+    kb::test::TempDir dir;
+    const auto path = (dir.path / "build.json").string();
+    kb::test::writeBytes(path, R"({"houseAds": {
+        "networkA": {"loadSeconds": 0.5, "fillRate": 1.5},
+        "networkB": {"loadSeconds": "fast", "fillRate": 0.25},
+        "networkC": 3,
+        "rewardedVideoSeconds": 0, "videoSeconds": 20, "promotionTitle": "Night line"}})");
+    kb::LogCapture log;
+    const kb::ads::HouseAdSettings defaults;
+    const kb::ads::HouseAdSettings read = state::loadBuildConfig(path).houseAds;
+    EXPECT_EQ(read.networkA.loadSeconds, 0.5);
+    EXPECT_EQ(read.networkA.fillRate, defaults.networkA.fillRate);
+    EXPECT_EQ(read.networkB.loadSeconds, defaults.networkB.loadSeconds);
+    EXPECT_EQ(read.networkB.fillRate, 0.25);
+    EXPECT_EQ(read.rewardedVideoSeconds, defaults.rewardedVideoSeconds);
+    EXPECT_EQ(read.videoSeconds, 20.0);
+    EXPECT_EQ(read.promotionTitle, "Night line");
+    EXPECT_TRUE(log.contains(kb::LogLevel::Error,
+                             "\"houseAds.networkA.fillRate\" must be a number from 0 to 1, not 1.5"));
+    EXPECT_TRUE(log.contains(kb::LogLevel::Error, "\"houseAds.networkB.loadSeconds\" must be a number"));
+    EXPECT_TRUE(log.contains(kb::LogLevel::Error, "\"houseAds.networkC\" must be an object, not a number"));
+    EXPECT_TRUE(log.contains(kb::LogLevel::Error,
+                             "\"houseAds.rewardedVideoSeconds\" must be a number from 1 to 600"));
+}
+
+}  // namespace

@@ -161,6 +161,14 @@ TEST_F(Guidance, TheArrowPointsAtTheActiveBayWhileItIsOffScreenWithItsDistance) 
     EXPECT_NEAR(tip.x, std::sin(b), 1e-3f);
     EXPECT_NEAR(tip.y, std::cos(b), 1e-3f);
 
+    // From straight above, the top of the screen is the way the bus faces: the bay behind it is
+    // still straight down the screen.
+    click("CameraView");
+    runSeconds(2.0);
+    EXPECT_GT(std::abs(arrow.bearing()), 150.0f);
+    click("CameraView");
+    click("CameraView");
+
     // Facing it again, with the bay in view, the arrow goes.
     bus().setRotation(bus().rotation() * kb::euler({0.0f, 180.0f, 0.0f}));
     runSeconds(3.0);

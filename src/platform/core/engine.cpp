@@ -375,15 +375,22 @@ void Engine::runFrames(int count, double dt) {
     for (int i = 0; i < count; ++i) frame(dt);
 }
 
+// The real time a frame of `dt` took: the clock's step, or dt itself in a suspended frame, whose clocks
+// stand still (so a run through a full-screen ad still ends).
+Micros Engine::frameFor(double dt) {
+    const Micros before = time_.realClock_;
+    frame(dt);
+    const Micros moved = time_.realClock_ - before;
+    return moved > 0 ? moved : std::max<Micros>(toMicros(dt), 1);
+}
+
 void Engine::runFor(double seconds, double dt) {
-    const Micros end = time_.realClock_ + toMicros(seconds);
-    while (time_.realClock_ < end) frame(dt);
+    for (Micros left = toMicros(seconds); left > 0;) left -= frameFor(dt);
 }
 
 bool Engine::runUntil(const std::function<bool()>& done, double maxSeconds, double dt) {
-    const Micros end = time_.realClock_ + toMicros(maxSeconds);
-    while (time_.realClock_ < end) {
-        frame(dt);
+    for (Micros left = toMicros(maxSeconds); left > 0;) {
+        left -= frameFor(dt);
         if (done()) return true;
     }
     return done();

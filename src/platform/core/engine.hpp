@@ -137,6 +137,7 @@ class Engine {
     void registerComponent(Component& c);
     void ensureStarted(Component& c);
     void runStarts();
+    Micros frameFor(double dt);
     void runPhysicsSteps();
     void compactCallLists();
     // A component may have become callable (or stopped being so): it joins the call lists it needs.
