@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: deps configure build play test bench clean config-server
+.PHONY: deps configure build play test bench clean config-server test-asan check-format check-layering
 
 deps:
 	@bash scripts/install-deps
@@ -22,6 +22,27 @@ test: build
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b; done
 
+# The test suite under AddressSanitizer and UndefinedBehaviorSanitizer, in its own build folder.
+# Leaks inside the GL driver and SDL are suppressed (scripts/lsan.supp says which and why).
+ASAN_BUILD ?= build-asan
+# The vptr check is off: g++ 12 miscompiles calls through a member function pointer under it (together
+# with ASan at -O1 the call gets a stack slot for `this` and crashes); the other UB checks stay on.
+SANITIZE = -fsanitize=address,undefined -fno-sanitize=vptr -fno-sanitize-recover=all -fno-omit-frame-pointer
+test-asan: deps
+	@cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKB_BENCHMARKS=OFF \
+		-DCMAKE_CXX_FLAGS="-O1 $(SANITIZE)" -DCMAKE_EXE_LINKER_FLAGS="$(SANITIZE)" >/dev/null
+	@cmake --build $(ASAN_BUILD) -j $(JOBS)
+	@cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
+		UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+		LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp:print_suppressions=0 \
+		ctest --output-on-failure -j $(JOBS) --timeout 900
+
+check-format: deps
+	@bash scripts/check-format
+
+check-layering:
+	@bash scripts/check-layering
+
 # The publisher's configuration server on 127.0.0.1:8765, serving the sample rows and pictures.
 CONFIG_SAMPLE := tools/config-server/sample
 config-server: build
@@ -29,4 +50,4 @@ config-server: build
 		--spreadsheet kerbside-demo --sheet Apps --password-file $(CONFIG_SAMPLE)/password $(ARGS)
 
 clean:
-	@rm -rf $(BUILD)
+	@rm -rf $(BUILD) $(ASAN_BUILD)

@@ -25,6 +25,9 @@ class HouseAdButtons final : public kb::Component {
     void Close() {
         if (auto a = ads.lock()) a->closePromotion();
     }
+    void Follow() {
+        if (auto a = ads.lock()) a->followPromotion();
+    }
     void Skip() {
         if (auto a = ads.lock()) a->skipVideo();
     }
@@ -91,7 +94,8 @@ class WidgetAdScreen final : public kb::ads::HouseAdScreen {
     bool build() {
         if (root_) return true;
         kb::Engine& e = engine_;
-        const kb::ads::HouseAdSettings& settings = state::buildConfig().houseAds;
+        const auto owner = ads_.lock();
+        const kb::ads::HouseAdSettings settings = owner ? owner->settings() : state::buildConfig().houseAds;
         kb::GameObject* root = e.createObject("HouseAds");
         e.dontDestroyOnLoad(root);
         root->addComponent<kb::Canvas>()->sortingOrder = kAdCanvasOrder;
@@ -121,9 +125,14 @@ class WidgetAdScreen final : public kb::ads::HouseAdScreen {
                  ui::kCentre, {0.0f, -150.0f});
         promoBy_ = ui::text(e, "By", card, "House ad", {440.0f, 24.0f}, {14.0f, ui::kMuted}, ui::kCentre,
                             {0.0f, -340.0f});
+        const bool link = !settings.promotionLink.empty();
         kb::Button* close = ui::button(e, "Close", card, "Close  X", {170.0f, 60.0f}, ui::kLight, ui::kCentre,
-                                       {0.0f, -270.0f}, 24.0f);
+                                       {link ? 95.0f : 0.0f, -270.0f}, 24.0f);
         close->addListener("Close", buttons, &HouseAdButtons::Close);
+        if (link)
+            ui::button(e, "Follow", card, "Take a look", {170.0f, 60.0f}, ui::kAccent, ui::kCentre,
+                       {-95.0f, -270.0f}, 22.0f)
+                ->addListener("Follow", buttons, &HouseAdButtons::Follow);
         promo->setActive(false);
 
         kb::GameObject* video = ui::box(e, "Video", root, ui::kCanvasSize * 3.0f, kVideoBack);
@@ -166,7 +175,9 @@ class WidgetAdScreen final : public kb::ads::HouseAdScreen {
 
 std::shared_ptr<kb::ads::HouseAds> installHouseAds(kb::Engine& engine) {
     auto screen = std::make_shared<WidgetAdScreen>(engine);
-    auto ads = std::make_shared<kb::ads::HouseAds>(engine, state::buildConfig().houseAds, screen);
+    kb::ads::HouseAdSettings settings = state::buildConfig().houseAds;
+    settings.promotionLink = state::buildConfig().moreGamesLink;
+    auto ads = std::make_shared<kb::ads::HouseAds>(engine, settings, screen);
     screen->attach(ads);
     kb::ads::installNetworks(ads->networks());
     engine.addSystem(ads);

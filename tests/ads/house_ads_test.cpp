@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/core/engine.hpp"
+#include "platform/device/recording_device.hpp"
 
 namespace {
 
@@ -167,6 +168,28 @@ TEST_F(HouseAdsTest, AnInterstitialHoldsTheGameUntilClosedAndADestroyedOneReport
     EXPECT_TRUE(house->showingFullScreen());
     house->closePromotion();
     EXPECT_EQ(closed, 1);
+}
+
+TEST_F(HouseAdsTest, ThePromotionsButtonOpensItsLinkAndLeavesTheGame) {
+    auto device = std::make_shared<kb::RecordingDevice>();
+    kb::installDevice(device);
+    settings.promotionLink = "https://more.example/games";
+    house = std::make_shared<ads::HouseAds>(engine, settings, screen);
+    engine.addSystem(house);
+    net = house->networks();
+    auto inter = net.a->createInterstitial("i");
+    int left = 0, closed = 0;
+    inter->events.leftApplication = [&] { ++left; };
+    inter->events.closed = [&] { ++closed; };
+    inter->loadAd({});
+    seconds(1.0 + kFrame);
+    inter->show();
+    house->followPromotion();
+    EXPECT_EQ(device->openedUrls(), std::vector<std::string>{"https://more.example/games"});
+    EXPECT_EQ(left, 1);
+    EXPECT_EQ(closed, 1);
+    EXPECT_FALSE(engine.suspended());
+    kb::installDevice(nullptr);
 }
 
 TEST_F(HouseAdsTest, RewardedVideoCountsDownOnRealTimeAndReportsItsResult) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/log.hpp"
+#include "platform/device/device.hpp"
 
 namespace kb::ads {
 
@@ -75,10 +76,16 @@ class HouseInterstitial final : public InterstitialAd,
         if (events.opening) events.opening();
         // The manager destroys this ad right after showing it; the panel stays until closed.
         std::weak_ptr<HouseInterstitial> self = weak_from_this();
-        ads->openPromotion("A", [self] {
-            auto me = self.lock();
-            if (me && !me->destroyed_ && me->events.closed) me->events.closed();
-        });
+        ads->openPromotion(
+            "A",
+            [self] {
+                auto me = self.lock();
+                if (me && !me->destroyed_ && me->events.closed) me->events.closed();
+            },
+            [self] {
+                auto me = self.lock();
+                if (me && !me->destroyed_ && me->events.leftApplication) me->events.leftApplication();
+            });
     }
     void destroy() override {
         destroyed_ = true;
@@ -169,7 +176,7 @@ class HouseNetworkC final : public NetworkC {
         auto ads = ads_.lock();
         if (!ads || !hasInterstitial(location) || ads->showingFullScreen()) return;
         load_.reset();
-        ads->openPromotion("C", nullptr);
+        ads->openPromotion("C", nullptr, nullptr);
         if (autoCache_) cacheInterstitial(kDefaultLocation);
     }
     void cacheInterstitial(std::string_view location) override {
@@ -256,9 +263,11 @@ void HouseAds::suspendedFrame(double realDeltaSeconds) {
     if (done) done(ShowResult::Finished);
 }
 
-void HouseAds::openPromotion(std::string_view network, std::function<void()> closed) {
+void HouseAds::openPromotion(std::string_view network, std::function<void()> closed,
+                             std::function<void()> left) {
     showing_ = Showing::Promotion;
     promotionClosed_ = std::move(closed);
+    promotionLeft_ = std::move(left);
     screen_->showPromotion(network);
     engine_.suspend();
 }
@@ -284,6 +293,13 @@ void HouseAds::closePromotion() {
     auto closed = std::move(promotionClosed_);
     finishFullScreen();
     if (closed) closed();
+}
+
+void HouseAds::followPromotion() {
+    if (showing_ != Showing::Promotion || settings_.promotionLink.empty()) return;
+    auto left = std::move(promotionLeft_);
+    if (device().openUrl(settings_.promotionLink) && left) left();
+    closePromotion();
 }
 
 void HouseAds::skipVideo() {

@@ -25,6 +25,8 @@ struct HouseAdSettings {
     double videoSeconds = 15.0;  // network B's default slot, skippable
     std::string promotionTitle = "More city routes";
     std::string promotionText = "Drive the night bus, the snow line and the airport shuttle.";
+    // Where the promotion's button leads (the build's more-games link); empty: no button.
+    std::string promotionLink;
 };
 
 // What the window shows of the house ads; content draws it with widgets.
@@ -49,6 +51,8 @@ class HouseAds final : public EngineSystem, public std::enable_shared_from_this<
 
     // The full-screen ad's buttons.
     void closePromotion();
+    // The promotion's own button: opens its link, which leaves the game, and closes the ad.
+    void followPromotion();
     void skipVideo();
     bool showingFullScreen() const { return showing_ != Showing::None; }
     double videoSecondsLeft() const { return videoLeft_; }
@@ -70,7 +74,7 @@ class HouseAds final : public EngineSystem, public std::enable_shared_from_this<
 
     void tick(double seconds);
     std::shared_ptr<Load> startLoad(int network);
-    void openPromotion(std::string_view network, std::function<void()> closed);
+    void openPromotion(std::string_view network, std::function<void()> closed, std::function<void()> left);
     void openVideo(bool rewarded, double seconds, std::function<void(ShowResult)> done);
     void finishFullScreen();
 
@@ -83,6 +87,7 @@ class HouseAds final : public EngineSystem, public std::enable_shared_from_this<
     double videoLeft_ = 0;
     bool rewarded_ = false;
     std::function<void()> promotionClosed_;
+    std::function<void()> promotionLeft_;
     std::function<void(ShowResult)> videoDone_;
     Networks networks_;
 };

@@ -31,6 +31,7 @@ Engine::~Engine() {
     lateCalls_.clear();
     components_.clear();
     objects_.clear();
+    movedObjects_.clear();
     delayedDestroys_.clear();
     inputs_.clear();
     // A destructor may still create an object (a component rebuilding its panel); those land in a
@@ -463,6 +464,7 @@ void Engine::removeMarked() {
             std::erase_if(c->owner_->components_, [c](const auto& p) { return p.get() == c; });
         }
         if (!doomedObjects.empty()) {
+            std::erase_if(movedObjects_, [&](const GameObject* o) { return doomedSet.count(o) > 0; });
             std::erase_if(objects_, [&](const GameObject* o) { return doomedSet.count(o) > 0; });
             std::erase_if(owned_, [&](const auto& o) { return doomedSet.count(o.get()) > 0; });
         }
@@ -570,6 +572,13 @@ void Engine::switchTo(int index, SceneLoad* load) {
 }
 
 // ---------------------------------------------------------------- systems, app, contacts
+
+std::vector<GameObject*> Engine::takeMovedObjects() {
+    std::vector<GameObject*> moved;
+    moved.swap(movedObjects_);
+    for (GameObject* o : moved) o->notedMoved_ = false;
+    return moved;
+}
 
 void Engine::addSystem(std::shared_ptr<EngineSystem> system) {
     systems_.push_back(std::move(system));

@@ -121,6 +121,10 @@ class Engine {
     // Every live component, in creation order.
     const std::vector<Component*>& components() const { return components_; }
 
+    // Watched objects (GameObject::watchTransform) whose transform changed since the last call, each
+    // once; removed objects are never on it.
+    std::vector<GameObject*> takeMovedObjects();
+
   private:
     friend class GameObject;
     friend class Component;
@@ -163,6 +167,7 @@ class Engine {
     std::vector<std::unique_ptr<GameObject>> owned_;
     std::vector<GameObject*> objects_;
     std::vector<Component*> components_;
+    std::vector<GameObject*> movedObjects_;
     // Subsets of components_, in the same creation order, that a phase must still visit: callable
     // components not yet started (each phase may start them) and those whose class has that phase's
     // call. A visit of every component would do nothing more. A component joins when it may have become

@@ -142,6 +142,10 @@ void GameObject::lookAt(Vec3 target, Vec3 worldUp) {
 
 void GameObject::transformChanged() {
     transformStamp_ = ++g_transformSerial;
+    if (watched_ && !notedMoved_) {
+        notedMoved_ = true;
+        engine_->movedObjects_.push_back(this);
+    }
 }
 
 void GameObject::hierarchyChanged() {

@@ -99,6 +99,11 @@ class GameObject final : public Object {
     std::uint64_t transformStamp() const { return transformStamp_; }
     static std::uint64_t transformSerial();
     static std::uint64_t hierarchySerial();
+    // A system that caches something derived from this object's pose (the physics, for scenery) asks
+    // to hear of it: from then on each change to its transform puts it once on the engine's list of
+    // moved objects (Engine::takeMovedObjects), so the system need not look at unmoved ones.
+    void watchTransform() { watched_ = true; }
+    bool transformWatched() const { return watched_; }
 
   private:
     friend class Engine;
@@ -113,7 +118,9 @@ class GameObject final : public Object {
     bool activeInHierarchy_ = false;
     bool markedForDestroy_ = false;
     bool survivesSceneChange_ = false;
-    int scene_ = 0;  // the scene this object was created in
+    bool watched_ = false;
+    bool notedMoved_ = false;  // on the engine's moved list
+    int scene_ = 0;            // the scene this object was created in
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;
     std::vector<std::unique_ptr<Component>> components_;

@@ -16,6 +16,10 @@ void Collider::onCreated() {
     PhysicsWorld::of(engine()).impl().addCollider(*this);
 }
 
+void Collider::onEnabled() {
+    if (rec_) rec_->world->markDirty(*rec_);
+}
+
 void Collider::onDisabled() {
     if (auto* w = worldOf(*this)) w->colliderDisabled(*this);
 }
@@ -24,31 +28,40 @@ void Collider::onDestroyed() {
     if (auto* w = worldOf(*this)) w->removeCollider(*this);
 }
 
+void Collider::settingsChanged() {
+    if (rec_) rec_->world->markDirty(*rec_);
+}
+
 void Collider::shapeChanged() {
     ++shapeVersion_;
+    settingsChanged();
 }
 
 void Collider::setTrigger(bool trigger) {
     trigger_ = trigger;
+    settingsChanged();
 }
 
 void Collider::setCenter(Vec3 center) {
     center_ = center;
-    ++shapeVersion_;
+    shapeChanged();
 }
 
 void Collider::setFriction(float friction) {
     friction_ = friction;
     ++settingsVersion_;
+    settingsChanged();
 }
 
 void Collider::setRestitution(float restitution) {
     restitution_ = restitution;
     ++settingsVersion_;
+    settingsChanged();
 }
 
 void Collider::setLayer(int layer) {
     layer_ = layer;
+    settingsChanged();
 }
 
 Rigidbody* Collider::attachedRigidbody() const {

@@ -53,10 +53,13 @@ class Collider : public Component {
 
   protected:
     void onCreated() override;
+    void onEnabled() override;
     void onDisabled() override;
     void onDestroyed() override;
     // Shape parameters changed: the world rebuilds the shape before the next step.
     void shapeChanged();
+    // Anything else the world placed it by changed: it is synced again before the next step.
+    void settingsChanged();
 
   private:
     friend struct physics_detail::WorldImpl;

@@ -58,9 +58,11 @@ void WorldImpl::removeBody(Rigidbody& rb) {
 void WorldImpl::addCollider(Collider& c) {
     auto rec = std::make_unique<ColliderRec>();
     rec->component = &c;
+    rec->world = this;
     rec->id = nextId++;
     rec->isMesh = c.shape().kind == ShapeDesc::Kind::Mesh;
     c.rec_ = rec.get();
+    markDirty(*rec);
     colliders.push_back(std::move(rec));
 }
 
@@ -74,7 +76,15 @@ void WorldImpl::removeCollider(Collider& c) {
 
 void WorldImpl::colliderDisabled(Collider& c) {
     // No exit for either side: the pair is forgotten, and a fresh enter follows if it comes back.
-    if (c.rec_) dropPairsOf(c.rec_);
+    if (!c.rec_) return;
+    dropPairsOf(c.rec_);
+    markDirty(*c.rec_);
+}
+
+void WorldImpl::markDirty(ColliderRec& c) {
+    if (c.queued) return;
+    c.queued = true;
+    dirty.push_back(&c);
 }
 
 void WorldImpl::addVehicle(RaycastVehicle& v) {
@@ -112,6 +122,12 @@ void WorldImpl::cleanupDead() {
     // A body's compound may still list a dead collider's shape until it is rebuilt later in prepare().
     for (auto& c : colliders)
         if (!c->component && c->shape) retiredShapes.push_back(std::move(c->shape));
+    // The lists may point at records about to go; the next sync rebuilds them.
+    for (ColliderRec* c : dirty) c->queued = false;
+    for (ColliderRec* c : attached) c->inAttached = false;
+    dirty.clear();
+    attached.clear();
+    fullSync = true;
     std::erase_if(colliders, [](const auto& c) { return !c->component; });
     std::erase_if(bodies, [](const auto& b) { return !b->component; });
 }
@@ -119,8 +135,7 @@ void WorldImpl::cleanupDead() {
 void WorldImpl::prepare() {
     cleanupDead();
     syncBodyMembership();
-    for (auto& c : colliders)
-        if (c->component) syncCollider(*c);
+    syncColliders();
     for (auto& b : bodies) {
         if (!b->inWorld) continue;
         if (b->compoundDirty || b->appliedCom != b->component->centerOfMass_) rebuildCompound(*b);
@@ -251,6 +266,10 @@ int PhysicsWorld::colliderCount() const {
 
 int PhysicsWorld::touchingPairs() const {
     return static_cast<int>(impl_->tracked.size());
+}
+
+int PhysicsWorld::collidersSynced() const {
+    return impl_->syncsThisStep;
 }
 
 void PhysicsWorld::physicsStep(double dt) {

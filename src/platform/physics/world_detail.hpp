@@ -59,7 +59,10 @@ struct WorldImpl;
 
 struct ColliderRec {
     Collider* component = nullptr;  // null once the component is gone
+    WorldImpl* world = nullptr;
     std::uint32_t id = 0;
+    bool queued = false;      // on the world's dirty list
+    bool inAttached = false;  // on the world's list of colliders that belong to a body
     enum class Placement { None, Own, Compound };
     Placement placement = Placement::None;
     BodyRec* owner = nullptr;  // the body it belongs to; also set for a body's triggers
@@ -194,6 +197,17 @@ struct WorldImpl {
     std::uint32_t bodiesEpoch = 0;                                 // bumped when that set changes
     std::vector<std::unique_ptr<btCollisionShape>> retiredShapes;  // freed at the end of prepare()
     std::vector<std::unique_ptr<btTriangleMesh>> retiredMeshes;
+    // Scenery is synced only when something about it changed: it is put on `dirty` by its collider
+    // (created, enabled, disabled, settings) or when a watched object above it moved. Colliders of
+    // bodies follow their body every step. A re-parenting anywhere, a dead record or a change in the
+    // set of bodies syncs everything once.
+    std::vector<ColliderRec*> dirty;
+    std::vector<ColliderRec*> attached;
+    bool fullSync = true;
+    std::uint64_t syncedHierarchy = 0;
+    std::uint32_t syncedEpoch = 0;
+    void markDirty(ColliderRec& c);
+    int syncsThisStep = 0;
     std::uint32_t nextId = 1;
     std::int64_t steps = 0;
     bool deadRecords = false;
@@ -240,6 +254,8 @@ struct WorldImpl {
     void cleanupDead();
     void syncBodyMembership();
     void syncCollider(ColliderRec& c);
+    void syncColliders();
+    void markMoved(GameObject& object);
     void place(ColliderRec& c, BodyRec* owner, bool asCompound);
     void unplace(ColliderRec& c);
     bool buildShape(ColliderRec& c, Vec3 scale);

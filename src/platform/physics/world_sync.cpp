@@ -198,7 +198,49 @@ void WorldImpl::unplace(ColliderRec& c) {
     c.owner = nullptr;
 }
 
+void WorldImpl::syncColliders() {
+    syncsThisStep = 0;
+    const std::uint64_t hierarchy = GameObject::hierarchySerial();
+    if (hierarchy != syncedHierarchy || bodiesEpoch != syncedEpoch) fullSync = true;
+    std::vector<GameObject*> moved = engine.takeMovedObjects();
+    if (fullSync) {
+        fullSync = false;
+        syncedHierarchy = hierarchy;
+        syncedEpoch = bodiesEpoch;
+        for (ColliderRec* c : dirty) c->queued = false;
+        dirty.clear();
+        for (ColliderRec* c : attached) c->inAttached = false;
+        attached.clear();
+        for (auto& c : colliders)
+            if (c->component) syncCollider(*c);
+        return;
+    }
+    for (GameObject* o : moved) markMoved(*o);
+    if (!dirty.empty()) {
+        std::vector<ColliderRec*> now;
+        now.swap(dirty);
+        for (ColliderRec* c : now) {
+            c->queued = false;
+            if (c->component) syncCollider(*c);
+        }
+    }
+    std::erase_if(attached, [this](ColliderRec* c) {
+        if (c->component) syncCollider(*c);
+        const bool stays = c->component && c->owner && c->placement != ColliderRec::Placement::None;
+        if (!stays) c->inAttached = false;
+        return !stays;
+    });
+}
+
+// Scenery at or below a watched object that moved.
+void WorldImpl::markMoved(GameObject& object) {
+    for (const auto& component : object.components())
+        if (auto* k = dynamic_cast<Collider*>(component.get()); k && k->rec_) markDirty(*k->rec_);
+    for (GameObject* child : object.children()) markMoved(*child);
+}
+
 void WorldImpl::syncCollider(ColliderRec& c) {
+    ++syncsThisStep;
     const bool want = live(&c);
     if (!want) {
         if (c.placement != ColliderRec::Placement::None) {
@@ -234,6 +276,14 @@ void WorldImpl::syncCollider(ColliderRec& c) {
     const bool shapeStale = !c.shape || c.builtShapeVersion != k.shapeVersion_ || c.builtScale != scale;
     const bool moved =
         c.placement != target || c.owner != body || c.layer != layer || c.trigger != k.trigger_;
+    if (body && !c.inAttached) {
+        c.inAttached = true;
+        attached.push_back(&c);
+    }
+    // Scenery is synced again only when it, or something above it, moves. The whole chain: a new
+    // parent may not be watched yet.
+    if (!body)
+        for (GameObject* o = &k.gameObject(); o; o = o->parent()) o->watchTransform();
     if (moved || shapeStale) {
         if (c.trigger != k.trigger_ && c.placement != ColliderRec::Placement::None) dropPairsOf(&c);
         if (c.placement != ColliderRec::Placement::None) unplace(c);

@@ -6,6 +6,12 @@
 #include <algorithm>
 #include <chrono>
 #include <thread>
+#if defined(__SANITIZE_ADDRESS__)
+#include <dlfcn.h>
+
+#include <fstream>
+#include <string>
+#endif
 
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
@@ -21,6 +27,28 @@
 
 namespace kb::render {
 namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer build checks for leaks at exit, after SDL has unloaded the GL driver, whose own
+// never-freed allocations then show without a module and cannot be told from ours. Keeping the
+// driver's modules loaded lets scripts/lsan.supp name them.
+void keepGlDriverLoaded() {
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line)) {
+        const std::size_t slash = line.find('/');
+        if (slash == std::string::npos) continue;
+        const std::string path = line.substr(slash);
+        if (path.find("/dri/") == std::string::npos && path.find("libEGL_mesa") == std::string::npos &&
+            path.find("libGLX_mesa") == std::string::npos && path.find("libgallium") == std::string::npos &&
+            path.find("libLLVM") == std::string::npos)
+            continue;
+        dlopen(path.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+    }
+}
+#else
+void keepGlDriverLoaded() {}
+#endif
 
 Window* g_open = nullptr;
 
@@ -192,6 +220,7 @@ bool Window::Impl::open() {
     }
     if (!context) return false;
     SDL_GL_MakeCurrent(window, context);
+    keepGlDriverLoaded();
     // Offscreen drivers may refuse a swap interval; drawing goes on regardless.
     if (options.vsync && SDL_GL_SetSwapInterval(1) != 0) SDL_GL_SetSwapInterval(0);
     if (!options.vsync) SDL_GL_SetSwapInterval(0);
