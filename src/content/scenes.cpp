@@ -16,6 +16,7 @@
 #include "content/level_scene_loading.hpp"
 #include "content/menu_scene.hpp"
 #include "content/mode_vehicles.hpp"
+#include "content/outbound_panels.hpp"
 #include "content/outbound_services.hpp"
 #include "content/pickups.hpp"
 #include "content/progression_panels.hpp"
@@ -38,6 +39,7 @@ void registerScenes(kb::Engine& engine, const SceneSettings& settings) {
     MenuOptions menu;
     menu.panels.push_back(addProgressionPanels);
     addRewardPanels(menu);
+    addOutboundPanels(menu);
     registerMenuScene(engine, std::move(menu));
 
     // The level scenes: the package's drivable bus for every vehicle index, a layout per level file
