@@ -110,20 +110,45 @@ void SightLine::onLateFrame() {
         if (blocks) blocking.emplace_back(m);
     }
 
-    // Show what no longer blocks; hide what newly does (only meshes that were drawn).
-    for (const Ref<MeshRenderer>& h : hidden_)
-        if (MeshRenderer* m = h.get(); m && std::find(blocking.begin(), blocking.end(), h) == blocking.end())
-            m->setEnabled(true);
-    std::vector<Ref<MeshRenderer>> now;
-    for (const Ref<MeshRenderer>& b : blocking) {
-        MeshRenderer* m = b.get();
-        const bool mine = std::find(hidden_.begin(), hidden_.end(), b) != hidden_.end();
-        if (mine || m->enabled()) {
-            m->setEnabled(false);
-            now.push_back(b);
+    // Bring back what no longer blocks; fade what newly does (only meshes that were drawn).
+    std::vector<Faded> now;
+    for (Faded& f : faded_) {
+        const bool still = std::find(blocking.begin(), blocking.end(), f.mesh) != blocking.end();
+        if (still && f.mesh) {
+            now.push_back(std::move(f));
+        } else {
+            restore(f);
         }
     }
-    hidden_ = std::move(now);
+    for (const Ref<MeshRenderer>& b : blocking) {
+        MeshRenderer* m = b.get();
+        const bool mine = std::any_of(now.begin(), now.end(), [&](const Faded& f) { return f.mesh == b; });
+        if (mine || !m->enabled()) continue;
+        Faded f{b, m->material(), nullptr};
+        if (fadeAlpha > 0.0f && f.original) {
+            // A copy for this mesh alone, so other meshes sharing the material keep their looks.
+            f.faded = std::make_shared<Material>(*f.original);
+            Color c = f.faded->color();
+            c.a *= fadeAlpha;
+            f.faded->setColor(c);
+            m->setMaterial(f.faded);
+        } else {
+            m->setEnabled(false);
+        }
+        now.push_back(std::move(f));
+    }
+    faded_ = std::move(now);
+}
+
+void SightLine::restore(const Faded& f) {
+    MeshRenderer* m = f.mesh.get();
+    if (!m) return;
+    if (f.faded) {
+        // Put back only our own copy: a material set since by someone else stays.
+        if (m->material() == f.faded) m->setMaterial(f.original);
+    } else {
+        m->setEnabled(true);
+    }
 }
 
 void SightLine::onDisabled() {
@@ -131,9 +156,8 @@ void SightLine::onDisabled() {
 }
 
 void SightLine::showAll() {
-    for (const Ref<MeshRenderer>& h : hidden_)
-        if (MeshRenderer* m = h.get()) m->setEnabled(true);
-    hidden_.clear();
+    for (const Faded& f : faded_) restore(f);
+    faded_.clear();
 }
 
 }  // namespace kb
