@@ -67,6 +67,27 @@ void SightLine::gather() {
     }
 }
 
+void SightLine::place(Piece& piece) {
+    const MeshRenderer* m = piece.mesh.get();
+    if (!m) {
+        piece.low = true;  // gone: never in the way again
+        return;
+    }
+    const GameObject& o = m->gameObject();
+    const std::uint64_t stamp = chainStamp(o);
+    if (piece.stamp == stamp) return;
+    piece.stamp = stamp;
+    const Mat4 toWorld = o.localToWorld();
+    piece.toLocal = glm::inverse(toWorld);
+    const Vec3 extent{glm::length(Vec3(toWorld[0])) * piece.half.x,
+                      glm::length(Vec3(toWorld[1])) * piece.half.y,
+                      glm::length(Vec3(toWorld[2])) * piece.half.z};
+    piece.centre = Vec3(toWorld[3]);
+    piece.radius = glm::length(extent);
+    // Only what stands tall enough blocks a view.
+    piece.low = extent.y * 2.0f < minHeight;
+}
+
 void SightLine::onLateFrame() {
     if (GameObject::hierarchySerial() != gatheredAt_) gather();
     if (target_.tag() != targetTag) target_ = TaggedObject(targetTag, 1);
@@ -82,26 +103,24 @@ void SightLine::onLateFrame() {
     // Scenery stands still: poses are read again only now and then, and after the tree changed.
     const bool refresh = ++sinceRefresh_ >= kRefreshFrames;
     if (refresh) sinceRefresh_ = 0;
+    // The box around every sight line: most of the city lies outside it and costs a few compares.
+    Vec3 lo = eye;
+    Vec3 hi = eye;
+    for (const Vec3& p : points_) {
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+    }
     std::vector<Ref<MeshRenderer>> blocking;
     for (Piece& piece : pieces_) {
+        if (refresh || piece.stamp == 0) place(piece);
+        if (piece.low) continue;
+        const Vec3& c = piece.centre;
+        const float r = piece.radius;
+        if (c.x + r < lo.x || c.x - r > hi.x || c.y + r < lo.y || c.y - r > hi.y || c.z + r < lo.z ||
+            c.z - r > hi.z)
+            continue;
         MeshRenderer* m = piece.mesh.get();
         if (!m || !m->gameObject().activeInHierarchy()) continue;
-        const GameObject& o = m->gameObject();
-        if (refresh || piece.stamp == 0) {
-            if (const std::uint64_t stamp = chainStamp(o); piece.stamp != stamp) {
-                piece.stamp = stamp;
-                const Mat4 toWorld = o.localToWorld();
-                piece.toLocal = glm::inverse(toWorld);
-                const Vec3 extent{glm::length(Vec3(toWorld[0])) * piece.half.x,
-                                  glm::length(Vec3(toWorld[1])) * piece.half.y,
-                                  glm::length(Vec3(toWorld[2])) * piece.half.z};
-                piece.centre = Vec3(toWorld[3]);
-                piece.radius = glm::length(extent);
-                // Only what stands tall enough blocks a view.
-                piece.low = extent.y * 2.0f < minHeight;
-            }
-        }
-        if (piece.low) continue;
         // Cheap first: a sight line must come within the piece's bounding sphere.
         const bool blocks = std::any_of(points_.begin(), points_.end(), [&](const Vec3& p) {
             return nearSegment(piece.centre, piece.radius, eye, p) &&

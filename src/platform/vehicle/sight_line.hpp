@@ -57,6 +57,7 @@ class SightLine final : public Component {
         MaterialRef faded;  // none: the mesh was switched off instead
     };
     void gather();
+    void place(Piece& piece);
     void restore(const Faded& f);
     void showAll();
 
