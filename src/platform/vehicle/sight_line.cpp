@@ -82,8 +82,22 @@ void SightLine::onLateFrame() {
     // Scenery stands still: poses are read again only now and then, and after the tree changed.
     const bool refresh = ++sinceRefresh_ >= kRefreshFrames;
     if (refresh) sinceRefresh_ = 0;
+    // Every sight line lies in the box around the eye and the points: a piece whose bounding sphere
+    // misses that box blocks none, and is passed over without touching its mesh.
+    Vec3 lo = eye;
+    Vec3 hi = eye;
+    for (const Vec3& p : points_) {
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+    }
     std::vector<Ref<MeshRenderer>> blocking;
     for (Piece& piece : pieces_) {
+        if (!refresh && piece.stamp != 0) {
+            if (piece.low) continue;
+            const Vec3 nearest = glm::clamp(piece.centre, lo, hi);
+            if (glm::dot(nearest - piece.centre, nearest - piece.centre) > piece.radius * piece.radius)
+                continue;
+        }
         MeshRenderer* m = piece.mesh.get();
         if (!m || !m->gameObject().activeInHierarchy()) continue;
         const GameObject& o = m->gameObject();
