@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: deps configure build play test bench clean config-server test-asan check-format check-layering
+.PHONY: deps configure build play test bench clean config-server fuzz test-asan check-format check-layering
 
 deps:
 	@bash scripts/install-deps
@@ -48,6 +48,16 @@ CONFIG_SAMPLE := tools/config-server/sample
 config-server: build
 	@$(BUILD)/kerbside-config-server --rows $(CONFIG_SAMPLE)/rows.json --images $(CONFIG_SAMPLE)/images \
 		--spreadsheet kerbside-demo --sheet Apps --password-file $(CONFIG_SAMPLE)/password $(ARGS)
+
+# The remote configuration's answer handling under ASan and UBSan, ten million mutated bodies.
+FUZZ_BUILD ?= build-fuzz
+FUZZ_ITERATIONS ?= 10000000
+fuzz: deps
+	@cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKB_WERROR=OFF \
+		-DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer" \
+		-DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target test_fuzz
+	@KERBSIDE_FUZZ_ITERATIONS=$(FUZZ_ITERATIONS) $(FUZZ_BUILD)/test_fuzz
 
 clean:
 	@rm -rf $(BUILD) $(ASAN_BUILD)

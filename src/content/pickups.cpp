@@ -66,19 +66,15 @@ kb::Engine::Template volume(const char* name, const char* tag, kb::Vec3 size, kb
     };
 }
 
-// The layout's name and what it asks, on the intro's own canvas, so it leaves with the intro.
+// The layout's name low on the intro's own canvas (the goals card says what it asks), so it leaves
+// with the intro.
 void showLevelTitle(kb::Engine& e, const LevelPlan& plan) {
     kb::GameObject* intro = e.find("IntroCamera");
     kb::GameObject* canvas = intro ? intro->find("IntroCanvas") : nullptr;
     if (!canvas) return;
     kb::GameObject* card =
-        ui::box(e, "LevelTitle", canvas, {440.0f, 96.0f}, ui::kBar, ui::kBottom, {0.0f, 380.0f});
-    ui::text(e, "Name", card, plan.name, {420.0f, 44.0f}, {32.0f, ui::kGold}, ui::kCentre, {0.0f, 18.0f});
-    const std::string stars = std::to_string(plan.starTarget) + (plan.starTarget == 1 ? " star" : " stars");
-    ui::text(e, "Targets", card,
-             std::to_string(plan.stops.size()) + " stops   " + std::to_string(plan.scoreTarget) +
-                 " points   " + stars,
-             {420.0f, 30.0f}, {19.0f, ui::kMuted}, ui::kCentre, {0.0f, -24.0f});
+        ui::box(e, "LevelTitle", canvas, {440.0f, 60.0f}, ui::kBar, ui::kBottom, {0.0f, 150.0f});
+    ui::text(e, "Name", card, plan.name, {420.0f, 50.0f}, {32.0f, ui::kGold});
 }
 
 }  // namespace

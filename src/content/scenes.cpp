@@ -13,8 +13,10 @@
 #include "content/level_fixture.hpp"
 #include "content/level_guidance.hpp"
 #include "content/level_menus.hpp"
+#include "content/level_scene_loading.hpp"
 #include "content/menu_scene.hpp"
 #include "content/mode_vehicles.hpp"
+#include "content/outbound_panels.hpp"
 #include "content/outbound_services.hpp"
 #include "content/pickups.hpp"
 #include "content/progression_panels.hpp"
@@ -37,28 +39,16 @@ void registerScenes(kb::Engine& engine, const SceneSettings& settings) {
     MenuOptions menu;
     menu.panels.push_back(addProgressionPanels);
     addRewardPanels(menu);
+    addOutboundPanels(menu);
     registerMenuScene(engine, std::move(menu));
 
     // The level scenes: the package's drivable bus for every vehicle index, a layout per level file
     // with its route and street, then the pick-ups, HUD counters and intro. "gameplay" is the day
     // look; the garage's rotation enters the same levels in each environment.
-    // The files are read when a level scene is built, so a designer's edit shows at the next load.
-    for (const char* scene : {kGameplayScene, "Day", "Night", "Autumn", "Snow"}) {
-        engine.scenes().add(scene, [settings, name = std::string(scene)](kb::Engine& e) {
-            GameplayOptions options = levelSceneOptions(
-                settings.levelDir.empty() ? shippedLevelPlans() : levelPlansIn(settings.levelDir), name);
-            // Modes 1 to 3 play their own levels.
-            if (settings.levelDir.empty()) addModeLevels(options);
-            if (settings.layout >= 0)
-                options.afterBuild.push_back([layout = settings.layout](GameplayBuild& b) {
-                    GameManager& m = b.manager.required();
-                    m.IsTest = true;
-                    m.testlevel = layout;
-                    m.testVehicle = GlobalConstant::CarIndex;
-                });
-            buildGameplayScene(e, options);
-        });
-    }
+    // The files are read when a level scene loads, so a designer's edit shows at the next load; an
+    // asynchronous load reads them on a worker thread.
+    for (const char* scene : {kGameplayScene, "Day", "Night", "Autumn", "Snow"})
+        registerLevelScene(engine, scene, settings);
 }
 
 std::vector<LevelPlan> shippedLevelPlans(int mode) {

@@ -62,6 +62,6 @@ kb::Sequence MoreGame::loadBgImage(std::string imgURL, int index) {
         co_return;
     }
     const std::string sprite = spriteName(static_cast<std::size_t>(index));
-    kb::net::publishPicture(sprite, *download->picture());
+    kb::net::publishPicture(sprite, download->takePicture());
     moreGameImage[static_cast<std::size_t>(index)] = kb::makeSprite(sprite);
 }

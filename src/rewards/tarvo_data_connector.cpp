@@ -24,10 +24,15 @@ std::optional<std::string> memberText(const kb::net::JsonValue& row, const char*
 }  // namespace
 
 void TarvoDataConnector::say(kb::LogLevel level, const std::string& text) const {
-    std::string line = text;
-    if (!password.empty())
+    // Redacts the line as the log will write it: its escapes of control characters could otherwise
+    // complete the password ("f" + 0x7f + "uzz..." is written "f\x7fuzz...").
+    std::string line = kb::log::escapeControls(text);
+    if (!password.empty()) {
         for (std::size_t at = line.find(password); at != std::string::npos; at = line.find(password, at + 3))
             line.replace(at, password.size(), "***");
+        if (line.find(password) != std::string::npos)
+            line = "(a line that would show the password was left out)";
+    }
     kb::log::write(level, line);
 }
 

@@ -82,6 +82,37 @@ TEST_F(LevelScene, BrokenFilesAndAMissingEnvironmentStillStartTheLevel) {
     EXPECT_EQ(ref->verdict(), content::Autopilot::Verdict::Complete);
 }
 
+TEST_F(LevelScene, EveryPropTypeIsBuiltAndTheLevelStillPlays) {
+    kb::test::TempDir assets;
+    std::filesystem::create_directories(assets.path / "levels" / "bus");
+    // Beside the road where a bus passing on its lane does not touch them; the fail volume far off it.
+    std::ofstream(assets.path / "levels" / "bus" / "01_props.json") << R"({
+      "name": "Props", "road": {"pieces": [{"type": "straight", "length": 260}]},
+      "stops": [{"at": 40}, {"at": 220}],
+      "pickUps": [{"kind": "star", "at": 20}],
+      "props": [{"type": "barrier", "at": 70}, {"type": "stoneTrap", "at": 90}, {"type": "cargoLoader", "at": 100, "offset": 9},
+                {"type": "trailer", "at": 110, "offset": 10}, {"type": "parkedCar", "at": 120, "offset": 6},
+                {"type": "cone", "at": 130, "offset": 5}, {"type": "stopCollider", "at": 140, "offset": 4},
+                {"type": "failVolume", "at": 150, "offset": 12}, {"type": "countdown", "at": 160, "length": 30}],
+      "finish": {"at": 245}, "targets": {"score": 150, "stars": 1}})";
+    setenv("KERBSIDE_ASSETS", assets.path.c_str(), 1);
+    kb::LogCapture log;
+    start("Day", 0);
+    ASSERT_EQ(content::gameplayBuild(engine).plan(0).name, "Props");
+    for (const char* name : {"Barrier", "StoneTrap", "TruckLoader", "TrailerLevel", "Trailer", "ParkedCar",
+                             "Cone", "Bollard", "Failed", "CountdownStart", "CountdownEnd"})
+        EXPECT_NE(engine.find(name), nullptr) << name;
+    kb::Ref<content::Autopilot> pilot(content::startAutopilot(engine, nullptr));
+    for (int f = 0; f < 60 * 400 && pilot->verdict() == content::Autopilot::Verdict::Running; ++f)
+        engine.frame(kFrame);
+    EXPECT_EQ(pilot->verdict(), content::Autopilot::Verdict::Complete);
+    for (const kb::LogLine& line : log.lines()) {
+        const bool aboutFiles = line.text.find(".json") != std::string::npos ||
+                                line.text.find("Environment") != std::string::npos;
+        EXPECT_TRUE(aboutFiles || line.level != kb::LogLevel::Error) << line.text;
+    }
+}
+
 // "Against the Clock", the shipped layout with a timed stretch.
 constexpr int kCountdownLayout = 9;
 

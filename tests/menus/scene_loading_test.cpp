@@ -5,13 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <mutex>
+#include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "content/menu_scene.hpp"
 #include "content/scenes.hpp"
 #include "menus/recording_ads.hpp"
 #include "platform/core/engine.hpp"
+#include "platform/core/log.hpp"
 #include "platform/core/random.hpp"
 #include "platform/device/recording_device.hpp"
 #include "platform/store/memory_prefs.hpp"
@@ -183,6 +187,73 @@ TEST(FirstScreenOverlay, ShowsOnTheFirstEntryOfTheMenuOnly) {
     engine.runFrames(2, kFrame);
     EXPECT_EQ(engine.find("LoadingGame_Manager"), nullptr);
     EXPECT_NE(engine.find("firstMenu"), nullptr);
+    kb::installPrefs(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SceneLoadWork, ProgressFollowsThePreparationAndTheBuildComesAfterIt) {
+    kb::installPrefs(std::make_shared<kb::MemoryPrefs>());
+    kb::Engine engine;
+    engine.setAsyncLoadFrames(1);
+    const std::thread::id mainThread = std::this_thread::get_id();
+    std::vector<std::string> done;
+    std::mutex guard;
+    bool async = true;
+    auto step = [&](const char* name, bool background) {
+        return kb::LoadTask{name,
+                            [&, name, background] {
+                                EXPECT_EQ(std::this_thread::get_id() != mainThread, async && background)
+                                    << name;
+                                const std::lock_guard lock(guard);
+                                done.emplace_back(name);
+                            },
+                            background};
+    };
+    engine.scenes().add("Start", [](kb::Engine&) {});
+    bool built = false;
+    engine.scenes().add(
+        "Level",
+        [&](kb::Engine&) {
+            EXPECT_EQ(done.size(), 3u);
+            built = true;
+        },
+        [&] {
+            return std::vector<kb::LoadTask>{
+                step("files", true), step("options", false), step("meshes", true),
+                kb::LoadTask{"broken", [] { throw std::runtime_error("bad data"); }}};
+        });
+    engine.loadScene("Start");
+    engine.frame(kFrame);
+
+    kb::LogCapture log;
+    auto load = engine.loadSceneAsync("Level");
+    ASSERT_TRUE(load);
+    std::vector<float> seen;
+    while (!built) {
+        engine.frame(kFrame);
+        if (!built) seen.push_back(load->progress());
+        ASSERT_LT(seen.size(), 20u);
+    }
+    // One task a frame: a background one is joined the frame after it started, and the main-thread
+    // task after it runs in that same frame.
+    EXPECT_EQ(seen, (std::vector<float>{0.0f, 0.45f, 0.45f, 0.9f}));
+    EXPECT_EQ(done, (std::vector<std::string>{"files", "options", "meshes"}));
+    EXPECT_TRUE(log.contains(kb::LogLevel::Error, "Loading step 'broken' failed: bad data"));
+    EXPECT_TRUE(load->isDone());
+    EXPECT_EQ(load->progress(), 1.0f);
+
+    // A synchronous load does the same work, all on the main thread, just before the build.
+    done.clear();
+    async = false;
+    built = false;
+    engine.loadScene("Start");
+    engine.frame(kFrame);
+    engine.loadScene("Level");
+    engine.frame(kFrame);
+    EXPECT_TRUE(built);
     kb::installPrefs(nullptr);
 }
 

@@ -206,6 +206,14 @@ TEST_F(RemoteConfigTest, ValuesThatWouldChangeTheQueryAreRefusedBeforeAnyRequest
     }
 }
 
+TEST_F(RemoteConfigTest, AnEscapedControlCharacterCannotCompleteThePasswordInTheLog) {
+    connector->password = "fuzz-Pass";
+    connector->readAnswer("[\"f\x7fuzz-Pass\", \"fuzz-Pass\"]", 0.5f);
+    for (const auto& line : log.lines())
+        EXPECT_EQ(line.text.find("fuzz-Pass"), std::string::npos) << line.text;
+    EXPECT_TRUE(log.contains("0.5 : [\"f\\x7***\", \"***\"]"));
+}
+
 class SilentServiceTest : public RemoteConfigTest {
   protected:
     SilentServiceTest() {

@@ -514,6 +514,7 @@ std::shared_ptr<SceneLoad> Engine::beginAsync(int index) {
     load->index_ = index;
     load->framesTotal_ = asyncLoadFrames_;
     load->framesLeft_ = asyncLoadFrames_;
+    if (const ScenePreparation* prepare = scenes_.preparation(index)) load->tasks_ = (*prepare)();
     asyncLoads_.push_back(load);
     return load;
 }
@@ -530,14 +531,24 @@ void Engine::applySceneSwitch() {
         pendingScene_ = -1;
         switchTo(index, load.get());
     }
-    // Loads in flight advance one frame; a finished one switches at the start of the next frame.
+    // Loads in flight advance one frame and their preparation what a frame allows; a finished one
+    // switches at the start of the next frame.
+    std::vector<std::shared_ptr<SceneLoad>> finished;
     for (auto& load : asyncLoads_) {
         if (load->framesLeft_ > 0) --load->framesLeft_;
-        load->progress_ = 0.9f * static_cast<float>(load->framesTotal_ - load->framesLeft_) /
-                          static_cast<float>(load->framesTotal_);
-        if (load->framesLeft_ == 0) requestScene(load->index_, load);
+        const bool prepared = load->advance();
+        const float frames = static_cast<float>(load->framesTotal_ - load->framesLeft_) /
+                             static_cast<float>(load->framesTotal_);
+        const float work = load->tasks_.empty() ? 1.0f
+                                                : static_cast<float>(load->tasksDone_) /
+                                                      static_cast<float>(load->tasks_.size());
+        load->progress_ = 0.9f * std::min(frames, work);
+        if (load->framesLeft_ == 0 && prepared) finished.push_back(load);
     }
-    std::erase_if(asyncLoads_, [](const auto& l) { return l->framesLeft_ == 0; });
+    for (auto& load : finished) requestScene(load->index_, load);
+    std::erase_if(asyncLoads_, [&](const auto& l) {
+        return std::find(finished.begin(), finished.end(), l) != finished.end();
+    });
 }
 
 void Engine::switchTo(int index, SceneLoad* load) {
@@ -559,6 +570,10 @@ void Engine::switchTo(int index, SceneLoad* load) {
     sceneName_ = *scenes_.nameOf(index);
     log::info("Scene '" + sceneName_ + "' loaded");
     const SceneBuilder builder = *scenes_.builder(index);
+    // A synchronous load prepares the scene now; an asynchronous one has done so already.
+    const bool preparedAsync = load && !load->tasks_.empty() && load->prepared();
+    if (const ScenePreparation* prepare = scenes_.preparation(index); prepare && !preparedAsync)
+        for (const LoadTask& task : (*prepare)()) runLoadTask(task);
     ++building_;
     builder(*this);
     --building_;

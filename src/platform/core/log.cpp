@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <mutex>
 
 namespace kb {
 namespace {
@@ -60,6 +61,9 @@ std::string escapeControls(std::string_view text) {
 }
 
 void write(LogLevel level, std::string_view text) {
+    // Scene loads prepare on a worker thread, which may log too: one line at a time.
+    static std::recursive_mutex lines;
+    const std::lock_guard lock(lines);
     auto& sink = currentSink();
     if (!sink) return;
     // One call is one line: a value with a line break in it (a scene name, a downloaded text) must not

@@ -3,7 +3,10 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
+#include <mutex>
+#include <thread>
 
 #include "platform/core/engine.hpp"
 
@@ -31,11 +34,27 @@ bool startsWithNoCase(const std::string& text, std::string_view prefix) {
     return true;
 }
 
-}  // namespace
+struct Job {
+    std::uint64_t id;
+    std::string url;
+    RequestLimits limits;
+    BodyWork work;
+};
 
-struct HttpClient::Transfer {
+struct Result {
+    std::uint64_t id;
+    std::string error;
+    std::string body;
+    long status;
+    std::shared_ptr<void> product;
+};
+
+// One transfer on the network thread.
+struct Transfer {
+    std::uint64_t id = 0;
+    BodyWork work;
     CURL* easy = nullptr;
-    std::shared_ptr<HttpRequest> request;
+    std::string body;
     std::size_t limit = 0;
     bool overLimit = false;
     char errorBuffer[CURL_ERROR_SIZE] = {};
@@ -43,15 +62,122 @@ struct HttpClient::Transfer {
     static std::size_t write(char* data, std::size_t size, std::size_t count, void* user) {
         auto* t = static_cast<Transfer*>(user);
         const std::size_t n = size * count;
-        std::string& body = t->request->body_;
-        if (body.size() + n > t->limit) {
+        if (t->body.size() + n > t->limit) {
             t->overLimit = true;
             return 0;  // stops the transfer with a write error
         }
-        body.append(data, n);
+        t->body.append(data, n);
         return n;
     }
 };
+
+CURL* makeEasy(Transfer& t, const Job& job) {
+    CURL* e = curl_easy_init();
+    if (!e) return nullptr;
+    curl_easy_setopt(e, CURLOPT_URL, job.url.c_str());
+    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
+    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, job.limits.connectTimeoutMs);
+    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, job.limits.totalTimeoutMs);
+    curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(job.limits.maxBodyBytes));
+    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
+    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Transfer::write);
+    curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
+    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.errorBuffer);
+    curl_easy_setopt(e, CURLOPT_PRIVATE, &t);
+    return e;
+}
+
+}  // namespace
+
+// What the game's thread and the network thread share. Everything else of a transfer lives on one side.
+struct HttpClient::Shared {
+    std::mutex mutex;
+    std::vector<Job> incoming;
+    std::vector<std::uint64_t> cancelled;
+    std::vector<Result> finished;
+    std::atomic<bool> stop{false};
+    CURLM* multi = nullptr;
+    std::thread thread;
+
+    void run();
+};
+
+void HttpClient::Shared::run() {
+    std::vector<std::unique_ptr<Transfer>> transfers;
+    auto remove = [&](Transfer& t) {
+        curl_multi_remove_handle(multi, t.easy);
+        curl_easy_cleanup(t.easy);
+        t.easy = nullptr;
+    };
+    std::vector<Result> done;
+    while (!stop.load()) {
+        std::vector<Job> jobs;
+        std::vector<std::uint64_t> gone;
+        {
+            std::lock_guard lock(mutex);
+            jobs.swap(incoming);
+            gone.swap(cancelled);
+        }
+        for (auto& t : transfers)
+            if (std::find(gone.begin(), gone.end(), t->id) != gone.end()) remove(*t);
+        for (const Job& job : jobs) {
+            if (std::find(gone.begin(), gone.end(), job.id) != gone.end()) continue;
+            auto t = std::make_unique<Transfer>();
+            t->id = job.id;
+            t->limit = job.limits.maxBodyBytes;
+            t->work = job.work;
+            t->easy = makeEasy(*t, job);
+            if (!t->easy || curl_multi_add_handle(multi, t->easy) != CURLM_OK) {
+                if (t->easy) curl_easy_cleanup(t->easy);
+                done.push_back({job.id, "could not start a transfer", {}, 0, nullptr});
+                continue;
+            }
+            transfers.push_back(std::move(t));
+        }
+        int running = 0;
+        curl_multi_perform(multi, &running);
+        int queued = 0;
+        while (CURLMsg* msg = curl_multi_info_read(multi, &queued)) {
+            if (msg->msg != CURLMSG_DONE) continue;
+            Transfer* t = nullptr;
+            curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, reinterpret_cast<char**>(&t));
+            if (!t) continue;
+            const CURLcode code = msg->data.result;
+            long status = 0;
+            curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &status);
+            std::string error;
+            if (t->overLimit || code == CURLE_FILESIZE_EXCEEDED) {
+                error = "the answer is larger than the limit of " + std::to_string(t->limit) + " bytes";
+            } else if (code != CURLE_OK) {
+                error =
+                    t->errorBuffer[0] ? std::string(t->errorBuffer) : std::string(curl_easy_strerror(code));
+            } else if (status < 200 || status >= 300) {
+                error = "HTTP " + std::to_string(status);
+            }
+            std::shared_ptr<void> product;
+            if (error.empty() && t->work) {
+                product = t->work(t->body, error);
+                t->body = std::string();
+            }
+            if (!error.empty()) t->body.clear();
+            done.push_back({t->id, std::move(error), std::move(t->body), status, std::move(product)});
+            remove(*t);
+        }
+        std::erase_if(transfers, [](const auto& t) { return t->easy == nullptr; });
+        if (!done.empty()) {
+            std::lock_guard lock(mutex);
+            for (Result& r : done) finished.push_back(std::move(r));
+            done.clear();
+        }
+        // Sleeps until a socket is ready, a new request wakes it, or a timeout of curl's is due.
+        curl_multi_poll(multi, nullptr, 0, 200, nullptr);
+    }
+    for (auto& t : transfers) remove(*t);
+}
 
 void HttpRequest::cancel(std::string reason) {
     if (done_) return;
@@ -82,104 +208,82 @@ std::string fetchRefusal(const std::string& url) {
     return {};
 }
 
-HttpClient::HttpClient() {
+HttpClient::HttpClient() : shared_(std::make_shared<Shared>()) {
     static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
     (void)initialised;
-    multi_ = curl_multi_init();
+    shared_->multi = curl_multi_init();
 }
 
 HttpClient::~HttpClient() {
-    for (auto& t : transfers_) {
-        curl_multi_remove_handle(multi_, t->easy);
-        curl_easy_cleanup(t->easy);
+    if (shared_->thread.joinable()) {
+        shared_->stop = true;
+        curl_multi_wakeup(shared_->multi);
+        shared_->thread.join();
     }
-    curl_multi_cleanup(multi_);
+    curl_multi_cleanup(shared_->multi);
 }
 
-std::shared_ptr<HttpRequest> HttpClient::get(const std::string& url, RequestLimits limits) {
+std::shared_ptr<HttpRequest> HttpClient::get(const std::string& url, RequestLimits limits, BodyWork work) {
     auto request = std::make_shared<HttpRequest>();
     if (const std::string refusal = fetchRefusal(url); !refusal.empty()) {
         request->finish("Refused to fetch: " + refusal);
         return request;
     }
-    auto t = std::make_unique<Transfer>();
-    t->request = request;
-    t->limit = limits.maxBodyBytes;
-    t->easy = curl_easy_init();
-    if (!t->easy || !multi_) {
+    if (!shared_->multi) {
         request->finish("could not start a transfer");
-        if (t->easy) curl_easy_cleanup(t->easy);
         return request;
     }
-    CURL* e = t->easy;
-    curl_easy_setopt(e, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
-    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, limits.connectTimeoutMs);
-    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, limits.totalTimeoutMs);
-    curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.maxBodyBytes));
-    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
-    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Transfer::write);
-    curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
-    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->errorBuffer);
-    curl_easy_setopt(e, CURLOPT_PRIVATE, t.get());
-    if (curl_multi_add_handle(multi_, e) != CURLM_OK) {
-        request->finish("could not start a transfer");
-        curl_easy_cleanup(e);
-        return request;
+    if (!shared_->thread.joinable()) {
+        try {
+            shared_->thread = std::thread([s = shared_] { s->run(); });
+        } catch (const std::system_error&) {
+            request->finish("could not start the network thread");
+            return request;
+        }
     }
-    transfers_.push_back(std::move(t));
+    const std::uint64_t id = nextId_++;
+    {
+        std::lock_guard lock(shared_->mutex);
+        shared_->incoming.push_back({id, url, limits, std::move(work)});
+    }
+    curl_multi_wakeup(shared_->multi);
+    live_.push_back({id, request});
     ensurePolled();
     return request;
 }
 
-void HttpClient::drop(Transfer& t) {
-    curl_multi_remove_handle(multi_, t.easy);
-    curl_easy_cleanup(t.easy);
-    t.easy = nullptr;
-}
-
 void HttpClient::poll() {
-    if (transfers_.empty()) return;
-    // Requests nobody waits for any more go first, so they cost nothing further.
-    for (auto& t : transfers_)
-        if (t->request->cancelRequested_ || t->request.use_count() == 1) drop(*t);
-    std::erase_if(transfers_, [](const auto& t) { return t->easy == nullptr; });
-    if (transfers_.empty()) return;
-
-    int running = 0;
-    curl_multi_perform(multi_, &running);
-    int queued = 0;
-    while (CURLMsg* msg = curl_multi_info_read(multi_, &queued)) {
-        if (msg->msg != CURLMSG_DONE) continue;
-        Transfer* t = nullptr;
-        curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, reinterpret_cast<char**>(&t));
-        if (!t) continue;
-        const CURLcode code = msg->data.result;
-        long status = 0;
-        curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &status);
-        HttpRequest& r = *t->request;
-        r.status_ = status;
-        std::string error;
-        if (t->overLimit || code == CURLE_FILESIZE_EXCEEDED) {
-            error = "the answer is larger than the limit of " + std::to_string(t->limit) + " bytes";
-        } else if (code != CURLE_OK) {
-            error = t->errorBuffer[0] ? std::string(t->errorBuffer) : std::string(curl_easy_strerror(code));
-        } else if (status < 200 || status >= 300) {
-            error = "HTTP " + std::to_string(status);
+    if (live_.empty()) return;
+    std::vector<Result> finished;
+    std::vector<std::uint64_t> gone;
+    // Requests nobody waits for any more are given up, so they cost nothing further.
+    for (Live& l : live_)
+        if (l.request->cancelRequested_ || l.request.use_count() == 1) {
+            gone.push_back(l.id);
+            l.request.reset();
         }
-        if (!error.empty()) r.body_.clear();
-        r.finish(std::move(error));
-        drop(*t);
+    {
+        std::lock_guard lock(shared_->mutex);
+        finished.swap(shared_->finished);
+        shared_->cancelled.insert(shared_->cancelled.end(), gone.begin(), gone.end());
     }
-    std::erase_if(transfers_, [](const auto& t) { return t->easy == nullptr; });
+    if (!gone.empty()) curl_multi_wakeup(shared_->multi);
+    for (Result& r : finished) {
+        for (Live& l : live_) {
+            if (l.id != r.id || !l.request) continue;
+            l.request->status_ = r.status;
+            l.request->body_ = std::move(r.body);
+            l.request->product_ = std::move(r.product);
+            l.request->finish(std::move(r.error));
+            l.request.reset();
+            break;
+        }
+    }
+    std::erase_if(live_, [](const Live& l) { return !l.request; });
 }
 
 HttpClient& http() {
-    static HttpClient* client = new HttpClient();  // lives for the process; transfers end with it
+    static HttpClient* client = new HttpClient();  // lives for the process, as its network thread does
     return *client;
 }
 

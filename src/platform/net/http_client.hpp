@@ -1,8 +1,11 @@
 #pragma once
-// HTTP GET without blocking a frame: transfers run on one libcurl multi handle that the frame loop polls
-// once per frame; a request reports done, an error text and the body.
+// HTTP GET without blocking a frame: transfers run on one libcurl multi handle on a network thread, and
+// the frame loop polls once per frame for those that finished; a request reports done, an error text and
+// the body, and changes only inside that poll.
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,6 +33,8 @@ class HttpRequest final : public AsyncOperation {
     const std::string& body() const { return body_; }
     // The HTTP status of the answer, 0 before one arrived.
     long status() const { return status_; }
+    // What the request's body work made of the body, or none.
+    const std::shared_ptr<void>& product() const { return product_; }
     // Gives up the transfer; it reads as done with that error.
     void cancel(std::string reason = "cancelled");
 
@@ -42,7 +47,12 @@ class HttpRequest final : public AsyncOperation {
     std::string error_;
     std::string body_;
     long status_ = 0;
+    std::shared_ptr<void> product_;
 };
+
+// Work on a successful answer's body, done on the network thread before the request reports done
+// (decoding a picture, say); it returns its product, or none with the reason in `error`.
+using BodyWork = std::function<std::shared_ptr<void>(const std::string& body, std::string& error)>;
 
 class HttpClient {
   public:
@@ -53,18 +63,23 @@ class HttpClient {
 
     // Starts a GET; only http and https addresses are fetched (redirects too). A refused address gives
     // a request that is already done with its error. With an engine running, the engine polls.
-    std::shared_ptr<HttpRequest> get(const std::string& url, RequestLimits limits = {});
-    // Moves every transfer as far as it goes without waiting, and finishes those that ended. A request
-    // nobody holds any more, or one cancelled, is dropped.
+    // With `work`, the body is handed to it and dropped, and the request carries its product.
+    std::shared_ptr<HttpRequest> get(const std::string& url, RequestLimits limits = {}, BodyWork work = {});
+    // Hands over the transfers that ended since the last poll, without waiting. A request nobody holds
+    // any more, or one cancelled, is given up.
     void poll();
-    std::size_t inFlight() const { return transfers_.size(); }
+    // Requests started and not yet handed over.
+    std::size_t inFlight() const { return live_.size(); }
 
   private:
-    struct Transfer;
-    void drop(Transfer& transfer);
-
-    void* multi_ = nullptr;
-    std::vector<std::unique_ptr<Transfer>> transfers_;
+    struct Shared;
+    struct Live {
+        std::uint64_t id;
+        std::shared_ptr<HttpRequest> request;
+    };
+    std::shared_ptr<Shared> shared_;
+    std::vector<Live> live_;
+    std::uint64_t nextId_ = 1;
 };
 
 // The client of this process.

@@ -1,9 +1,5 @@
 #include "platform/net/image_download.hpp"
 
-#include <atomic>
-#include <system_error>
-#include <thread>
-
 #define STB_IMAGE_IMPLEMENTATION
 #define STB_IMAGE_STATIC
 #define STBI_ONLY_PNG
@@ -61,46 +57,23 @@ DecodeResult decodePicture(std::string_view bytes, int maxSide) {
     return r;
 }
 
-// Shared with the decoding thread, which may outlive the download when nobody waits any more.
-struct ImageDownload::Decoding {
-    std::atomic<bool> ready{false};
-    DecodeResult result;
-};
-
-bool ImageDownload::isDone() const {
-    if (done_) return true;
-    if (!request_->isDone()) return false;
-    if (request_->failed()) {
-        result_.error = request_->error();
-        done_ = true;
-        return true;
-    }
-    // Decoding a large picture takes longer than a frame, so it runs beside the game.
-    if (!decoding_) {
-        decoding_ = std::make_shared<Decoding>();
-        // The finished request is no longer written to, so the thread may read its body.
-        auto work = [d = decoding_, request = request_, maxSide = maxSide_] {
-            d->result = decodePicture(request->body(), maxSide);
-            d->ready.store(true, std::memory_order_release);
-        };
-        try {
-            std::thread(work).detach();
-        } catch (const std::system_error&) {
-            work();
-        }
-    }
-    if (!decoding_->ready.load(std::memory_order_acquire)) return false;
-    result_ = std::move(decoding_->result);
-    done_ = true;
-    return true;
+Picture ImageDownload::takePicture() {
+    auto* p = static_cast<Picture*>(request_->product().get());
+    return p ? std::move(*p) : Picture{};
 }
 
 std::shared_ptr<ImageDownload> downloadImage(const std::string& url, int maxSide) {
     auto d = std::make_shared<ImageDownload>();
     RequestLimits limits;
     limits.maxBodyBytes = kImageBodyLimit;
-    d->request_ = http().get(url, limits);
-    d->maxSide_ = maxSide;
+    d->request_ = http().get(url, limits, [maxSide](const std::string& body, std::string& error) {
+        DecodeResult r = decodePicture(body, maxSide);
+        if (!r.picture) {
+            error = std::move(r.error);
+            return std::shared_ptr<void>();
+        }
+        return std::shared_ptr<void>(std::make_shared<Picture>(std::move(*r.picture)));
+    });
     return d;
 }
 
@@ -108,8 +81,8 @@ void setPictureSink(PictureSink s) {
     sink() = std::move(s);
 }
 
-void publishPicture(const std::string& sprite, const Picture& picture) {
-    if (sink()) sink()(sprite, picture.width, picture.height, picture.rgba);
+void publishPicture(const std::string& sprite, Picture picture) {
+    if (sink()) sink()(sprite, picture.width, picture.height, std::move(picture.rgba));
 }
 
 }  // namespace kb::net

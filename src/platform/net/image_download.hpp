@@ -1,5 +1,5 @@
 #pragma once
-// Pictures fetched by address: downloaded through the HTTP client, decoded off the main thread into
+// Pictures fetched by address: downloaded through the HTTP client, decoded on its network thread into
 // RGBA pixels, and handed to the renderer as a sprite's texture.
 
 #include <cstdint>
@@ -33,23 +33,19 @@ struct DecodeResult {
 // PNG or JPEG bytes to pixels; anything else, or a side past `maxSide`, gives an error.
 DecodeResult decodePicture(std::string_view bytes, int maxSide = kMaxPictureSide);
 
+// A picture download: the bytes are decoded on the network thread, so no frame pays for it.
 class ImageDownload final : public AsyncOperation {
   public:
-    // Done once the transfer has failed, or its bytes have been decoded (or failed to decode).
-    bool isDone() const override;
-    // The picture, once done without an error.
-    const std::optional<Picture>& picture() const { return result_.picture; }
+    bool isDone() const override { return request_->isDone(); }
+    // The decoded picture once done without an error; takePicture() hands its pixels over.
+    const Picture* picture() const { return static_cast<const Picture*>(request_->product().get()); }
+    Picture takePicture();
     // Empty while running and on success.
-    const std::string& error() const { return result_.error; }
+    const std::string& error() const { return request_->error(); }
 
   private:
     friend std::shared_ptr<ImageDownload> downloadImage(const std::string&, int);
     std::shared_ptr<HttpRequest> request_;
-    int maxSide_ = kMaxPictureSide;
-    struct Decoding;
-    mutable std::shared_ptr<Decoding> decoding_;
-    mutable DecodeResult result_;
-    mutable bool done_ = false;
 };
 
 // Starts a download of at most 4 MB.
@@ -60,7 +56,7 @@ std::shared_ptr<ImageDownload> downloadImage(const std::string& url, int maxSide
 using PictureSink =
     std::function<void(const std::string& sprite, int width, int height, std::vector<std::uint8_t> rgba)>;
 void setPictureSink(PictureSink sink);
-// Makes the picture the texture of the sprite of that name.
-void publishPicture(const std::string& sprite, const Picture& picture);
+// Makes the picture the texture of the sprite of that name; its pixels move, so nothing is copied.
+void publishPicture(const std::string& sprite, Picture picture);
 
 }  // namespace kb::net

@@ -1,0 +1,18 @@
+#pragma once
+// A level scene whose load does its work as it goes: its level files are read and parsed on a worker
+// thread, then its options are put together on the main thread, and only then is it built. An
+// asynchronous load (the way back from the menu's Play) shows that work on its bar.
+
+#include <string>
+
+namespace kb {
+class Engine;
+}
+
+namespace content {
+
+struct SceneSettings;
+
+int registerLevelScene(kb::Engine& engine, const std::string& scene, const SceneSettings& settings);
+
+}  // namespace content
