@@ -5,6 +5,7 @@
 #include "content/ui_style.hpp"
 #include "menus/sound_manager.hpp"
 #include "platform/vehicle/on_screen_controls.hpp"
+#include "platform/vehicle/tilt_sensor.hpp"
 #include "platform/vehicle/touch_input.hpp"
 #include "state/global_constant.hpp"
 
@@ -26,6 +27,24 @@ constexpr kb::Vec2 kBrakeAt{115.0f, 0.0f}, kBrakeSize{84.0f, 104.0f};
 constexpr kb::Vec2 kGasAt{210.0f, 2.0f}, kGasSize{84.0f, 110.0f};
 constexpr kb::Vec2 kHornAt{0.0f, -12.0f}, kHornSize{90.0f, 46.0f};
 constexpr kb::Vec2 kLampAt{0.0f, 40.0f}, kLampSize{64.0f, 28.0f};
+constexpr kb::Vec2 kHintAt{-165.0f, 0.0f}, kHintSize{200.0f, 100.0f};
+
+// With tilt chosen neither wheel nor arrows show: a line in their place says how to steer.
+class TiltHint final : public kb::Component {
+  public:
+    kb::Ref<kb::VehicleTouchInput> input;
+    kb::Ref<kb::Text> hint;
+
+  protected:
+    void onLateFrame() override {
+        const kb::VehicleTouchInput* in = input.get();
+        kb::Text* t = hint.get();
+        if (!in || !t) return;
+        const bool tilt = in->mode() == kb::ControlMode::Tilt;
+        if (t->gameObject().activeSelf() != tilt) t->gameObject().setActive(tilt);
+        t->text = kb::TiltSensor::available() ? "Tilt to steer" : "No tilt sensor: steer with the keys";
+    }
+};
 
 kb::HoldButton* holdButton(kb::Engine& e, const std::string& name, kb::GameObject* parent, kb::Vec2 at,
                            kb::Vec2 size, kb::Color color, const char* symbol, const char* word) {
@@ -96,6 +115,13 @@ DrivingControls buildDrivingControls(kb::Engine& e, kb::GameObject& canvas,
     pedals->accelerator = c.accelerator;
     pedals->brake = c.brake;
     pedals->reverseLamp = lamp;
+
+    kb::Text* hint =
+        ui::text(e, "TiltHint", root, "", kHintSize, {18.0f, kb::colors::white}, ui::kCentre, kHintAt);
+    hint->gameObject().setActive(false);
+    auto* tiltHint = root->addComponent<TiltHint>();
+    tiltHint->input = input;
+    tiltHint->hint = hint;
 
     kb::Button* horn = ui::button(e, "btnHorn", root, "HORN", kHornSize, kPad, ui::kCentre, kHornAt, 17.0f);
     if (SoundManager* s = sound.get()) horn->addListener("btnHorn", s, &SoundManager::btnHorn);

@@ -183,13 +183,14 @@ void buildGuidance(GameplayBuild& b) {
     // The way to the next stop, under the top bar.
     auto* arrowObject = e.createObject("StopArrow");
     auto* stopArrow = arrowObject->addComponent<StopArrow>();
-    kb::GameObject* arrow =
-        ui::box(e, "Arrow", hud, {50.0f, 50.0f}, {0.07f, 0.08f, 0.10f, 0.8f}, ui::kTop, {0.0f, -130.0f});
-    ui::text(e, "Glyph", arrow, "\u25B2", {44.0f, 44.0f}, {34.0f, ui::kAccent});
+    // Yellow like the buttons, so it reads over sky and buildings alike.
+    kb::GameObject* arrow = ui::box(e, "Arrow", hud, {50.0f, 50.0f}, ui::kAccent, ui::kTop, {0.0f, -130.0f});
+    ui::text(e, "Glyph", arrow, "\u25B2", {44.0f, 44.0f}, {32.0f, ui::kInk});
     arrow->setActive(false);
     stopArrow->arrow = arrow;
     kb::Text* distance = ui::text(e, "StopDistance", hud, "", {110.0f, 28.0f}, {20.0f, kb::colors::white},
                                   ui::kTop, {0.0f, -174.0f});
+    distance->gameObject().addComponent<kb::Image>()->color = ui::kBar;  // a dark pill behind the figure
     distance->gameObject().setActive(false);
     stopArrow->distanceText = distance;
 

@@ -1,5 +1,6 @@
 #include "content/level_menus.hpp"
 
+#include <array>
 #include <string>
 
 #include "content/driving_controls.hpp"
@@ -9,8 +10,45 @@
 #include "level/pause_back_key.hpp"
 #include "menus/scene_loading.hpp"
 #include "menus/screen.hpp"
+#include "platform/store/prefs.hpp"
 
 namespace content {
+namespace {
+
+constexpr const char* kControlTypeKey = "ControlType";
+
+// The pause panel's steering choice: the chosen one lit, as the stored setting says now.
+class SteeringChoice final : public kb::Component {
+  public:
+    std::array<kb::Ref<kb::Image>, 3> faces;
+
+  protected:
+    void onLateFrame() override {
+        const int type = kb::prefs().getInt(kControlTypeKey, 0);
+        for (int i = 0; i < 3; ++i)
+            if (kb::Image* f = faces[static_cast<std::size_t>(i)].get())
+                f->color = i == type ? ui::kAccent : ui::kLight;
+    }
+};
+
+// Steering can change mid-level: the touch input reads the setting every frame.
+void addSteeringChoice(kb::Engine& e, kb::GameObject& pause) {
+    if (kb::GameObject* card = pause.find("Card"))
+        if (auto* rect = card->getComponent<kb::RectTransform>()) rect->size.y = 480.0f;
+    ui::text(e, "SteeringCaption", &pause, "STEERING", {300.0f, 22.0f}, {16.0f, ui::kMuted}, ui::kCentre,
+             {0.0f, -160.0f});
+    auto* choice = pause.addComponent<SteeringChoice>();
+    const char* words[3] = {"Wheel", "Arrows", "Tilt"};
+    for (int i = 0; i < 3; ++i) {
+        kb::Button* b =
+            ui::button(e, std::string("Steer") + words[i], &pause, words[i], {110.0f, 46.0f}, ui::kLight,
+                       ui::kCentre, {-120.0f + 120.0f * static_cast<float>(i), -200.0f}, 19.0f);
+        b->addListener("SelectControl", [i] { kb::prefs().setInt(kControlTypeKey, i); });
+        choice->faces[static_cast<std::size_t>(i)] = b->gameObject().getComponent<kb::Image>();
+    }
+}
+
+}  // namespace
 
 void addLevelMenuContent(GameplayOptions& options) {
     options.afterBuild.push_back([](GameplayBuild& b) {
@@ -19,6 +57,8 @@ void addLevelMenuContent(GameplayOptions& options) {
         e.createObject("PauseBackKey")->addComponent<PauseBackKey>();
         kb::GameObject& canvas = b.canvas.required();
         buildDrivingControls(e, canvas, b.vehicles, b.sound);
+
+        if (kb::GameObject* pause = canvas.find("PausePanel")) addSteeringChoice(e, *pause);
 
         // The reason in place of the general hint, one message object per reason.
         if (kb::GameObject* fail = canvas.find("FailPanel")) {

@@ -16,6 +16,7 @@
 #include "menus/screen.hpp"
 #include "menus/settings.hpp"
 #include "menus/sound_manager.hpp"
+#include "menus/vehicle_view.hpp"
 #include "platform/media/audio.hpp"
 #include "platform/media/render_model.hpp"
 #include "platform/physics/collider.hpp"
@@ -463,6 +464,15 @@ MenuBuild buildMenuScene(kb::Engine& e, const MenuOptions& options) {
     canvas->addComponent<kb::Canvas>();
     canvas->addComponent<kb::RectTransform>()->size = ui::kCanvasSize;
     b.canvas = canvas;
+    // Behind every panel: dragging here turns the vehicle view while its camera is on.
+    kb::GameObject* dragArea = ui::widget(e, "VehicleViewDrag", canvas, ui::kCanvasSize * 3.0f);
+    auto* drag = dragArea->addComponent<VehicleViewDrag>();
+    if (kb::GameObject* view = b.menu->dragCamera.get()) {
+        drag->camera = view;
+        view->addComponent<VehicleViewCamera>()->drag = drag;
+    }
+    dragArea->setActive(false);
+
     auto* events = e.createObject("EventSystem");
     auto* eventSystem = events->addComponent<kb::EventSystem>();
     events->addComponent<uiSCrollerAdjustment>()->eventSystem = eventSystem;

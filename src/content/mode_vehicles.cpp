@@ -60,6 +60,8 @@ busTexture* addPaint(kb::GameObject& root, const std::vector<kb::GameObject*>& p
     return paint;
 }
 
+constexpr kb::Color kUnlitStar{0.32f, 0.34f, 0.39f, 1.0f};
+
 // The complete panel keeps the run's result, shows the stars collected, and its "Next" plays the
 // level after this one.
 void addResultsToCompletePanel(GameplayBuild& b) {
@@ -70,7 +72,7 @@ void addResultsToCompletePanel(GameplayBuild& b) {
     results->levelCount = modeLevelCount(GameData::Instance().getMode());
     for (int i = 0; i < 3; ++i) {
         const kb::Vec2 at{-56.0f + 56.0f * static_cast<float>(i), -2.0f};
-        ui::text(e, "StarSlot" + std::to_string(i), panel, "\u2605", {52.0f, 52.0f}, {44.0f, ui::kMuted},
+        ui::text(e, "StarSlot" + std::to_string(i), panel, "\u2605", {52.0f, 52.0f}, {44.0f, kUnlitStar},
                  ui::kCentre, at);
         kb::Text* lit = ui::text(e, "Star" + std::to_string(i), panel, "\u2605", {52.0f, 52.0f},
                                  {44.0f, ui::kGold}, ui::kCentre, at);

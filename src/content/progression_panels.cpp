@@ -36,7 +36,7 @@ void addProgressionPanels(MenuBuild& b) {
     kb::Engine& e = *b.engine;
     Main_menu& menu = b.menu.required();
     kb::GameObject& first = b.firstMenu.required();
-    kb::GameObject* picker = ui::widget(e, "ModePicker", &first, {520.0f, 130.0f}, ui::kTop, {0.0f, -350.0f});
+    kb::GameObject* picker = ui::widget(e, "ModePicker", &first, {528.0f, 80.0f}, ui::kTop, {0.0f, -375.0f});
 
     ProgressionHost host;
     host.engine = &e;
@@ -147,12 +147,13 @@ void buildModePicker(const ProgressionHost& host, ProgressionPanels& out) {
     auto* picker = parent->addComponent<ModePicker>();
     picker->selectedSprite = kb::makeSprite("mode_selected", ui::kAccent);
     picker->normalSprite = kb::makeSprite("mode_normal", ui::kLight);
-    ui::text(e, "ModeCaption", parent, "GAME MODE", {300.0f, 24.0f}, ui::kCaption, ui::kCentre,
-             {0.0f, 72.0f});
+    // One row across the screen, between the title's buttons and the vehicle on its platform.
+    ui::text(e, "ModeCaption", parent, "GAME MODE", {300.0f, 20.0f}, ui::kCaption, ui::kCentre,
+             {0.0f, 30.0f});
     for (int m = 0; m < kModeCount; ++m) {
-        const kb::Vec2 at{m % 2 == 0 ? -125.0f : 125.0f, m < 2 ? 28.0f : -36.0f};
-        kb::Button* b = namedButton(out, e, "Mode" + std::to_string(m), parent, modeName(m), {240.0f, 56.0f},
-                                    kb::colors::white, ui::kCentre, at, 19.0f);
+        const kb::Vec2 at{-198.0f + 132.0f * static_cast<float>(m), -8.0f};
+        kb::Button* b = namedButton(out, e, "Mode" + std::to_string(m), parent, modeName(m), {126.0f, 50.0f},
+                                    kb::colors::white, ui::kCentre, at, 16.0f);
         b->addListener("selectMode", picker, [m](ModePicker& p) { p.selectMode(m); });
         picker->modeButtons.emplace_back(b->gameObject().getComponent<kb::Image>());
     }

@@ -20,7 +20,7 @@ namespace {
 constexpr int kFreeCashReward = 500;
 constexpr int kChestCash = 500;
 constexpr double kChestHours = 2.0;
-constexpr kb::Vec2 kSideButton{140.0f, 50.0f};
+constexpr kb::Vec2 kSideButton{132.0f, 44.0f};
 
 constexpr kb::Color kStarOff{0.35f, 0.37f, 0.42f, 1.0f};
 constexpr kb::Color kChestWood{0.55f, 0.33f, 0.16f, 1.0f};
@@ -230,9 +230,9 @@ void menuRewards(MenuBuild& b) {
 
     replacePanel(b, b.promptButtons->popupFreeCash, buildFreeCashPopup(e, canvas));
     kb::GameObject* first = b.firstMenu.get();
-    // Beside the title rather than in the button rows, so the menu's own buttons keep their places.
-    ui::button(e, "btnFreeCash", first, "Free cash", kSideButton, ui::kAccent, ui::kTopLeft, {80.0f, -300.0f},
-               19.0f)
+    // A column on the left, mirroring the prompts' column on the right, so the rows keep their places.
+    ui::button(e, "btnFreeCash", first, "Free cash", kSideButton, ui::kAccent, ui::kTopLeft, {74.0f, -452.0f},
+               17.0f)
         ->addListener("OnClickbtnFreeCash", b.promptButtons.get(), &MainMenuButton::OnClickbtnFreeCash);
 
     kb::GameObject* stars = buildStarPanel(e, canvas);
@@ -241,8 +241,8 @@ void menuRewards(MenuBuild& b) {
         later->addListener("BtnClick", b.menu.get(), [](Main_menu& m) { m.BtnClick("btnRateUsBack"); });
     }
     replacePanel(b, b.menu->rateUSPanel, stars);
-    ui::button(e, "btnRateUs", first, "Rate us", kSideButton, ui::kLight, ui::kTopRight, {-80.0f, -300.0f},
-               19.0f)
+    ui::button(e, "btnRateUs", first, "Rate us", kSideButton, ui::kLight, ui::kTopLeft, {74.0f, -504.0f},
+               17.0f)
         ->addListener("BtnClick", b.menu.get(), [](Main_menu& m) { m.BtnClick("btnRateUs"); });
 
     buildChest(e, first, ui::kTopLeft, {130.0f, -46.0f});

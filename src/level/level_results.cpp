@@ -22,11 +22,14 @@ void LevelResults::onEnabled() {
         if (kb::GameObject* vehicle = gm.vehicles[static_cast<std::size_t>(gm.carIndex)].get())
             if (auto* script = vehicle->getComponent<vehicleScript>()) stars = script->star;
     const int mode = GameData::Instance().getMode();
-    state::recordLevelResult(level_, mode, stars, gm.levelCash, levelCount - 1);
+    const state::LevelRecord best =
+        state::recordLevelResult(level_, mode, stars, gm.levelCash, levelCount - 1);
 
     for (std::size_t i = 0; i < starIcons.size(); ++i) starIcons[i]->setActive(static_cast<int>(i) < stars);
+    // What the level keeps: its best run so far, this one included.
     if (summaryText)
-        summaryText->text = "Level " + std::to_string(level_ + 1) + "   +" + kb::text::whole(gm.levelCash);
+        summaryText->text =
+            "Best: \u2605 " + kb::text::whole(best.stars) + "   fares " + kb::text::whole(best.cash);
 }
 
 void LevelResults::playNext() {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/ads/house_ads.hpp"
+#include "platform/ads/house_ad_settings.hpp"
 
 namespace state {
 

@@ -144,6 +144,8 @@ TEST_F(HouseAdsWindow, PlayShowsTheInterstitialWhichHoldsTheGameUntilClosed) {
     EXPECT_FALSE(ads->showingFullScreen());
     EXPECT_FALSE(engine.suspended());
     EXPECT_TRUE(engine.runUntil([&] { return engine.activeSceneName() == "gameplay"; }, 10.0, kFrame));
+    engine.runFor(8.0, kFrame);  // past the intro
+    shot("house_ads_level.png");
 }
 
 TEST_F(HouseAdsWindow, FreeCashVideoPaysOnlyWhenWatchedToTheEnd) {

@@ -1,5 +1,5 @@
-// Scenery between the camera and the bus is hidden while it blocks the view, and only that: low
-// pieces, pieces off the line and meshes someone else switched off are left as they are.
+// Scenery between the camera and the bus fades while it blocks the view, and only that: low pieces,
+// pieces off the line and meshes someone else switched off are left as they are.
 
 #include "platform/vehicle/sight_line.hpp"
 
@@ -25,9 +25,11 @@ class SightLineTest : public ::testing::Test {
         o->setPosition(at);
         auto* m = o->addComponent<kb::MeshRenderer>();
         m->size = size;
+        m->setMaterial(kb::makeMaterial(name));
         return m;
     }
     void frame() { engine.frame(1.0 / 60.0); }
+    static bool faded(const kb::MeshRenderer* m) { return m->material()->color().a < 0.5f; }
 
     kb::Engine engine;
     kb::GameObject* city = nullptr;
@@ -35,31 +37,43 @@ class SightLineTest : public ::testing::Test {
     kb::SightLine* sight = nullptr;
 };
 
-TEST_F(SightLineTest, HidesWhatBlocksTheViewAndShowsItAgainOnceClear) {
+TEST_F(SightLineTest, FadesWhatBlocksTheViewAndBringsItBackOnceClear) {
     kb::MeshRenderer* building = piece("Building", {0.0f, 5.0f, -10.0f}, {6.0f, 10.0f, 2.0f});
+    const kb::MaterialRef own = building->material();
     kb::MeshRenderer* kerb = piece("Kerb", {0.0f, 0.1f, -2.0f}, {6.0f, 0.2f, 1.0f});
     kb::MeshRenderer* aside = piece("Tree", {12.0f, 3.0f, -10.0f}, {2.0f, 6.0f, 2.0f});
     kb::MeshRenderer* switchedOff = piece("Sign", {0.0f, 3.0f, -15.0f}, {2.0f, 4.0f, 0.5f});
     switchedOff->setEnabled(false);
     frame();
-    EXPECT_FALSE(building->enabled());
-    EXPECT_TRUE(kerb->enabled());
-    EXPECT_TRUE(aside->enabled());
-    EXPECT_EQ(sight->hiddenCount(), 1u);
+    EXPECT_TRUE(faded(building));
+    EXPECT_EQ(own->color().a, 1.0f);  // a copy fades, not the material itself
+    EXPECT_FALSE(faded(kerb));
+    EXPECT_FALSE(faded(aside));
+    EXPECT_EQ(sight->fadedCount(), 1u);
 
-    // Seen from the side the line is clear: the building comes back, the other switch-off stays.
+    // Seen from the side the line is clear: the building gets its own material back, the other
+    // switch-off stays.
     camera->setPosition({30.0f, 5.0f, 0.0f});
     frame();
-    EXPECT_TRUE(building->enabled());
+    EXPECT_EQ(building->material(), own);
     EXPECT_FALSE(switchedOff->enabled());
-    EXPECT_EQ(sight->hiddenCount(), 0u);
+    EXPECT_EQ(sight->fadedCount(), 0u);
 
     // A piece moved into the way is found at its new pose within half a second (scenery is read
-    // again now and then); switching the rig off shows everything.
+    // again now and then); switching the rig off brings everything back.
     aside->gameObject().setPosition({15.0f, 3.0f, 0.0f});
     for (int i = 0; i < 30; ++i) frame();
-    EXPECT_FALSE(aside->enabled());
+    EXPECT_TRUE(faded(aside));
     sight->setEnabled(false);
+    EXPECT_FALSE(faded(aside));
+
+    // With no fade, blockers are switched off instead and on again after.
+    sight->fadeAlpha = 0.0f;
+    sight->setEnabled(true);
+    frame();
+    EXPECT_FALSE(aside->enabled());
+    camera->setPosition({0.0f, 5.0f, 30.0f});
+    frame();
     EXPECT_TRUE(aside->enabled());
 }
 

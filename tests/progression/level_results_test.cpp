@@ -85,7 +85,7 @@ TEST_F(CompletePanelTest, ShowingThePanelKeepsTheRunOnceAndLightsItsStars) {
     EXPECT_EQ(GameData::Instance().GetLevelminiTruck(), 5);
     EXPECT_TRUE(results->starIcons[1]->activeSelf());
     EXPECT_FALSE(results->starIcons[2]->activeSelf());
-    EXPECT_EQ(results->summaryText->text, "Level 5   +640");
+    EXPECT_EQ(results->summaryText->text, "Best: \u2605 2   fares 640");
 
     results->gameObject().setActive(false);
     gm().levelCash = 9999;

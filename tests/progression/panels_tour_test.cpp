@@ -12,6 +12,8 @@
 
 #include "content/progression_panels.hpp"
 #include "content/scenes.hpp"
+#include "level/game_manager.hpp"
+#include "level/vehicle_script.hpp"
 #include "menus/store.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/random.hpp"
@@ -110,6 +112,18 @@ TEST_F(PanelsTour, DISABLED_TourOfTheProgressionPanels) {
     click("btnStore");
     click("Select");
     shot("p20_levels_mode1_progress5");
+}
+
+TEST_F(PanelsTour, DISABLED_TourOfTheCompletePanel) {
+    store->setInt("xp00", 900);
+    engine.loadScene("gameplay");
+    engine.runFor(14.0, kFrame);
+    const content::GameplayBuild& b = content::gameplayBuild(engine);
+    b.manager->levelCash = 480;
+    for (const auto& v : b.vehicles)
+        if (auto* script = v->getComponent<vehicleScript>()) script->star = 2;
+    b.canvas->find("CompletePanel")->setActive(true);
+    shot("p30_level_complete");
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "platform/core/log.hpp"
 #include "platform/store/memory_prefs.hpp"
 #include "platform/store/sqlite_prefs.hpp"
+#include "state/build_config.hpp"
 #include "state/game_data.hpp"
 #include "store/temp_dir.hpp"
 
@@ -164,10 +165,11 @@ TEST_F(ChestTest, BadStoredMomentStartsANewLockPeriodWithAWarning) {
     }
 }
 
-TEST_F(ChestTest, ClearPrefsNeverClearsTheStoreInAShippedBuild) {
+TEST_F(ChestTest, ClearPrefsClearsTheStoreOnlyInADeveloperBuild) {
     store->setInt("cash", 9000);
     makeChest(2, 500, /*clearPrefs=*/true);
-    EXPECT_EQ(store->getInt("cash"), 9000);
+    EXPECT_EQ(store->hasKey("cash"), !state::isDevelopmentBuild());
+    EXPECT_TRUE(store->hasKey("UnlockChestTime"));
 }
 
 }  // namespace

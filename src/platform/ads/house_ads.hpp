@@ -9,25 +9,10 @@
 #include <vector>
 
 #include "platform/ads/ad_networks.hpp"
+#include "platform/ads/house_ad_settings.hpp"
 #include "platform/core/engine.hpp"
 
 namespace kb::ads {
-
-struct HouseNetworkSettings {
-    double loadSeconds = 2.0;
-    // The share of loads that fill, 0..1; spread evenly rather than drawn, so a run is repeatable.
-    double fillRate = 1.0;
-};
-
-struct HouseAdSettings {
-    HouseNetworkSettings networkA, networkB, networkC;
-    double rewardedVideoSeconds = 15.0;
-    double videoSeconds = 15.0;  // network B's default slot, skippable
-    std::string promotionTitle = "More city routes";
-    std::string promotionText = "Drive the night bus, the snow line and the airport shuttle.";
-    // Where the promotion's button leads (the build's more-games link); empty: no button.
-    std::string promotionLink;
-};
 
 // What the window shows of the house ads; content draws it with widgets.
 class HouseAdScreen {

@@ -67,6 +67,27 @@ void SightLine::gather() {
     }
 }
 
+void SightLine::place(Piece& piece) {
+    const MeshRenderer* m = piece.mesh.get();
+    if (!m) {
+        piece.low = true;  // gone: never in the way again
+        return;
+    }
+    const GameObject& o = m->gameObject();
+    const std::uint64_t stamp = chainStamp(o);
+    if (piece.stamp == stamp) return;
+    piece.stamp = stamp;
+    const Mat4 toWorld = o.localToWorld();
+    piece.toLocal = glm::inverse(toWorld);
+    const Vec3 extent{glm::length(Vec3(toWorld[0])) * piece.half.x,
+                      glm::length(Vec3(toWorld[1])) * piece.half.y,
+                      glm::length(Vec3(toWorld[2])) * piece.half.z};
+    piece.centre = Vec3(toWorld[3]);
+    piece.radius = glm::length(extent);
+    // Only what stands tall enough blocks a view.
+    piece.low = extent.y * 2.0f < minHeight;
+}
+
 void SightLine::onLateFrame() {
     if (GameObject::hierarchySerial() != gatheredAt_) gather();
     if (target_.tag() != targetTag) target_ = TaggedObject(targetTag, 1);
@@ -82,26 +103,24 @@ void SightLine::onLateFrame() {
     // Scenery stands still: poses are read again only now and then, and after the tree changed.
     const bool refresh = ++sinceRefresh_ >= kRefreshFrames;
     if (refresh) sinceRefresh_ = 0;
+    // The box around every sight line: most of the city lies outside it and costs a few compares.
+    Vec3 lo = eye;
+    Vec3 hi = eye;
+    for (const Vec3& p : points_) {
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+    }
     std::vector<Ref<MeshRenderer>> blocking;
     for (Piece& piece : pieces_) {
+        if (refresh || piece.stamp == 0) place(piece);
+        if (piece.low) continue;
+        const Vec3& c = piece.centre;
+        const float r = piece.radius;
+        if (c.x + r < lo.x || c.x - r > hi.x || c.y + r < lo.y || c.y - r > hi.y || c.z + r < lo.z ||
+            c.z - r > hi.z)
+            continue;
         MeshRenderer* m = piece.mesh.get();
         if (!m || !m->gameObject().activeInHierarchy()) continue;
-        const GameObject& o = m->gameObject();
-        if (refresh || piece.stamp == 0) {
-            if (const std::uint64_t stamp = chainStamp(o); piece.stamp != stamp) {
-                piece.stamp = stamp;
-                const Mat4 toWorld = o.localToWorld();
-                piece.toLocal = glm::inverse(toWorld);
-                const Vec3 extent{glm::length(Vec3(toWorld[0])) * piece.half.x,
-                                  glm::length(Vec3(toWorld[1])) * piece.half.y,
-                                  glm::length(Vec3(toWorld[2])) * piece.half.z};
-                piece.centre = Vec3(toWorld[3]);
-                piece.radius = glm::length(extent);
-                // Only what stands tall enough blocks a view.
-                piece.low = extent.y * 2.0f < minHeight;
-            }
-        }
-        if (piece.low) continue;
         // Cheap first: a sight line must come within the piece's bounding sphere.
         const bool blocks = std::any_of(points_.begin(), points_.end(), [&](const Vec3& p) {
             return nearSegment(piece.centre, piece.radius, eye, p) &&
@@ -110,20 +129,45 @@ void SightLine::onLateFrame() {
         if (blocks) blocking.emplace_back(m);
     }
 
-    // Show what no longer blocks; hide what newly does (only meshes that were drawn).
-    for (const Ref<MeshRenderer>& h : hidden_)
-        if (MeshRenderer* m = h.get(); m && std::find(blocking.begin(), blocking.end(), h) == blocking.end())
-            m->setEnabled(true);
-    std::vector<Ref<MeshRenderer>> now;
-    for (const Ref<MeshRenderer>& b : blocking) {
-        MeshRenderer* m = b.get();
-        const bool mine = std::find(hidden_.begin(), hidden_.end(), b) != hidden_.end();
-        if (mine || m->enabled()) {
-            m->setEnabled(false);
-            now.push_back(b);
+    // Bring back what no longer blocks; fade what newly does (only meshes that were drawn).
+    std::vector<Faded> now;
+    for (Faded& f : faded_) {
+        const bool still = std::find(blocking.begin(), blocking.end(), f.mesh) != blocking.end();
+        if (still && f.mesh) {
+            now.push_back(std::move(f));
+        } else {
+            restore(f);
         }
     }
-    hidden_ = std::move(now);
+    for (const Ref<MeshRenderer>& b : blocking) {
+        MeshRenderer* m = b.get();
+        const bool mine = std::any_of(now.begin(), now.end(), [&](const Faded& f) { return f.mesh == b; });
+        if (mine || !m->enabled()) continue;
+        Faded f{b, m->material(), nullptr};
+        if (fadeAlpha > 0.0f && f.original) {
+            // A copy for this mesh alone, so other meshes sharing the material keep their looks.
+            f.faded = std::make_shared<Material>(*f.original);
+            Color c = f.faded->color();
+            c.a *= fadeAlpha;
+            f.faded->setColor(c);
+            m->setMaterial(f.faded);
+        } else {
+            m->setEnabled(false);
+        }
+        now.push_back(std::move(f));
+    }
+    faded_ = std::move(now);
+}
+
+void SightLine::restore(const Faded& f) {
+    MeshRenderer* m = f.mesh.get();
+    if (!m) return;
+    if (f.faded) {
+        // Put back only our own copy: a material set since by someone else stays.
+        if (m->material() == f.faded) m->setMaterial(f.original);
+    } else {
+        m->setEnabled(true);
+    }
 }
 
 void SightLine::onDisabled() {
@@ -131,9 +175,8 @@ void SightLine::onDisabled() {
 }
 
 void SightLine::showAll() {
-    for (const Ref<MeshRenderer>& h : hidden_)
-        if (MeshRenderer* m = h.get()) m->setEnabled(true);
-    hidden_.clear();
+    for (const Faded& f : faded_) restore(f);
+    faded_.clear();
 }
 
 }  // namespace kb

@@ -1,6 +1,6 @@
 #pragma once
-// Keeps the followed vehicle in sight: on the camera rig, it hides the scenery meshes that stand
-// between the camera and the vehicle, and shows them again once the view is clear. Only drawing
+// Keeps the followed vehicle in sight: on the camera rig, it fades (or hides) the scenery meshes that
+// stand between the camera and the vehicle, and brings them back once the view is clear. Only drawing
 // changes; colliders and everything else stay as they are.
 
 #include <cstdint>
@@ -28,11 +28,13 @@ class SightLine final : public Component {
         {0.0f, 1.2f, 0.0f}, {0.0f, 2.8f, 0.0f}, {0.0f, 2.8f, 4.5f}, {0.0f, 2.8f, -4.5f}};
     // Meshes lower than this never hide it (kerbs, paint, the road).
     float minHeight = 1.0f;
+    // A blocking mesh is drawn at this share of its opacity; 0 hides it.
+    float fadeAlpha = 0.25f;
 
     // Whether the segment from a to b passes through the box of `half` extents around the origin of
     // the frame `toLocal` maps into.
     static bool crosses(const Mat4& toLocal, Vec3 half, Vec3 a, Vec3 b);
-    std::size_t hiddenCount() const { return hidden_.size(); }
+    std::size_t fadedCount() const { return faded_.size(); }
 
   protected:
     void onLateFrame() override;
@@ -49,13 +51,20 @@ class SightLine final : public Component {
         bool low = false;
     };
     static constexpr int kRefreshFrames = 30;
+    struct Faded {
+        Ref<MeshRenderer> mesh;
+        MaterialRef original;
+        MaterialRef faded;  // none: the mesh was switched off instead
+    };
     void gather();
+    void place(Piece& piece);
+    void restore(const Faded& f);
     void showAll();
 
     TaggedObject target_{"Player", 1};
     std::vector<Piece> pieces_;
     std::vector<Vec3> points_;
-    std::vector<Ref<MeshRenderer>> hidden_;
+    std::vector<Faded> faded_;
     std::uint64_t gatheredAt_ = ~std::uint64_t{0};
     int sinceRefresh_ = 0;
 };
