@@ -129,7 +129,7 @@ void buildGuidance(GameplayBuild& b) {
     // Camera views, and the button that cycles them; its label names the view on screen.
     if (kb::GameObject* camera = b.mainCamera.get()) {
         auto* modes = camera->addComponent<kb::CameraModes>();
-        // After the view is placed: what stands between it and the bus is hidden while it does.
+        // After the view is placed: what stands between it and the bus fades while it does.
         if (GameManager* gm = b.manager.get())
             camera->addComponent<kb::SightLine>()->scenery = gm->CityEnvironment;
         modes->focus = []() -> std::optional<kb::Vec3> {

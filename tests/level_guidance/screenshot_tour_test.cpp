@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "guided_level.hpp"
 #include "platform/render/window.hpp"
@@ -81,16 +82,17 @@ TEST_F(GuidanceTour, DISABLED_TourOfTheGuidance) {
     shot("g7_complete_panel");
 }
 
-TEST_F(GuidanceTour, DISABLED_TourOfTheHudShapes) {
-    for (auto [w, h] : {std::pair{540, 600}, std::pair{1280, 720}}) {
-        open(w, h);
-        startShipped();
-        ASSERT_TRUE(engine.runUntil([&] { return driving(); }, 15.0, l1::kFrame));
-        runSeconds(8.0);
-        shot("h_" + std::to_string(w) + "x" + std::to_string(h));
-        window.reset();
-        break;
-    }
+class HudShapeTour : public GuidanceTour, public ::testing::WithParamInterface<std::pair<int, int>> {};
+
+TEST_P(HudShapeTour, DISABLED_TheHudAtAnotherWindowShape) {
+    const auto [w, h] = GetParam();
+    open(w, h);
+    startShipped();
+    ASSERT_TRUE(engine.runUntil([&] { return driving(); }, 15.0, l1::kFrame));
+    runSeconds(8.0);
+    shot("h_" + std::to_string(w) + "x" + std::to_string(h));
 }
+
+INSTANTIATE_TEST_SUITE_P(Shapes, HudShapeTour, ::testing::Values(std::pair{540, 600}, std::pair{1280, 720}));
 
 }  // namespace
