@@ -50,6 +50,9 @@ TEST_F(BuildConfigFile, UnreadableOrMalformedFileGivesOneErrorAndSafeDefaults) {
         EXPECT_TRUE(config.privacyPolicyLink.empty());
         EXPECT_TRUE(config.storeAddress.empty());
     }
+    log.clear();
+    state::loadBuildConfig(write("{\n  \"packageId\": \"x\",\n  \"bannerId\": }"));
+    EXPECT_TRUE(log.contains("is not valid JSON (parse error at line 3, column"));
 }
 
 TEST_F(BuildConfigFile, BadFieldKeepsItsDefaultAndNamesItsPath) {

@@ -73,12 +73,15 @@ const JsonLeaf* JsonFile::find(const std::string& path) const {
 
 JsonFile parseJson(const std::string& text) {
     JsonFile file;
-    Json doc = Json::parse(text, nullptr, /*allow_exceptions=*/false);
-    if (doc.is_discarded()) {
-        file.error = "not valid JSON";
-        return file;
+    try {
+        flatten(Json::parse(text), "", file.values);
+    } catch (const Json::exception& e) {
+        // The library's text says where: "parse error at line 3, column 7: ...".
+        std::string why = e.what();
+        if (const auto at = why.find("] "); at != std::string::npos) why.erase(0, at + 2);
+        file.error = "is not valid JSON (" + why + ")";
+        file.values.clear();
     }
-    flatten(doc, "", file.values);
     return file;
 }
 
