@@ -13,6 +13,7 @@
 #include "level/game_manager.hpp"
 #include "level/level_results.hpp"
 #include "level/time_body.hpp"
+#include "level/vehicle_loader.hpp"
 #include "menus/garage.hpp"
 #include "platform/core/log.hpp"
 #include "platform/media/animation.hpp"
@@ -97,6 +98,22 @@ const LevelSet& modeLevels(int mode) {
     std::optional<LevelSet>& set = sets[static_cast<std::size_t>(m)];
     if (!set) set = loadLevelDirectory(assetsDir() / "levels" / modeFolder(m));
     return *set;
+}
+
+// The level's vehicle loader, made after the controller so that the vehicle the controller places is
+// already the "Player" it finds: it only provides one when nothing else has.
+void addVehicleLoader(GameplayBuild& b) {
+    kb::GameObject* o = b.engine->createObject("VehicleLoader");
+    if (!b.layouts.empty() && b.layouts.front())
+        if (const kb::GameObject* spawn = b.layouts.front()->find("Spawn"))
+            o->setPositionAndRotation(spawn->position(), spawn->rotation());
+    auto* loader = o->addComponent<VehicleLoader>();
+    for (const kb::VehicleEntry& entry : modeVehicles(GameData::Instance().getMode()).vehicles)
+        loader->Vehicle.push_back([entry](kb::GameObject& root) {
+            GameplayBuild none;
+            none.engine = &root.engine();
+            buildModeVehicle(none, root, entry);
+        });
 }
 
 // The truck-with-trailer mode's hitch control on the driving controls: a press asks the vehicle
@@ -206,6 +223,7 @@ void addModeContent(GameplayOptions& options) {
         gm.testlevel = std::clamp(*LevelChoice::picked, 0, static_cast<int>(b.layouts.size()) - 1);
         gm.testVehicle = GlobalConstant::CarIndex;
     });
+    options.afterBuild.push_back(addVehicleLoader);
     options.afterBuild.push_back(addResultsToCompletePanel);
     options.afterBuild.push_back(addTrailerControl);
 }

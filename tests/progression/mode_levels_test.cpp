@@ -9,6 +9,7 @@
 #include "content/scenes.hpp"
 #include "level/game_manager.hpp"
 #include "level/props.hpp"
+#include "level/vehicle_loader.hpp"
 #include "menus/garage.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/random.hpp"
@@ -75,6 +76,9 @@ TEST_F(ModeSceneTest, GameplayPlaysThePickedLevelOfTheModeWithTheChosenVehicle) 
         EXPECT_EQ(b.plans.at(static_cast<std::size_t>(c.level)).name, c.levelName) << c.mode;
         kb::GameObject& v = b.vehicles.at(static_cast<std::size_t>(c.vehicle)).required();
         EXPECT_TRUE(v.activeSelf()) << c.mode;
+        // The scene's vehicle loader found the placed vehicle and made no second one.
+        EXPECT_NE(engine.findObjectOfType<VehicleLoader>(), nullptr);
+        EXPECT_EQ(engine.findAllWithTag("Player").size(), 1u) << c.mode;
         EXPECT_EQ(v.getComponent<kb::Vehicle>()->tuning().name, c.vehicleName);
         // The saved paint shows in the level too.
         const busTexture* paint = v.getComponent<busTexture>();
