@@ -57,6 +57,7 @@ int run(const app::Options& o) {
     kb::watchQuitSignals(engine);
     content::SceneSettings settings;
     settings.layout = o.level;
+    settings.autopilot = o.autopilot;  // in the window: the scripted driver plays while you watch
     content::registerScenes(engine, settings);
     // The command line has already refused a scene that is not in the list.
     if (!o.scene.empty()) {
@@ -104,7 +105,7 @@ int main(int argc, char** argv) {
     const app::Options& o = *parsed.options;
     // Scripted runs use an in-memory save of their own, so they never touch the player's progress.
     if (o.checkLevels) return app::checkLevels(o.levelDir, o.seed);
-    if (o.autopilot) return app::runAutopilot(o);
+    if (o.autopilot && (o.headless || o.screenshot.empty())) return app::runAutopilot(o);
 
     kb::Random::seed(o.seed);
     // A headless run keeps the recording device: a scripted playthrough must not start a browser.

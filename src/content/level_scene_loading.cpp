@@ -5,11 +5,13 @@
 #include <utility>
 #include <vector>
 
+#include "content/autopilot.hpp"
 #include "content/level_fixture.hpp"
 #include "content/mode_vehicles.hpp"
 #include "content/scenes.hpp"
 #include "level/game_manager.hpp"
 #include "platform/core/engine.hpp"
+#include "platform/core/log.hpp"
 #include "state/global_constant.hpp"
 
 namespace content {
@@ -41,6 +43,11 @@ std::vector<kb::LoadTask> levelTasks(const std::shared_ptr<PreparedLevel>& slot,
                      m.IsTest = true;
                      m.testlevel = layout;
                      m.testVehicle = GlobalConstant::CarIndex;
+                 });
+             if (settings.autopilot)
+                 options.afterBuild.push_back([](GameplayBuild& b) {
+                     b.engine->createObject("Autopilot")->addComponent<Autopilot>()->report =
+                         [](const std::string& line) { kb::log::info("Autopilot: " + line); };
                  });
              slot->options = std::move(options);
          },

@@ -20,6 +20,7 @@ inline constexpr const char* kBootScene = "Boot";
 struct SceneSettings {
     int layout = -1;
     std::string levelDir;
+    bool autopilot = false;  // the autopilot drives every level scene, reporting to the log
 };
 
 // Registers every scene of the game with the engine's scene list.

@@ -376,11 +376,13 @@ struct Street {
             tree(p, -leftEdge(at, c.left) - kerbWidth + 1.0f);
         }
         for (float at = nextLamp; at < path.length(); at += 24.0f) {
-            if (nearJunction(at, 4.0f) || stopNear(at, 6.0f)) continue;
-            const RoadPose p = path.pose(at);
-            const Carriageway c = carriagewayAt(plan, path, at);
-            lamp(p, rightKerb(at, c.right) + 0.6f, -1.0f);
-            lamp(path.pose(at + 12.0f), -leftEdge(at + 12.0f, c.left) - 0.6f, 1.0f);
+            // Staggered: the left one 12 m on, each kept out of crossings and stops.
+            if (!nearJunction(at, 4.0f) && !stopNear(at, 6.0f))
+                lamp(path.pose(at), rightKerb(at, carriagewayAt(plan, path, at).right) + 0.6f, -1.0f);
+            const float across = at + 12.0f;
+            if (across < path.length() && !nearJunction(across, 4.0f))
+                lamp(path.pose(across), -leftEdge(across, carriagewayAt(plan, path, across).left) - 0.6f,
+                     1.0f);
         }
         // Autumn: leaves fallen on the pavements and verges.
         if (env.leaves) {
