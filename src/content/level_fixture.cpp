@@ -5,6 +5,7 @@
 
 #include "content/bus_route.hpp"
 #include "content/level_hud.hpp"
+#include "content/physics_layers.hpp"
 #include "content/ui_style.hpp"
 #include "level/game_manager.hpp"
 #include "level/time_body.hpp"
@@ -128,7 +129,8 @@ const GameplayBuild& buildGameplayScene(kb::Engine& e, const GameplayOptions& op
     const kb::Vec3 groundSize{span + 2 * kLayoutSpacing, 1.0f, 4 * kLayoutSpacing};
     auto* ground = e.createObject("Ground");
     ground->setPosition({span / 2 - kLayoutSpacing / 2, -0.5f, 0.0f});
-    ground->addComponent<kb::BoxCollider>(groundSize);
+    ground->addComponent<kb::BoxCollider>(groundSize)->setLayer(kGroundLayer);
+    applyLevelLayers(e);
     auto* grass = e.createObject("Grass", ground);
     grass->setLocalPosition({0.0f, -0.04f, 0.0f});
     auto* grassMesh = grass->addComponent<kb::MeshRenderer>();
@@ -146,6 +148,7 @@ const GameplayBuild& buildGameplayScene(kb::Engine& e, const GameplayOptions& op
             buildBoxBus(b, *v, i);
         }
         v->setTag("Player");
+        useVehicleVolumeLayer(*v);
         if (!v->getComponent<kb::Animator>()) v->addComponent<kb::Animator>();
         auto* timeBody = v->getComponent<TimeBody>();
         if (!timeBody) timeBody = v->addComponent<TimeBody>();

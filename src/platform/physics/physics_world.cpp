@@ -1,6 +1,7 @@
 #include "platform/physics/physics_world.hpp"
 
 #include <algorithm>
+#include <chrono>
 
 #include "platform/core/log.hpp"
 #include "platform/physics/world_detail.hpp"
@@ -153,6 +154,8 @@ void WorldImpl::step(double dt) {
     const auto h = static_cast<btScalar>(dt);
     for (auto& b : bodies)
         if (b->inWorld) b->velocityBeforeStep = b->body->getLinearVelocity();
+    // Bullet's own work, the raycast vehicles included, is timed for the benchmarks.
+    const auto before = std::chrono::steady_clock::now();
     // Wheels push before the step, like any other force, so a body resting on them reads as at rest
     // afterwards. A frozen (kinematic) chassis only moves its wheels along.
     for (auto& v : vehicles) {
@@ -164,6 +167,7 @@ void WorldImpl::step(double dt) {
         }
     }
     world.stepSimulation(h, 1, h);
+    bulletTime += std::chrono::steady_clock::now() - before;
     ++steps;
     for (auto& b : bodies)
         if (b->inWorld && !b->kinematic) pullBodyPose(*b);
@@ -266,6 +270,10 @@ int PhysicsWorld::colliderCount() const {
 
 int PhysicsWorld::touchingPairs() const {
     return static_cast<int>(impl_->tracked.size());
+}
+
+double PhysicsWorld::bulletStepSeconds() const {
+    return std::chrono::duration<double>(impl_->bulletTime).count();
 }
 
 int PhysicsWorld::collidersSynced() const {

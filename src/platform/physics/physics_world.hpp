@@ -66,10 +66,12 @@ class PhysicsWorld final : public EngineSystem {
 
     // For tests and benchmarks.
     std::int64_t stepCount() const;
-    int bodyCount() const;        // bodies in the simulation
-    int colliderCount() const;    // colliders in the simulation
-    int touchingPairs() const;    // trigger and collision pairs being tracked
-    int collidersSynced() const;  // colliders brought in line with their objects before the last step
+    int bodyCount() const;      // bodies in the simulation
+    int colliderCount() const;  // colliders in the simulation
+    int touchingPairs() const;  // trigger and collision pairs being tracked
+    int collidersSynced() const;
+    double bulletStepSeconds() const;  // time spent inside Bullet's own step so far  // colliders brought in
+                                       // line with their objects before the last step
 
     // EngineSystem
     void physicsStep(double dt) override;

@@ -8,6 +8,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <array>
+#include <chrono>
 #include <compare>
 #include <cstdint>
 #include <memory>
@@ -208,6 +209,7 @@ struct WorldImpl {
     std::uint32_t syncedEpoch = 0;
     void markDirty(ColliderRec& c);
     int syncsThisStep = 0;
+    std::chrono::steady_clock::duration bulletTime{};  // inside Bullet's own step, for benchmarks
     std::uint32_t nextId = 1;
     std::int64_t steps = 0;
     bool deadRecords = false;

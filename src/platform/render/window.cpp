@@ -4,6 +4,7 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <thread>
 #if defined(__SANITIZE_ADDRESS__)
@@ -110,6 +111,13 @@ struct Window::Impl {
     bool backBufferFresh = false;
     int width = 0;
     int height = 0;
+    // A fence after each present. Nothing else bounds how far the CPU runs ahead of a software GL
+    // driver: on 2 cores the queued frames took memory past a gigabyte in seconds.
+    std::array<GLsync, 2> inFlight{nullptr, nullptr};
+    std::size_t nextFence = 0;
+
+    void fenceFrame();
+    void dropFences();
 
     bool open();
     void close();
@@ -243,6 +251,7 @@ void Window::Impl::close() {
     if (context) {
         SDL_GL_MakeCurrent(window, context);
         // The drawers own GL objects: they go while their context still exists.
+        dropFences();
         renderer.reset();
         SDL_GL_DeleteContext(context);
         context = nullptr;
@@ -401,6 +410,27 @@ void Window::present() {
     if (!ok()) return;
     SDL_GL_SwapWindow(impl_->window);
     impl_->backBufferFresh = false;
+    impl_->fenceFrame();
+}
+
+// At most two frames in flight: before this frame's fence goes in, the one of the frame before last
+// must have passed.
+void Window::Impl::fenceFrame() {
+    GLsync& slot = inFlight[nextFence];
+    if (slot) {
+        // Bounded, so a wedged driver stalls a frame, not the game.
+        glClientWaitSync(slot, GL_SYNC_FLUSH_COMMANDS_BIT, 1'000'000'000);
+        glDeleteSync(slot);
+    }
+    slot = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    nextFence = (nextFence + 1) % inFlight.size();
+}
+
+void Window::Impl::dropFences() {
+    for (GLsync& f : inFlight) {
+        if (f) glDeleteSync(f);
+        f = nullptr;
+    }
 }
 
 void Window::finish() {

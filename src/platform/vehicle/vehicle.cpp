@@ -97,8 +97,9 @@ void Vehicle::onLateFrame() {
     RaycastVehicle* w = wheels();
     if (!w) return;
     for (int i = 0; i < w->wheelCount() && i < 4; ++i) {
-        if (GameObject* visual = gameObject().find(kWheelNames[i]))
-            visual->setPositionAndRotation(w->wheelPosition(i), w->wheelRotation(i));
+        Ref<GameObject>& visual = wheelVisuals_[static_cast<std::size_t>(i)];
+        if (!visual) visual = gameObject().find(kWheelNames[i]);
+        if (GameObject* o = visual.get()) o->setPositionAndRotation(w->wheelPosition(i), w->wheelRotation(i));
     }
 }
 

@@ -2,6 +2,7 @@
 // The drivable vehicle: turns throttle, brake and steering into wheel forces on its raycast wheels,
 // within the numbers of its VehicleTuning. buildVehicle() makes the whole object tree.
 
+#include <array>
 #include <optional>
 
 #include "platform/core/component.hpp"
@@ -64,6 +65,8 @@ class Vehicle final : public Component {
     VehicleInput player_;
     std::optional<VehicleInput> scripted_;
     float steerDegrees_ = 0.0f;
+    // The wheel objects it poses every frame, found by name once (and again if one goes).
+    std::array<Ref<GameObject>, 4> wheelVisuals_;
 };
 
 // Names of the wheel objects buildVehicle() makes, in wheel order.
