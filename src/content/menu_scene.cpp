@@ -157,7 +157,7 @@ kb::GameObject* buildFirstMenu(MenuBuild& b, kb::GameObject& canvas) {
     kb::Text* cash = ui::text(e, "cash_text", first, "", {150.0f, 36.0f}, {28.0f, ui::kGold}, ui::kTopRight,
                               {-80.0f, -58.0f});
     b.menu->cash_text = cash;
-    ui::text(e, "Title", first, "KERBSIDE", {520.0f, 84.0f}, {64.0f, ui::kAccent}, ui::kTop, {0.0f, -170.0f});
+    ui::text(e, "Title", first, "KERBSIDE", {520.0f, 76.0f}, {64.0f, ui::kAccent}, ui::kTop, {0.0f, -170.0f});
     ui::text(e, "Subtitle", first, "City bus driver", {500.0f, 34.0f}, {24.0f, kb::colors::white}, ui::kTop,
              {0.0f, -226.0f});
 
@@ -422,8 +422,32 @@ void layOutMenuButtons(kb::GameObject& row) {
         const int inRow = std::min(3, n - (i / 3) * 3);
         const int col = i % 3;
         const float x = (static_cast<float>(col) - static_cast<float>(inRow - 1) * 0.5f) * 166.0f;
-        const float y = 35.0f - static_cast<float>(i / 3) * 68.0f;
+        const float y = 40.0f - static_cast<float>(i / 3) * 66.0f;
         buttons[static_cast<std::size_t>(i)]->setLocalPosition({x, y, 0.0f});
+    }
+}
+
+// Side buttons (added at the first menu's top corners) stand in one column per side, under the title
+// and whatever the hooks put below it, above the platform's front edge.
+void arrangeSideColumns(kb::GameObject& first) {
+    constexpr float kTopOfColumns = -452.0f;
+    constexpr float kStep = 52.0f;
+    for (float side : {0.0f, 1.0f}) {
+        std::vector<kb::GameObject*> column;
+        for (kb::GameObject* o : first.children()) {
+            const auto* rect = o->getComponent<kb::RectTransform>();
+            if (!rect || !o->getComponent<kb::Button>() || rect->anchor != kb::Vec2{side, 1.0f}) continue;
+            if (o->localPosition().y > -120.0f) continue;  // in the top bar
+            column.push_back(o);
+        }
+        std::stable_sort(column.begin(), column.end(), [](const kb::GameObject* a, const kb::GameObject* b) {
+            return a->localPosition().y > b->localPosition().y;
+        });
+        for (std::size_t i = 0; i < column.size(); ++i) {
+            const float halfWidth = column[i]->getComponent<kb::RectTransform>()->size.x * 0.5f;
+            const float x = side == 0.0f ? halfWidth + 10.0f : -halfWidth - 10.0f;
+            column[i]->setLocalPosition({x, kTopOfColumns - kStep * static_cast<float>(i), 0.0f});
+        }
     }
 }
 
@@ -490,6 +514,7 @@ MenuBuild buildMenuScene(kb::Engine& e, const MenuOptions& options) {
     for (const auto& hook : options.panels)
         if (hook) hook(b);
 
+    arrangeSideColumns(*first);
     buildOverlay(b, *canvas);
     backKey->overlay = b.overlay;
     // The quit panel, the prompts and the loader lie over whatever the hooks added.

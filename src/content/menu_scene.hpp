@@ -12,6 +12,8 @@
 //   });
 //   content::registerMenuScene(engine, menu);
 // Hooks run while the scene is built, so nothing they create gets callbacks until it all exists.
+// Buttons a hook puts on the first menu at its top-left or top-right anchor are stacked afterwards
+// into one column per side, under the title area, in the order of their heights.
 
 #include <functional>
 #include <string>

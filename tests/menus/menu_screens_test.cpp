@@ -7,10 +7,13 @@
 #include <memory>
 #include <string>
 
+#include "content/assets_dir.hpp"
 #include "content/menu_scene.hpp"
 #include "content/scenes.hpp"
 #include "menus/scene_loading.hpp"
 #include "platform/core/engine.hpp"
+#include "platform/device/device.hpp"
+#include "platform/render/sprite_textures.hpp"
 #include "platform/render/window.hpp"
 #include "platform/store/memory_prefs.hpp"
 #include "state/global_constant.hpp"
@@ -32,6 +35,7 @@ TEST(MenuScreens, DISABLED_TourOfTheMenu) {
     GlobalConstant::resetForTests();
     LoadingGame_Manager::isDisplayed = false;
 
+    kb::render::setSpriteDirectory((content::assetsDir() / "ui").string());
     kb::Engine engine;
     content::registerScenes(engine);
     auto shot = [&](const std::string& name) {
@@ -47,7 +51,7 @@ TEST(MenuScreens, DISABLED_TourOfTheMenu) {
     };
     engine.loadScene(0);
     engine.runFor(1.5);
-    shot("menu_01_boot");
+    shot("menu_00_boot");
     engine.runFor(1.7);
     shot("menu_02_welcome");
     click("LoadingGame_Manager/btnOverlayPlay");
@@ -65,6 +69,18 @@ TEST(MenuScreens, DISABLED_TourOfTheMenu) {
     click("firstMenu/btnPlay");
     engine.runFrames(20);
     shot("menu_07_loading");
+    // A level with each steering choice, and its pause panel.
+    for (int type : {0, 1, 2}) {
+        kb::prefs().setInt("ControlType", type);
+        engine.loadScene("gameplay");
+        engine.runFrames(2);
+        ASSERT_TRUE(engine.runUntil([&] { return engine.find("MobileControls") != nullptr; }, 20.0));
+        engine.runFor(1.0);
+        shot("menu_" + std::to_string(8 + type) + "_level_control_" + std::to_string(type));
+    }
+    kb::device().pressBackKey();
+    engine.runFrames(2);
+    shot("menu_11_level_paused");
     kb::installPrefs(nullptr);
 }
 
