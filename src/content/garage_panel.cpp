@@ -30,8 +30,8 @@ void buildGaragePanels(const ProgressionHost& host, ProgressionPanels& out) {
     auto* garage = g->addComponent<garegeTexture>();
     out.garagePanel = g;
     out.garage = garage;
-    panelCamera(e, *g, kGarageShowroom + kb::Vec3{-10.0f, 6.5f, 13.0f},
-                kGarageShowroom + kb::Vec3{0.0f, -1.0f, 0.0f});
+    panelCamera(e, *g, kGarageShowroom + kb::Vec3{-15.0f, 9.0f, 19.0f},
+                kGarageShowroom + kb::Vec3{0.0f, -3.5f, 0.0f});
     kb::Button* garageBack = header(out, e, g, "Garage", "GarageBack");
     garageBack->addListener("GarageBack", garage, [host](garegeTexture& t) {
         if (host.btnClick) {
@@ -56,6 +56,13 @@ void buildGaragePanels(const ProgressionHost& host, ProgressionPanels& out) {
     paint1->addListener("changeBusTexture", garage, [](garegeTexture& t) { t.changeBusTexture(1); });
     garage->skin1 = paint0->gameObject().getComponent<kb::Image>();
     garage->skin2 = paint1->gameObject().getComponent<kb::Image>();
+    // Each paint button carries a swatch of that paint on the chosen vehicle.
+    auto* swatches = g->addComponent<PaintSwatches>();
+    for (kb::Button* b : {paint0, paint1})
+        swatches->swatches.emplace_back(ui::box(e, "Swatch", &b->gameObject(), {34.0f, 34.0f},
+                                                kb::colors::white, ui::kCentre, {-66.0f, 0.0f})
+                                            ->getComponent<kb::Image>());
+    for (const auto& v : vehicles.vehicles) swatches->paints.push_back(v.look.paints);
     garage->skin1Enable = kb::makeSprite("skin1_on", ui::kAccent);
     garage->skin1Disable = kb::makeSprite("skin1_off", ui::kLight);
     garage->skin2Enable = kb::makeSprite("skin2_on", ui::kAccent);

@@ -71,6 +71,12 @@ void buildStorePanels(const ProgressionHost& host, ProgressionPanels& out) {
                         ->getComponent<kb::Image>();
     paints->skin2 = ui::box(e, "Paint1", sheet, {46.0f, 30.0f}, kb::colors::white, ui::kTop, {216.0f, -56.0f})
                         ->getComponent<kb::Image>();
+    auto* swatches = p->addComponent<PaintSwatches>();
+    for (kb::Image* frame : {paints->skin1.get(), paints->skin2.get()})
+        swatches->swatches.emplace_back(
+            ui::box(e, "Swatch", &frame->gameObject(), {36.0f, 20.0f}, kb::colors::white)
+                ->getComponent<kb::Image>());
+    for (const auto& v : vehicles.vehicles) swatches->paints.push_back(v.look.paints);
     paints->skin1Enable = kb::makeSprite("paint1_on", ui::kAccent);
     paints->skin1Disable = kb::makeSprite("paint1_off", {0.35f, 0.37f, 0.42f, 1.0f});
     paints->skin2Enable = kb::makeSprite("paint2_on", ui::kAccent);

@@ -73,3 +73,11 @@ void GarageView::onEnabled() {
     if (chosen >= 0 && static_cast<std::size_t>(chosen) < models.size())
         models[static_cast<std::size_t>(chosen)]->setActive(true);
 }
+
+void PaintSwatches::onLateFrame() {
+    const int chosen = GlobalConstant::CarIndex;
+    if (chosen < 0 || static_cast<std::size_t>(chosen) >= paints.size()) return;
+    const auto& colours = paints[static_cast<std::size_t>(chosen)];
+    for (std::size_t i = 0; i < swatches.size() && i < colours.size(); ++i)
+        if (kb::Image* swatch = swatches[i].get()) swatch->color = colours[i];
+}

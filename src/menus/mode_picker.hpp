@@ -78,3 +78,14 @@ class GarageView : public kb::Component {
   protected:
     void onEnabled() override;
 };
+
+// Colours the paint buttons' swatches with the chosen vehicle's own paints (by paint id), so a player
+// sees what each paint looks like before choosing it.
+class PaintSwatches : public kb::Component {
+  public:
+    std::vector<std::vector<kb::Color>> paints;  // by vehicle index, then paint id
+    std::vector<kb::Ref<kb::Image>> swatches;    // by paint id
+
+  protected:
+    void onLateFrame() override;
+};
