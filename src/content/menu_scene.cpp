@@ -351,7 +351,7 @@ void buildOverlay(MenuBuild& b, kb::GameObject& canvas) {
     ui::text(e, "Welcome", overlay, "Welcome, driver!", {480.0f, 50.0f}, {32.0f, kb::colors::white},
              ui::kCentre, {0.0f, 150.0f});
     ui::text(e, "Text", overlay,
-             "Drive the bus to each stop, park in the green bay and carry your passengers. Fares add up "
+             "Drive the bus to each stop, park in the marked bay and carry your passengers. Fares add up "
              "to buy new buses.",
              {440.0f, 120.0f}, {22.0f, ui::kMuted}, ui::kCentre, {0.0f, 50.0f});
     auto* manager = overlay->addComponent<LoadingGame_Manager>();

@@ -20,6 +20,7 @@
 #include "platform/device/recording_device.hpp"
 #include "platform/store/memory_prefs.hpp"
 #include "state/global_constant.hpp"
+#include "support/click.hpp"
 
 namespace {
 
@@ -254,6 +255,36 @@ TEST(SceneLoadWork, ProgressFollowsThePreparationAndTheBuildComesAfterIt) {
     engine.loadScene("Level");
     engine.frame(kFrame);
     EXPECT_TRUE(built);
+    kb::installPrefs(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FirstScreenOverlay, LinkButtonsOpenThroughTheDeviceAndCloseIt) {
+    kb::installPrefs(std::make_shared<kb::MemoryPrefs>());
+    auto device = std::make_shared<kb::RecordingDevice>();
+    kb::installDevice(device);
+    GlobalConstant::resetForTests();
+    LoadingGame_Manager::isDisplayed = false;
+    kb::Engine engine;
+    content::registerScenes(engine);
+    {
+        menus_test::RecordingAds ads(engine);
+        engine.dontDestroyOnLoad(&ads.manager->gameObject());
+        engine.loadScene(content::kMenuScene);
+        engine.runFrames(2, kFrame);
+        kb::GameObject* overlay = engine.find("LoadingGame_Manager");
+        ASSERT_NE(overlay, nullptr);
+        kb::GameObject* link = overlay->find("Link Privacy policy");
+        ASSERT_NE(link, nullptr);
+        support::postClick(engine, *link->getComponent<kb::Button>());
+        engine.frame(kFrame);
+        EXPECT_EQ(device->openedUrls(), std::vector<std::string>{"https://example.com/privacy"});
+        EXPECT_FALSE(overlay->activeSelf());
+    }
+    kb::installDevice(nullptr);
     kb::installPrefs(nullptr);
 }
 
