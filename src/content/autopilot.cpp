@@ -155,7 +155,9 @@ void Autopilot::nextLeg() {
     if (step_ == Step::Leg) {
         const RouteStop& stop = route.stops[static_cast<std::size_t>(stop_)];
         endPose = RoadPose{stop.position, stop.heading};
-        for (std::size_t k = 0; k < points.size() && k < 22; ++k)
+        const bool turned = std::fabs(stop.heading - path.pose(stop.at).heading) > 0.01f;
+        const std::size_t runIn = turned ? 22 : 10;
+        for (std::size_t k = 0; k < points.size() && k < runIn; ++k)
             points[points.size() - 1 - k] = stop.position - endPose.forward() * static_cast<float>(k);
     }
     for (kb::Vec3& p : points) p = frame.transformPoint(p);
