@@ -150,8 +150,17 @@ void Autopilot::nextLeg() {
     } else {
         points = approachPath(path, at_, offset_, toAt, toOffset);
     }
+    RoadPose endPose = path.pose(std::min(toAt, path.length()));
+    // A bay turned against the road: the run-in follows the bay's own line.
+    if (step_ == Step::Leg) {
+        const RouteStop& stop = route.stops[static_cast<std::size_t>(stop_)];
+        endPose = RoadPose{stop.position, stop.heading};
+        const bool turned = std::fabs(stop.heading - path.pose(stop.at).heading) > 0.01f;
+        const std::size_t runIn = turned ? 22 : 10;
+        for (std::size_t k = 0; k < points.size() && k < runIn; ++k)
+            points[points.size() - 1 - k] = stop.position - endPose.forward() * static_cast<float>(k);
+    }
     for (kb::Vec3& p : points) p = frame.transformPoint(p);
-    const RoadPose endPose = path.pose(std::min(toAt, path.length()));
     const float heading = kb::ScriptedDriver::headingOf(frame.transformDirection(endPose.forward()));
     driver->driveAlong(points, heading);
     at_ = toAt;

@@ -208,7 +208,7 @@ void readStops(Reader& r, const Value& doc, const RoadPlan& road, float length,
         r.real(s, at, "at", stop.at, 0.0f, 1500.0f, true);
         const int side = r.choice(s, at, "side", {"right", "lane", "left"}, false);
         if (side >= 0) stop.side = static_cast<StopSide>(side);
-        r.real(s, at, "heading", stop.heading, -30.0f, 30.0f);
+        r.real(s, at, "heading", stop.heading, -10.0f, 10.0f);
         r.real(s, at, "sideTolerance", stop.sideTolerance, 0.3f, 1.5f);
         r.real(s, at, "lengthTolerance", stop.lengthTolerance, 0.5f, 3.0f);
         // A bay needs a straight stretch under the whole bus, and room to drive in.

@@ -5,10 +5,12 @@
 //
 // Other builders add their content through hooks, without touching this file:
 //   GameplayOptions opts;
+//   opts.plans = ...;                            // one level plan per layout (level_file.hpp)
 //   opts.layoutBuilders.push_back([](GameplayBuild& b, kb::GameObject& layout, int index) {
-//       buildBusRoute(b, layout, index);        // stops, bays, pick-ups of layout `index`
+//       ... b.plan(index) ...                    // stops, bays, pick-ups of layout `index`
 //   });
 //   content::registerGameplayScene(engine, opts);
+// What a build made stays on the scene (GameplayScene); find it with gameplayBuild(engine).
 // Hooks run while the scene is being built, so nothing they create gets callbacks until the whole
 // scene exists; then the controller picks a layout and activates it (and what the hooks put in it).
 // Layouts are built inactive; a hook must not activate them. Each layout's "Spawn" stands 400 m further

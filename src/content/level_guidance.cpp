@@ -122,9 +122,18 @@ void buildGuidance(GameplayBuild& b) {
         map->frame =
             ui::widget(e, "MapFrame", &mapObject, {200.0f, 200.0f}, ui::kTopRight, {-110.0f, -204.0f});
     }
-    // The start signal goes under the left column.
+    // The start signal goes under the left column; the intro's skip button under the speed gauge,
+    // clear of the goals card and the tutorial shown with it.
     if (kb::GameObject* signal = canvas.find("SignalIndicator"))
         signal->setLocalPosition({32.0f, -385.0f, 0.0f});
+    // (Nothing is active yet while the scene is built, so the intro is looked up among all objects.)
+    for (kb::GameObject* o : e.objects())
+        if (o->name() == "IntroCamera" && !o->parent())
+            if (kb::GameObject* skip = o->find("IntroCanvas/Skip"))
+                if (auto* rect = skip->getComponent<kb::RectTransform>()) {
+                    rect->anchor = ui::kTopRight;
+                    skip->setLocalPosition({-95.0f, -450.0f, 0.0f});
+                }
 
     // Camera views, and the button that cycles them; its label names the view on screen.
     if (kb::GameObject* camera = b.mainCamera.get()) {
@@ -212,7 +221,7 @@ void buildGuidance(GameplayBuild& b) {
     // The goals card at the start.
     auto* goals = e.createObject("LevelGoals")->addComponent<LevelGoals>();
     kb::GameObject* card =
-        ui::box(e, "GoalsCard", &canvas, {440.0f, 210.0f}, ui::kCard, ui::kCentre, {0.0f, 40.0f});
+        ui::box(e, "GoalsCard", &canvas, {440.0f, 200.0f}, ui::kCard, ui::kTop, {0.0f, -580.0f});
     ui::text(e, "Title", card, "This route", {400.0f, 40.0f}, {28.0f, ui::kAccent}, ui::kCentre,
              {0.0f, 70.0f});
     goals->goalsText = ui::text(e, "Goals", card, "", {400.0f, 110.0f}, {21.0f, kb::colors::white},

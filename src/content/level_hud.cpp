@@ -140,20 +140,20 @@ void buildLevelHud(GameplayBuild& b, GameManager& manager, int cashSlots, int tu
     auto* unlock = makeNotice(e, "UnlockBusInfo", canvasObject, "You can now buy a new bus in the store!",
                               ui::kFare, -652.0f);
 
-    // The tutorial: a card above the driving controls, one page at a time, in the words of the
-    // control type the player picked and the bay's own colours.
+    // The tutorial: a card above the intro's level title and the driving controls, one page at a time, in the
+    // words of the control type the player picked and the bay's own colours.
     auto* tutorialPanel =
-        ui::box(e, "ToturialPanel", canvasObject, {480.0f, 100.0f}, ui::kCard, ui::kTop, {0.0f, -790.0f});
+        ui::box(e, "ToturialPanel", canvasObject, {480.0f, 90.0f}, ui::kCard, ui::kTop, {0.0f, -731.0f});
     tutorialPanel->setActive(false);
     auto* tutorial = tutorialPanel->addComponent<toturial>();
     const std::string pages[] = {
         steeringPage(), "Drive into the white bay: a lamp turns green for each edge that is in",
         "All six green: hold still a second and the door opens", "Hold rewind to drive back along your path"};
     for (int i = 0; i < tutorialPages; ++i) {
-        auto* page = ui::widget(e, "Page" + std::to_string(i), tutorialPanel, {480.0f, 100.0f});
+        auto* page = ui::widget(e, "Page" + std::to_string(i), tutorialPanel, {480.0f, 90.0f});
         // The page with the Continue button keeps its text clear of it.
         const bool withButton = i == 1 && tutorialPages > 2;
-        ui::text(e, "Text", page, pages[i % 4], {withButton ? 290.0f : 440.0f, 90.0f},
+        ui::text(e, "Text", page, pages[i % 4], {withButton ? 290.0f : 440.0f, 84.0f},
                  {19.0f, kb::colors::white}, ui::kCentre, {withButton ? -85.0f : 0.0f, 0.0f});
         page->setActive(false);
         tutorial->Objects.emplace_back(page);

@@ -1,6 +1,7 @@
 #include "content/outbound_services.hpp"
 
 #include "content/ui_style.hpp"
+#include "platform/store/prefs.hpp"
 #include "rewards/more_game.hpp"
 #include "rewards/tarvo_data_connector.hpp"
 #include "rewards/update_game.hpp"
@@ -27,8 +28,14 @@ void addUpdatePrompt(kb::Engine& e) {
     kb::GameObject* panel = ui::modal(e, "UpgradePopUp", o, {460.0f, 330.0f});
     ui::text(e, "Title", panel, "Update available", {420.0f, 56.0f}, {34.0f, ui::kAccent}, ui::kCentre,
              {0.0f, 105.0f});
-    ui::text(e, "Description", panel, "A new version of Kerbside is out.", {420.0f, 36.0f}, ui::kBody,
-             ui::kCentre, {0.0f, 35.0f});
+    // Says which version is out when the stored one is what the prompt will ask for.
+    const std::string& running = state::buildConfig().version;
+    const std::string published = kb::prefs().getString(MoreGame::Version, running);
+    const bool shortText = published.size() <= 16 && published.find_first_of("\n\r\t") == std::string::npos;
+    const std::string description = UpDateGame::updateRequired(published, running) && shortText
+                                        ? "Version " + published + " is out; you have " + running + "."
+                                        : "A new version of Kerbside is out.";
+    ui::text(e, "Description", panel, description, {420.0f, 36.0f}, ui::kBody, ui::kCentre, {0.0f, 35.0f});
     ui::text(e, "Hint", panel, "Get it from the store.", {420.0f, 30.0f}, {18.0f, ui::kMuted}, ui::kCentre,
              {0.0f, -5.0f});
     auto* update = o->addComponent<UpDateGame>();

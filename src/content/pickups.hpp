@@ -134,9 +134,10 @@ timer* buildCountdown(kb::Engine& engine, kb::GameObject& canvas, kb::GameObject
                       kb::GameObject& controllPanel);
 
 // Adds to the gameplay scene: the HUD and the vehicles' pick-up handling and collision counter, the
-// intro camera, and in the picked layout one pick-up of each kind in the lane between the stops of the
-// default bus route and a finish past its last stop, which appears with the route's end (its
-// levelToActivate) when the layout has a bus route, else at once.
+// intro camera, and in the picked layout what its plan places (pick-ups, props, the layout's name
+// during the intro) and its finish, which appears with the route's end (its levelToActivate) when the
+// layout has a bus route, else at once. The targets become the picked plan's; `scoreTotal` and
+// `starTotal` hold until a layout starts.
 void addPickUpContent(GameplayOptions& options, int scoreTotal = 300, int starTotal = 1);
 
 }  // namespace content

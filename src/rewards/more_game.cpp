@@ -1,5 +1,7 @@
 #include "rewards/more_game.hpp"
 
+#include <algorithm>
+
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
 #include "platform/net/image_download.hpp"
@@ -47,14 +49,19 @@ void MoreGame::DownloadImages() {
     const std::vector<std::string> addresses = splitList(images);
     ++round_;
     moreGameImage.assign(addresses.size(), nullptr);
-    for (std::size_t i = 0; i < addresses.size(); ++i)
+    // The list comes from the network: a bound on the pictures keeps its memory bounded too.
+    const std::size_t loaded = std::min(addresses.size(), kMaxPictures);
+    if (loaded < addresses.size())
+        kb::log::warning("More-games list names " + std::to_string(addresses.size()) +
+                         " pictures; the first " + std::to_string(loaded) + " are loaded");
+    for (std::size_t i = 0; i < loaded; ++i)
         startSequence("loadBgImage", loadBgImage(addresses[i], static_cast<int>(i)));
 }
 
 kb::Sequence MoreGame::loadBgImage(std::string imgURL, int index) {
     kb::log::info("ImageURL:" + imgURL);
     const int round = round_;
-    std::shared_ptr<kb::net::ImageDownload> download = kb::net::downloadImage(imgURL);
+    std::shared_ptr<kb::net::ImageDownload> download = kb::net::downloadImage(imgURL, kMaxPictureSide);
     co_await kb::waitFor(download);
     if (round != round_ || static_cast<std::size_t>(index) >= moreGameImage.size()) co_return;
     if (!download->picture()) {

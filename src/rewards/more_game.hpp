@@ -21,6 +21,9 @@ class MoreGame : public kb::Component {
     static inline std::vector<kb::SpriteRef> moreGameImage;
     static inline std::vector<std::string> MoreGameLinks;
     int moreGameLoadingTime = 8;
+    // At most this many pictures are downloaded, each at most this many pixels a side.
+    static constexpr std::size_t kMaxPictures = 24;
+    static constexpr int kMaxPictureSide = 1024;
 
     // Splits the stored lists and starts one download per image address.
     void DownloadImages();

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -37,14 +38,14 @@ struct Recording {
 };
 
 // One run on an engine of its own, so both start from the same clock and the same empty store.
-Recording play(bool guidance) {
+Recording play(bool guidance, std::uint64_t seed) {
     Recording run;
     kb::Engine engine;
     kb::installPrefs(std::make_shared<kb::MemoryPrefs>());
     GlobalConstant::resetForTests();
     UIFade::fadeIn = false;
     UIFade::fadeOut = false;
-    kb::Random::seed(7);
+    kb::Random::seed(seed);
     if (guidance) kb::prefs().setInt(kb::CameraModes::kViewKey, 1);
     engine.scenes().add("Menu", [](kb::Engine& e) { e.createObject("MenuRoot"); });
     content::registerGameplayScene(engine, content::shippedGameplayOptions(guidance));
@@ -94,9 +95,12 @@ Recording play(bool guidance) {
     return run;
 }
 
-TEST(Determinism, GuidanceOnAndOffGiveTheSameRunBitForBit) {
-    const Recording off = play(false);
-    const Recording on = play(true);
+class Determinism : public ::testing::TestWithParam<std::uint64_t> {};
+
+// A second seed gives another random run (layout pick, fares).
+TEST_P(Determinism, GuidanceOnAndOffGiveTheSameRunBitForBit) {
+    const Recording off = play(false, GetParam());
+    const Recording on = play(true, GetParam());
     ASSERT_EQ(on.poses.size(), off.poses.size());
     EXPECT_EQ(std::memcmp(on.poses.data(), off.poses.data(), on.poses.size() * sizeof(float)), 0);
     EXPECT_EQ(on.cash, off.cash);
@@ -108,5 +112,7 @@ TEST(Determinism, GuidanceOnAndOffGiveTheSameRunBitForBit) {
     EXPECT_EQ(on.failed, off.failed);
     EXPECT_TRUE(on.complete || on.failed);
 }
+
+INSTANTIATE_TEST_SUITE_P(Seeds, Determinism, ::testing::Values(7u, 21u));
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "level/vehicle_script.hpp"
 #include "platform/core/log.hpp"
 #include "platform/media/render_model.hpp"
+#include "platform/physics/collider.hpp"
 #include "platform/physics/rigidbody.hpp"
 #include "platform/store/prefs.hpp"
 #include "platform/vehicle/camera_modes.hpp"
@@ -253,6 +254,28 @@ TEST_F(Guidance, GoalsCardStatesTheRouteAndTheCompletePanelSaysHowItWent) {
     panel("CompletePanel").setActive(true);
     const std::string summary = panel("CompletePanel").find("Hint")->getComponent<kb::Text>()->text;
     EXPECT_EQ(summary.rfind("Stars 1/1   Fares 240   Time 0:", 0), 0u) << summary;
+}
+
+TEST_F(Guidance, TheFinishShowsFromTheStartAsAPreviewUntilItGoesLive) {
+    kb::GameObject& sign = route().completeSign.required();
+    kb::GameObject* finish = sign.find("Finish");
+    ASSERT_NE(finish, nullptr);
+    ASSERT_FALSE(finish->activeInHierarchy());
+    kb::GameObject* preview = engine.find("FinishPreview");
+    ASSERT_NE(preview, nullptr);
+    EXPECT_NEAR(glm::length(preview->position() - finish->position()), 0.0f, 1e-3f);
+    int looks = 0;
+    for (const kb::GameObject* part : preview->children()) {
+        EXPECT_TRUE(part->activeSelf()) << part->name();
+        EXPECT_EQ(part->getComponent<kb::BoxCollider>(), nullptr) << part->name();  // looks only
+        looks += part->name() != "MapPin";
+    }
+    EXPECT_GT(looks, 0);
+
+    sign.setActive(true);  // the route is served: the real finish shows
+    frame();
+    for (const kb::GameObject* part : preview->children())
+        EXPECT_EQ(part->activeSelf(), part->name() == "MapPin") << part->name();
 }
 
 TEST(LevelWords, GoalsAndSummary) {

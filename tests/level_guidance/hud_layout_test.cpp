@@ -54,10 +54,14 @@ std::vector<Box> widgets(const kb::Engine& engine, kb::Vec2 window, const kb::Ga
     std::vector<Box> out;
     for (const auto& n : kb::render::layoutCanvases(engine, window)) {
         const kb::GameObject& o = *n.object;
-        if (!o.parent() || n.alpha <= 0.01f || !o.getComponent<kb::RectTransform>()) continue;
+        // Canvases themselves are the screen, not widgets on it.
+        if (!o.parent() || o.getComponent<kb::Canvas>() || n.alpha <= 0.01f ||
+            !o.getComponent<kb::RectTransform>())
+            continue;
         if (layer(o) || background(o) || flash(o) || (&o != mapFrame && !draws(o))) continue;
         bool inner = false;
-        for (const kb::GameObject* p = o.parent(); p && p->parent() && !inner; p = p->parent())
+        for (const kb::GameObject* p = o.parent();
+             p && p->parent() && !p->getComponent<kb::Canvas>() && !inner; p = p->parent())
             inner = p->getComponent<kb::RectTransform>() && !layer(*p);
         if (inner) continue;
         const auto c = kb::render::screenCorners(n);
@@ -121,6 +125,29 @@ TEST_P(HudLayout, NoTwoWidgetsOverlapAndAllAreOnScreen) {
             const Box& b = boxes[j];
             const bool overlap = a.min.x < b.max.x - slack && b.min.x < a.max.x - slack &&
                                  a.min.y < b.max.y - slack && b.min.y < a.max.y - slack;
+            EXPECT_FALSE(overlap) << a.name << " covers " << b.name << " at " << window.x << "x" << window.y;
+        }
+}
+
+// At the start the goals card, the first tutorial page and the intro's skip button join the HUD.
+TEST_P(HudLayout, TheStartCardsCoverNothing) {
+    store->setInt(kb::VehicleTouchInput::kControlTypeKey, GetParam().controlType);
+    startShipped();
+    runSeconds(1.0);
+    ASSERT_TRUE(widget("GoalsCard").activeSelf());
+    ASSERT_TRUE(widget("ToturialPanel").activeSelf());
+    const kb::Vec2 window = GetParam().window;
+    const std::vector<Box> boxes = widgets(engine, window, level().minimap->frame.get());
+    for (const char* must : {"GoalsCard", "ToturialPanel", "Skip"})
+        EXPECT_TRUE(std::any_of(boxes.begin(), boxes.end(), [&](const Box& b) {
+            return b.name.ends_with(must);
+        })) << must;
+    for (std::size_t i = 0; i < boxes.size(); ++i)
+        for (std::size_t j = i + 1; j < boxes.size(); ++j) {
+            const Box& a = boxes[i];
+            const Box& b = boxes[j];
+            const bool overlap = a.min.x < b.max.x - 0.5f && b.min.x < a.max.x - 0.5f &&
+                                 a.min.y < b.max.y - 0.5f && b.min.y < a.max.y - 0.5f;
             EXPECT_FALSE(overlap) << a.name << " covers " << b.name << " at " << window.x << "x" << window.y;
         }
 }

@@ -100,7 +100,7 @@ TEST_F(MoreGameTest, AnEmptyListStartsNoDownload) {
 TEST_F(MoreGameTest, AFailedOrUndecodablePictureLeavesItsSlotEmptyAndSaysWhy) {
     kb::prefs().setString("MoreGameImageLink",
                           server.url("/img/not-a-picture.png") + "," + server.url("/missing.png") + ",," +
-                              server.url("/img/4096x1.png") + "," + server.url("/img/2x2.png"));
+                              server.url("/img/1025x1.png") + "," + server.url("/img/2x2.png"));
     cache();
     frames(8 * 64);
     ASSERT_TRUE(slotsFilled(1));
@@ -113,7 +113,20 @@ TEST_F(MoreGameTest, AFailedOrUndecodablePictureLeavesItsSlotEmptyAndSaysWhy) {
     EXPECT_TRUE(log.contains(kb::LogLevel::Warning, "More-games picture 1 left empty: HTTP 404"));
     EXPECT_TRUE(log.contains(kb::LogLevel::Warning, "More-games picture 2 left empty: Refused to fetch"));
     EXPECT_TRUE(
-        log.contains(kb::LogLevel::Warning, "More-games picture 3 left empty: the picture is 4096x1"));
+        log.contains(kb::LogLevel::Warning, "More-games picture 3 left empty: the picture is 1025x1"));
+}
+
+TEST_F(MoreGameTest, ALongListLoadsOnlyTheFirstPictures) {
+    std::string list;
+    for (std::size_t i = 0; i < MoreGame::kMaxPictures + 6; ++i)
+        list += (i ? "," : "") + server.url("/img/1x1.png");
+    kb::prefs().setString("MoreGameImageLink", list);
+    cache();
+    frames(8 * 64);
+    EXPECT_EQ(MoreGame::moreGameImage.size(), MoreGame::kMaxPictures + 6);
+    EXPECT_EQ(log.count("ImageURL:"), static_cast<int>(MoreGame::kMaxPictures));
+    EXPECT_TRUE(log.contains(kb::LogLevel::Warning, "the first 24 are loaded"));
+    ASSERT_TRUE(slotsFilled(MoreGame::kMaxPictures));
 }
 
 TEST_F(MoreGameTest, ItSurvivesSceneChangesAndItsDownloadsStillArrive) {

@@ -59,6 +59,8 @@ class RemoteConfigTest : public prompts::PromptTest {
         connector->spreadsheetId = "sheet-1";
         connector->worksheetName = "Apps";
         connector->password = kPassword;
+        // A loaded machine may take longer than ten seconds of fast test frames to answer.
+        connector->maxWaitTime = 100000.0f;
         frame();
     }
     ~RemoteConfigTest() override { std::filesystem::remove(kRowsFile); }
@@ -220,6 +222,7 @@ class SilentServiceTest : public RemoteConfigTest {
         // Listens, never answers.
         const int port = silent.bind_to_any_port("127.0.0.1");
         connector->webServiceUrl = "http://127.0.0.1:" + std::to_string(port) + "/exec";
+        connector->maxWaitTime = TarvoDataConnector().maxWaitTime;  // the default wait
     }
     httplib::Server silent;
 };

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <cstdlib>
 #include <mutex>
 #include <thread>
 
@@ -215,12 +216,16 @@ HttpClient::HttpClient() : shared_(std::make_shared<Shared>()) {
 }
 
 HttpClient::~HttpClient() {
-    if (shared_->thread.joinable()) {
-        shared_->stop = true;
-        curl_multi_wakeup(shared_->multi);
-        shared_->thread.join();
-    }
+    shutdown();
     curl_multi_cleanup(shared_->multi);
+}
+
+void HttpClient::shutdown() {
+    if (!shared_->thread.joinable()) return;
+    shared_->stop = true;
+    curl_multi_wakeup(shared_->multi);
+    shared_->thread.join();
+    shared_->stop = false;
 }
 
 std::shared_ptr<HttpRequest> HttpClient::get(const std::string& url, RequestLimits limits, BodyWork work) {
@@ -234,6 +239,9 @@ std::shared_ptr<HttpRequest> HttpClient::get(const std::string& url, RequestLimi
         return request;
     }
     if (!shared_->thread.joinable()) {
+        // The thread must be gone before the exit handlers tear down what curl's TLS stands on.
+        static const bool stopsAtExit = std::atexit([] { http().shutdown(); }) == 0;
+        (void)stopsAtExit;
         try {
             shared_->thread = std::thread([s = shared_] { s->run(); });
         } catch (const std::system_error&) {

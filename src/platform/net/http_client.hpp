@@ -70,6 +70,8 @@ class HttpClient {
     void poll();
     // Requests started and not yet handed over.
     std::size_t inFlight() const { return live_.size(); }
+    // Ends the network thread and its transfers; later requests start it again.
+    void shutdown();
 
   private:
     struct Shared;
