@@ -5,10 +5,10 @@
 #include <iostream>
 #include <memory>
 
-#include "content/assets_dir.hpp"
 #include "content/autopilot.hpp"
 #include "content/level_file.hpp"
 #include "content/scenes.hpp"
+#include "platform/core/assets_dir.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/random.hpp"
@@ -77,9 +77,8 @@ int runAutopilot(const Options& o) {
 }
 
 int checkLevels(const std::string& dirText, std::uint64_t seed) {
-    const std::filesystem::path dir = dirText.empty()
-                                          ? content::assetsDir() / "levels" / content::modeFolder(0)
-                                          : std::filesystem::path(dirText);
+    const std::filesystem::path dir = dirText.empty() ? kb::assetsDir() / "levels" / content::modeFolder(0)
+                                                      : std::filesystem::path(dirText);
     // First the files: every problem, one per line.
     const content::LevelSet set = content::loadLevelDirectory(dir, true);
     bool good = !set.files.empty();

@@ -2,9 +2,9 @@
 // window or headless.
 #include "app/autopilot_run.hpp"
 #include "app/options.hpp"
-#include "content/assets_dir.hpp"
 #include "content/house_ad_screen.hpp"
 #include "content/scenes.hpp"
+#include "platform/core/assets_dir.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/quit_signals.hpp"
@@ -76,7 +76,7 @@ int run(const app::Options& o) {
     }
     if (window) {
         kb::net::setPictureSink(kb::render::registerSpriteImage);  // downloaded pictures become sprites
-        kb::render::setSpriteDirectory((content::assetsDir() / "ui").string());
+        kb::render::setSpriteDirectory((kb::assetsDir() / "ui").string());
         content::installHouseAds(engine);
         kb::render::WindowOptions w;
         w.screenshotPath = o.screenshot;

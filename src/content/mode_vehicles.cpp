@@ -4,7 +4,6 @@
 #include <array>
 #include <optional>
 
-#include "content/assets_dir.hpp"
 #include "content/city_bus.hpp"
 #include "content/level_file.hpp"
 #include "content/level_fixture.hpp"
@@ -15,6 +14,7 @@
 #include "level/time_body.hpp"
 #include "level/vehicle_loader.hpp"
 #include "menus/garage.hpp"
+#include "platform/core/assets_dir.hpp"
 #include "platform/core/log.hpp"
 #include "platform/media/animation.hpp"
 #include "platform/media/render_model.hpp"
@@ -96,7 +96,7 @@ const LevelSet& modeLevels(int mode) {
     static std::array<std::optional<LevelSet>, kModeCount> sets;
     const int m = std::clamp(mode, 0, kModeCount - 1);
     std::optional<LevelSet>& set = sets[static_cast<std::size_t>(m)];
-    if (!set) set = loadLevelDirectory(assetsDir() / "levels" / modeFolder(m));
+    if (!set) set = loadLevelDirectory(kb::assetsDir() / "levels" / modeFolder(m));
     return *set;
 }
 
@@ -168,7 +168,7 @@ std::vector<kb::VehicleMode> loadVehicleModes(const std::string& file) {
 }
 
 std::string shippedVehiclesFile() {
-    return std::string(KB_ASSETS_DIR) + "/vehicles/vehicles.json";
+    return (kb::assetsDir() / "vehicles" / "vehicles.json").string();
 }
 
 const std::vector<kb::VehicleMode>& vehicleModes() {

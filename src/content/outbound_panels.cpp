@@ -1,10 +1,10 @@
 #include "content/outbound_panels.hpp"
 
-#include "content/assets_dir.hpp"
 #include "content/menu_scene.hpp"
 #include "content/ui_style.hpp"
 #include "menus/back_key.hpp"
 #include "menus/main_menu.hpp"
+#include "platform/core/assets_dir.hpp"
 #include "platform/core/json_file.hpp"
 #include "platform/core/log.hpp"
 #include "platform/device/device.hpp"
@@ -129,7 +129,7 @@ void menuOutbound(MenuBuild& b) {
     });
 
     addCrossPromotion(b, b.menu->quitPannel.get(),
-                      loadCrossPromotion((assetsDir() / "config" / "cross_promotion.json").string()));
+                      loadCrossPromotion((kb::assetsDir() / "config" / "cross_promotion.json").string()));
     addLinkButtons(b);
 }
 

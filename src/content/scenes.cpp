@@ -4,7 +4,6 @@
 #include <string>
 #include <utility>
 
-#include "content/assets_dir.hpp"
 #include "content/boot_scene.hpp"
 #include "content/bus_route.hpp"
 #include "content/city_bus.hpp"
@@ -23,6 +22,7 @@
 #include "content/reward_panels.hpp"
 #include "content/street.hpp"
 #include "level/game_manager.hpp"
+#include "platform/core/assets_dir.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
 #include "state/global_constant.hpp"
@@ -52,7 +52,7 @@ void registerScenes(kb::Engine& engine, const SceneSettings& settings) {
 }
 
 std::vector<LevelPlan> shippedLevelPlans(int mode) {
-    return levelPlansIn((assetsDir() / "levels" / modeFolder(mode)).string());
+    return levelPlansIn((kb::assetsDir() / "levels" / modeFolder(mode)).string());
 }
 
 std::vector<LevelPlan> levelPlansIn(const std::string& dir) {
@@ -71,7 +71,7 @@ GameplayOptions levelSceneOptions(std::vector<LevelPlan> plans, const std::strin
     GameplayOptions gameplay;
     gameplay.plans = std::move(plans);
     gameplay.environment =
-        loadEnvironment(assetsDir() / "environments", scene == kGameplayScene ? "Day" : scene);
+        loadEnvironment(kb::assetsDir() / "environments", scene == kGameplayScene ? "Day" : scene);
     gameplay.vehicleBuilder = buildCityBus;
     gameplay.layoutBuilders.push_back(addBusRoute);
     gameplay.layoutBuilders.push_back(addStreetScenery);

@@ -5,6 +5,7 @@
 #include <set>
 #include <utility>
 
+#include "platform/core/assets_dir.hpp"
 #include "platform/core/json_file.hpp"
 #include "platform/core/log.hpp"
 
@@ -169,7 +170,7 @@ bool isDevelopmentBuild() {
 }
 
 std::string buildConfigPath() {
-    return std::string(KB_ASSETS_DIR) + "/config/build.json";
+    return (kb::assetsDir() / "config" / "build.json").string();
 }
 
 }  // namespace state

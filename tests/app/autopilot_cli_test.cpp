@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "content/assets_dir.hpp"
+#include "platform/core/assets_dir.hpp"
 #include "store/temp_dir.hpp"
 
 namespace {
@@ -39,8 +39,7 @@ TEST(AutopilotCommand, PlaysALayoutToItsVerdictLineByLine) {
 
 TEST(AutopilotCommand, TheCheckerNamesEachBadFileAndFailsButPlaysTheGoodOnes) {
     kb::test::TempDir dir;
-    std::filesystem::copy_file(content::assetsDir() / "levels/bus/01_high_street.json",
-                               dir.path / "01_good.json");
+    std::filesystem::copy_file(kb::assetsDir() / "levels/bus/01_high_street.json", dir.path / "01_good.json");
     std::ofstream(dir.path / "02_bad.json") << R"({"name": "Bad", "road": {"pieces": []}})";
     const Result r = run("--check-levels " + dir.path.string());
     EXPECT_EQ(r.status, 1) << r.output;

@@ -9,11 +9,11 @@
 #include <tuple>
 #include <vector>
 
-#include "content/assets_dir.hpp"
 #include "content/autopilot.hpp"
 #include "content/level_file.hpp"
 #include "content/scenes.hpp"
 #include "level/small_components.hpp"
+#include "platform/core/assets_dir.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/random.hpp"
@@ -27,7 +27,7 @@ constexpr double kFrame = 1.0 / 60.0;
 constexpr int kShippedLayouts = 12;
 
 std::filesystem::path busLevels() {
-    return content::assetsDir() / "levels" / content::modeFolder(0);
+    return kb::assetsDir() / "levels" / content::modeFolder(0);
 }
 
 TEST(ShippedLevels, EveryFileLoadsWithoutAnErrorOrWarning) {
@@ -49,8 +49,8 @@ TEST(ShippedLevels, EveryFileLoadsWithoutAnErrorOrWarning) {
             EXPECT_FALSE(same) << a.name << " and " << b.name;
         }
     for (const char* env : {"Day", "Night", "Autumn", "Snow"}) {
-        const auto r = content::loadEnvironmentFile(content::assetsDir() / "environments" /
-                                                    (std::string(env) + ".json"));
+        const auto r =
+            content::loadEnvironmentFile(kb::assetsDir() / "environments" / (std::string(env) + ".json"));
         EXPECT_TRUE(r.ok) << env << ": " << (r.errors.empty() ? "" : r.errors.front());
         EXPECT_EQ(r.environment.name, env);
     }

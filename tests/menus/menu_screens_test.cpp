@@ -7,10 +7,10 @@
 #include <memory>
 #include <string>
 
-#include "content/assets_dir.hpp"
 #include "content/menu_scene.hpp"
 #include "content/scenes.hpp"
 #include "menus/scene_loading.hpp"
+#include "platform/core/assets_dir.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/device/device.hpp"
 #include "platform/render/sprite_textures.hpp"
@@ -35,7 +35,7 @@ TEST(MenuScreens, DISABLED_TourOfTheMenu) {
     GlobalConstant::resetForTests();
     LoadingGame_Manager::isDisplayed = false;
 
-    kb::render::setSpriteDirectory((content::assetsDir() / "ui").string());
+    kb::render::setSpriteDirectory((kb::assetsDir() / "ui").string());
     kb::Engine engine;
     content::registerScenes(engine);
     auto shot = [&](const std::string& name) {

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include "content/assets_dir.hpp"
 #include "content/level_file.hpp"
 #include "content/mode_vehicles.hpp"
 #include "content/scenes.hpp"
@@ -11,6 +10,7 @@
 #include "level/props.hpp"
 #include "level/vehicle_loader.hpp"
 #include "menus/garage.hpp"
+#include "platform/core/assets_dir.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/random.hpp"
 #include "platform/store/memory_prefs.hpp"
@@ -24,7 +24,7 @@ namespace {
 TEST(ModeLevels, EveryOtherModeHasAtLeastFourCleanLevelFiles) {
     for (int mode = 1; mode <= 3; ++mode) {
         const content::LevelSet set =
-            content::loadLevelDirectory(content::assetsDir() / "levels" / content::modeFolder(mode), true);
+            content::loadLevelDirectory(kb::assetsDir() / "levels" / content::modeFolder(mode), true);
         ASSERT_GE(set.files.size(), 4u) << mode;
         for (const auto& f : set.files) {
             EXPECT_TRUE(f.ok) << (f.errors.empty() ? f.plan.name : f.errors.front());

@@ -4,8 +4,8 @@
 
 #include <filesystem>
 
-namespace content {
+namespace kb {
 
 std::filesystem::path assetsDir();
 
-}  // namespace content
+}  // namespace kb

@@ -1,9 +1,9 @@
-#include "content/assets_dir.hpp"
+#include "platform/core/assets_dir.hpp"
 
 #include <cstdlib>
 #include <system_error>
 
-namespace content {
+namespace kb {
 
 std::filesystem::path assetsDir() {
     std::error_code ec;
@@ -16,4 +16,4 @@ std::filesystem::path assetsDir() {
     return KB_ASSETS_DIR;
 }
 
-}  // namespace content
+}  // namespace kb
