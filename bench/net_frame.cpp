@@ -19,6 +19,7 @@
 #include "platform/store/memory_prefs.hpp"
 #include "rewards/more_game.hpp"
 #include "rewards/tarvo_data_connector.hpp"
+#include "state/build_config.hpp"
 
 namespace {
 
@@ -120,6 +121,10 @@ void BM_FrameWhileFetchingAndDownloading(benchmark::State& state) {
     Quiet quiet;
     Server server;
     kb::installPrefs(std::make_shared<kb::MemoryPrefs>());
+    // As the boot scene does while it is built: the network thread runs and the build's
+    // configuration has been read.
+    kb::net::http().start();
+    (void)state::buildConfig();
     kb::Engine engine;
     engine.frame(kFrame);
     int rounds = 0;

@@ -1,6 +1,7 @@
 #include "content/outbound_services.hpp"
 
 #include "content/ui_style.hpp"
+#include "platform/net/http_client.hpp"
 #include "platform/store/prefs.hpp"
 #include "rewards/more_game.hpp"
 #include "rewards/tarvo_data_connector.hpp"
@@ -11,6 +12,7 @@ namespace content {
 namespace {
 
 void addRemoteConfiguration(kb::Engine& e) {
+    kb::net::http().start();  // while the scene is built, not in a frame of play
     kb::GameObject* o = e.createObject("MoreGame");
     auto* connector = o->addComponent<TarvoDataConnector>();
     const state::RemoteService& remote = state::buildConfig().remote;

@@ -72,7 +72,13 @@ kb::Sequence TarvoDataConnector::GetData(std::string address) {
     limits.maxBodyBytes = kb::net::kConfigBodyLimit;
     // The wait below gives up on game time; the transfer's own limit only ends a forgotten one.
     limits.totalTimeoutMs = 120000;
-    std::shared_ptr<kb::net::HttpRequest> request = kb::net::http().get(address, limits);
+    // Parsing a large answer could take longer than a frame, so the network thread does it.
+    std::shared_ptr<kb::net::HttpRequest> request =
+        kb::net::http().get(address, limits, [](std::string& body, std::string&) -> std::shared_ptr<void> {
+            if (body == kIncorrectPasswordBody) return nullptr;
+            std::optional<Rows> rows = parseRows(body);
+            return rows ? std::make_shared<Rows>(std::move(*rows)) : nullptr;
+        });
     float elapsed = 0.0f;
     currentStatus = "Stablishing Connection... ";
     while (!request->isDone()) {
@@ -87,7 +93,9 @@ kb::Sequence TarvoDataConnector::GetData(std::string address) {
         co_await kb::nextFrame();
     }
     if (request->isDone() && !request->failed() && request->error().empty()) {
-        readAnswer(request->body(), elapsed);
+        std::optional<Rows> rows;
+        if (auto* parsed = static_cast<Rows*>(request->product().get())) rows = std::move(*parsed);
+        applyAnswer(request->body(), elapsed, std::move(rows));
         co_return;
     }
     currentStatus = "Connection error after" + kb::text::floatText(elapsed) + "seconds: " + request->error();
@@ -96,6 +104,10 @@ kb::Sequence TarvoDataConnector::GetData(std::string address) {
 }
 
 void TarvoDataConnector::readAnswer(const std::string& body, float elapsed) {
+    applyAnswer(body, elapsed, body == kIncorrectPasswordBody ? std::nullopt : parseRows(body));
+}
+
+void TarvoDataConnector::applyAnswer(const std::string& body, float elapsed, std::optional<Rows> rows) {
     say(kb::LogLevel::Info, kb::text::floatText(elapsed) + " : " + body);
     currentStatus = "Connection stablished, parsing data...";
     if (body == kIncorrectPasswordBody) {
@@ -104,7 +116,6 @@ void TarvoDataConnector::readAnswer(const std::string& body, float elapsed) {
         updating = false;
         return;
     }
-    std::optional<std::vector<kb::net::JsonValue>> rows = parseRows(body);
     if (!rows) {
         currentStatus = "Data error: could not parse retrieved data as json.";
         say(kb::LogLevel::Error, currentStatus);

@@ -40,7 +40,10 @@ class TarvoDataConnector : public kb::Component {
     static std::optional<std::vector<kb::net::JsonValue>> parseRows(const std::string& body);
 
   private:
+    using Rows = std::vector<kb::net::JsonValue>;
     kb::Sequence GetData(std::string address);
+    // readAnswer with the body already parsed (on the network thread); none when it is not rows.
+    void applyAnswer(const std::string& body, float elapsed, std::optional<Rows> rows);
     // The first value that may not stand unescaped in the request, or empty.
     std::string configurationRefusal() const;
     // Every line goes through here, so the password cannot reach the log.

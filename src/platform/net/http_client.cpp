@@ -160,10 +160,7 @@ void HttpClient::Shared::run() {
                 error = "HTTP " + std::to_string(status);
             }
             std::shared_ptr<void> product;
-            if (error.empty() && t->work) {
-                product = t->work(t->body, error);
-                t->body = std::string();
-            }
+            if (error.empty() && t->work) product = t->work(t->body, error);
             if (!error.empty()) t->body.clear();
             done.push_back({t->id, std::move(error), std::move(t->body), status, std::move(product)});
             remove(*t);
@@ -220,6 +217,20 @@ HttpClient::~HttpClient() {
     curl_multi_cleanup(shared_->multi);
 }
 
+bool HttpClient::start() {
+    if (shared_->thread.joinable()) return true;
+    if (!shared_->multi) return false;
+    // The thread must be gone before the exit handlers tear down what curl's TLS stands on.
+    static const bool stopsAtExit = std::atexit([] { http().shutdown(); }) == 0;
+    (void)stopsAtExit;
+    try {
+        shared_->thread = std::thread([s = shared_] { s->run(); });
+    } catch (const std::system_error&) {
+        return false;
+    }
+    return true;
+}
+
 void HttpClient::shutdown() {
     if (!shared_->thread.joinable()) return;
     shared_->stop = true;
@@ -234,20 +245,9 @@ std::shared_ptr<HttpRequest> HttpClient::get(const std::string& url, RequestLimi
         request->finish("Refused to fetch: " + refusal);
         return request;
     }
-    if (!shared_->multi) {
-        request->finish("could not start a transfer");
+    if (!start()) {
+        request->finish("could not start the network thread");
         return request;
-    }
-    if (!shared_->thread.joinable()) {
-        // The thread must be gone before the exit handlers tear down what curl's TLS stands on.
-        static const bool stopsAtExit = std::atexit([] { http().shutdown(); }) == 0;
-        (void)stopsAtExit;
-        try {
-            shared_->thread = std::thread([s = shared_] { s->run(); });
-        } catch (const std::system_error&) {
-            request->finish("could not start the network thread");
-            return request;
-        }
     }
     const std::uint64_t id = nextId_++;
     {

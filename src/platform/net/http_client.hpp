@@ -51,8 +51,9 @@ class HttpRequest final : public AsyncOperation {
 };
 
 // Work on a successful answer's body, done on the network thread before the request reports done
-// (decoding a picture, say); it returns its product, or none with the reason in `error`.
-using BodyWork = std::function<std::shared_ptr<void>(const std::string& body, std::string& error)>;
+// (decoding a picture, parsing a document); it returns its product, or sets `error` to fail the
+// request. It may take the body (a picture's bytes are not needed once decoded).
+using BodyWork = std::function<std::shared_ptr<void>(std::string& body, std::string& error)>;
 
 class HttpClient {
   public:
@@ -63,13 +64,16 @@ class HttpClient {
 
     // Starts a GET; only http and https addresses are fetched (redirects too). A refused address gives
     // a request that is already done with its error. With an engine running, the engine polls.
-    // With `work`, the body is handed to it and dropped, and the request carries its product.
+    // With `work`, the request also carries what the work made of the body.
     std::shared_ptr<HttpRequest> get(const std::string& url, RequestLimits limits = {}, BodyWork work = {});
     // Hands over the transfers that ended since the last poll, without waiting. A request nobody holds
     // any more, or one cancelled, is given up.
     void poll();
     // Requests started and not yet handed over.
     std::size_t inFlight() const { return live_.size(); }
+    // Starts the network thread now rather than with the first request: starting a thread can take
+    // longer than a frame, so a scene that will fetch starts it while it is built. Says whether it runs.
+    bool start();
     // Ends the network thread and its transfers; later requests start it again.
     void shutdown();
 

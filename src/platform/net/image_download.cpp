@@ -66,8 +66,9 @@ std::shared_ptr<ImageDownload> downloadImage(const std::string& url, int maxSide
     auto d = std::make_shared<ImageDownload>();
     RequestLimits limits;
     limits.maxBodyBytes = kImageBodyLimit;
-    d->request_ = http().get(url, limits, [maxSide](const std::string& body, std::string& error) {
+    d->request_ = http().get(url, limits, [maxSide](std::string& body, std::string& error) {
         DecodeResult r = decodePicture(body, maxSide);
+        body = std::string();  // the pixels are all that is needed
         if (!r.picture) {
             error = std::move(r.error);
             return std::shared_ptr<void>();
