@@ -68,7 +68,7 @@ void buildGaragePanels(const ProgressionHost& host, ProgressionPanels& out) {
     garage->skin2Enable = kb::makeSprite("skin2_on", ui::kAccent);
     garage->skin2Disable = kb::makeSprite("skin2_off", ui::kLight);
     kb::Button* play = namedButton(out, e, "GaragePlay", sheet, "Play \u25B6", {300.0f, 76.0f}, ui::kAccent,
-                                   ui::kBottom, {0.0f, 70.0f}, 28.0f);
+                                   ui::kBottom, {0.0f, 48.0f + kBannerStrip}, 28.0f);
     play->addListener("loadScene", garage, &garegeTexture::loadScene);
     kb::GameObject* loading =
         ui::box(e, "GarageLoading", g, ui::kCanvasSize * 3.0f, {0.05f, 0.06f, 0.08f, 0.96f});
@@ -97,8 +97,9 @@ void buildGaragePanels(const ProgressionHost& host, ProgressionPanels& out) {
         click(b);
     });
     const float rows = static_cast<float>(vehicles.vehicles.size());
-    kb::GameObject* list = ui::box(e, "List", s, {ui::kCanvasSize.x * 3.0f, 90.0f * rows + 40.0f}, ui::kCard,
-                                   ui::kBottom, {0.0f, (90.0f * rows + 40.0f) * 0.5f});
+    const float listHeight = 90.0f * rows + 40.0f + kBannerStrip;
+    kb::GameObject* list = ui::box(e, "List", s, {ui::kCanvasSize.x * 3.0f, listHeight}, ui::kCard,
+                                   ui::kBottom, {0.0f, listHeight * 0.5f});
     kb::GameObject* room = showroom(e, "GarageShowroom", kGarageShowroom);
     kb::GameObject* holder = e.createObject("GarageVehicles", room);
     holder->setActive(false);
@@ -110,7 +111,7 @@ void buildGaragePanels(const ProgressionHost& host, ProgressionPanels& out) {
     for (std::size_t i = 0; i < vehicles.vehicles.size(); ++i) {
         const kb::VehicleEntry& v = vehicles.vehicles[i];
         const int id = static_cast<int>(i);
-        const float y = (rows - 1.0f) * 50.0f - 100.0f * static_cast<float>(i);
+        const float y = (rows - 1.0f) * 50.0f - 100.0f * static_cast<float>(i) + kBannerStrip * 0.5f;
         kb::Button* b = namedButton(out, e, "Bus" + std::to_string(i), list, v.tuning.name, {400.0f, 84.0f},
                                     kb::colors::white, ui::kCentre, {0.0f, y}, 24.0f);
         b->gameObject().getComponent<kb::Image>()->sprite = kb::makeSprite("bus_locked", kLocked);
@@ -119,9 +120,10 @@ void buildGaragePanels(const ProgressionHost& host, ProgressionPanels& out) {
         selection->buses.emplace_back(b);
         // A locked bus answers a tap with the info panel.
         kb::GameObject* lock =
-            ui::box(e, "Lock", &b->gameObject(), {360.0f, 72.0f}, {0.05f, 0.06f, 0.08f, 0.55f});
-        ui::text(e, "Text", lock, "LOCKED \u00B7 buy it in the store", {340.0f, 30.0f}, {17.0f, ui::kMuted},
-                 ui::kCentre, {0.0f, -22.0f});
+            ui::box(e, "Lock", &b->gameObject(), {400.0f, 84.0f}, {0.05f, 0.06f, 0.08f, 0.35f});
+        // Under the name, not across it: the player should still read which bus is locked.
+        ui::text(e, "Text", lock, "LOCKED \u00B7 buy it in the store", {340.0f, 22.0f}, {15.0f, ui::kGold},
+                 ui::kCentre, {0.0f, -29.0f});
         lock->addComponent<kb::Button>()->addListener("lockClickInfo", selection,
                                                       &busSelection::lockClickInfo);
         selection->locks.emplace_back(lock);

@@ -84,11 +84,11 @@ void buildLevelPanel(const ProgressionHost& host, ProgressionPanels& out) {
     }
 
     kb::Button* previous = namedButton(out, e, "PreviousPage", p, "\u25C0 Previous", {200.0f, 64.0f},
-                                       ui::kLight, ui::kBottom, {-125.0f, 70.0f});
+                                       ui::kLight, ui::kBottom, {-125.0f, 46.0f + kBannerStrip});
     previous->addListener("showPreviousLevelGroup", levels,
                           &LevelSelectionController::showPreviousLevelGroup);
     kb::Button* next = namedButton(out, e, "NextPage", p, "Next \u25B6", {200.0f, 64.0f}, ui::kLight,
-                                   ui::kBottom, {125.0f, 70.0f});
+                                   ui::kBottom, {125.0f, 46.0f + kBannerStrip});
     next->addListener("showNextLevelGroup", levels, &LevelSelectionController::showNextLevelGroup);
     levels->previousBtn = previous;
     levels->nextBtn = next;

@@ -137,7 +137,7 @@ void buildStorePanels(const ProgressionHost& host, ProgressionPanels& out) {
 
     // Buy with the prices for a vehicle on sale, select for one the player owns.
     kb::GameObject* purchase =
-        ui::widget(e, "PurchasePanel", sheet, {540.0f, 110.0f}, ui::kBottom, {0.0f, 80.0f});
+        ui::widget(e, "PurchasePanel", sheet, {540.0f, 110.0f}, ui::kBottom, {0.0f, 50.0f + kBannerStrip});
     ui::text(e, "CashCaption", purchase, "PRICE", {120.0f, 20.0f}, ui::kCaption, ui::kCentre,
              {-170.0f, 22.0f});
     store->totalCashText = ui::text(e, "CashPrice", purchase, "", {140.0f, 34.0f}, {28.0f, ui::kGold},
@@ -150,7 +150,7 @@ void buildStorePanels(const ProgressionHost& host, ProgressionPanels& out) {
     buy->addListener("Buy", store, &Store::Buy);
     store->purchasePanel = purchase;
     kb::Button* select = namedButton(out, e, "Select", sheet, "Select \u25B6", {300.0f, 72.0f}, ui::kAccent,
-                                     ui::kBottom, {0.0f, 80.0f}, 26.0f);
+                                     ui::kBottom, {0.0f, 50.0f + kBannerStrip}, 26.0f);
     select->addListener("loadLevel", store, &Store::loadLevel);
     store->selectButton = &select->gameObject();
 
