@@ -9,6 +9,8 @@
 #include "platform/store/memory_prefs.hpp"
 #include "platform/ui/widgets.hpp"
 #include "platform/vehicle/on_screen_controls.hpp"
+#include "platform/vehicle/tilt_sensor.hpp"
+#include "platform/vehicle/touch_input.hpp"
 
 namespace {
 
@@ -132,6 +134,33 @@ TEST_F(ControlsTest, APointerMovedPastTheDragThresholdClicksNothing) {
     router.up(engine, window, 2, centre);
     engine.frame(kFrame);
     EXPECT_EQ(clicks, 3);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Tilt, AccelerometerReadsAsSidewaysTiltAndSteersWhenChosen) {
+    // Gravity along -x (right edge down) reads as a tilt to the right; flat reads as none.
+    EXPECT_NEAR(kb::TiltSensor::fromAcceleration(-9.80665f), 1.0f, 1e-6f);
+    EXPECT_NEAR(kb::TiltSensor::fromAcceleration(4.903325f), -0.5f, 1e-6f);
+    EXPECT_EQ(kb::TiltSensor::fromAcceleration(0.0f), 0.0f);
+    EXPECT_EQ(kb::TiltSensor::fromAcceleration(-30.0f), 1.0f);
+
+    auto store = std::make_shared<kb::MemoryPrefs>();
+    kb::installPrefs(store);
+    kb::Engine engine;
+    auto* input = engine.createObject("Controls")->addComponent<kb::VehicleTouchInput>();
+    store->setInt("ControlType", 2);
+    kb::TiltSensor::report(true, 0.3f);
+    engine.frame(kFrame);
+    EXPECT_NEAR(input->currentInput().steer, 0.6f, 1e-6f);  // the default sensitivity doubles it
+    // Without a sensor tilt steering has nothing to read.
+    kb::TiltSensor::report(false, 0.3f);
+    engine.frame(kFrame);
+    EXPECT_FALSE(kb::TiltSensor::available());
+    EXPECT_EQ(input->currentInput().steer, 0.0f);
+    kb::installPrefs(nullptr);
 }
 
 }  // namespace
