@@ -24,6 +24,7 @@
 #include "state/build_config.hpp"
 #include "state/game_data.hpp"
 #include "state/global_constant.hpp"
+#include "support/offscreen_window.hpp"
 
 namespace {
 
@@ -36,12 +37,7 @@ struct Rgb {
 class HouseAdsWindow : public ::testing::Test {
   protected:
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        kb::render::WindowOptions options;
-        options.vsync = false;
-        options.audio = false;
-        window = std::make_unique<kb::render::Window>(options);
+        window = test_support::offscreenWindow();
         if (!window->ok()) GTEST_SKIP() << "no offscreen GL window here: " << window->error();
 
         kb::installPrefs(store);

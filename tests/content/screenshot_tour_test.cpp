@@ -15,22 +15,16 @@
 #include "content/road_path.hpp"
 #include "platform/render/window.hpp"
 #include "shipped_level.hpp"
+#include "support/offscreen_window.hpp"
 
 namespace {
 
 class ScreenshotTour : public content_test::ShippedLevelTest {
   protected:
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        kb::render::WindowOptions options;
-        options.vsync = false;
-        options.audio = false;
-        window = std::make_unique<kb::render::Window>(options);
+        window = test_support::offscreenWindow();
         if (!window->ok()) GTEST_SKIP() << "no offscreen GL window here: " << window->error();
-        const char* dir = std::getenv("KB_SCREENSHOT_DIR");
-        folder = dir && *dir ? dir : std::string(KB_TEST_BINARY_DIR) + "/screenshots";
-        std::filesystem::create_directories(folder);
+        folder = test_support::screenshotFolder();
     }
 
     void shot(const std::string& name) {

@@ -20,6 +20,7 @@
 #include "platform/vehicle/on_screen_controls.hpp"
 #include "platform/vehicle/vehicle.hpp"
 #include "state/global_constant.hpp"
+#include "support/offscreen_window.hpp"
 
 namespace {
 
@@ -28,11 +29,7 @@ constexpr double kFrame = 1.0 / 60.0;
 class WindowDriving : public ::testing::Test {
   protected:
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        kb::render::WindowOptions options;
-        options.vsync = false;
-        options.audio = false;
-        window = std::make_unique<kb::render::Window>(options);
+        window = test_support::offscreenWindow();
         if (!window->ok()) GTEST_SKIP() << "no offscreen GL window here: " << window->error();
         kb::installPrefs(store);
         GlobalConstant::resetForTests();

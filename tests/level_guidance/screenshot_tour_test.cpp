@@ -14,24 +14,16 @@
 #include "platform/render/window.hpp"
 #include "platform/vehicle/camera_modes.hpp"
 #include "state/global_constant.hpp"
+#include "support/offscreen_window.hpp"
 
 namespace {
 
 class GuidanceTour : public guidance_test::GuidedLevel {
   protected:
     void open(int width, int height) {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        kb::render::WindowOptions options;
-        options.vsync = false;
-        options.audio = false;
-        options.width = width;
-        options.height = height;
-        window = std::make_unique<kb::render::Window>(options);
+        window = test_support::offscreenWindow(width, height);
         if (!window->ok()) GTEST_SKIP() << "no offscreen GL window here: " << window->error();
-        const char* dir = std::getenv("KB_SCREENSHOT_DIR");
-        folder = dir && *dir ? dir : std::string(KB_TEST_BINARY_DIR) + "/screenshots";
-        std::filesystem::create_directories(folder);
+        folder = test_support::screenshotFolder();
     }
     void shot(const std::string& name) {
         window->pumpEvents(engine);

@@ -18,6 +18,7 @@
 #include "platform/store/memory_prefs.hpp"
 #include "state/global_constant.hpp"
 #include "support/click.hpp"
+#include "support/offscreen_window.hpp"
 
 namespace {
 
@@ -28,9 +29,7 @@ TEST(MenuScreens, DISABLED_TourOfTheMenu) {
     options.audio = false;
     kb::render::Window window(options);
     if (!window.ok()) GTEST_SKIP() << window.error();
-    const char* dir = std::getenv("KB_SCREENSHOT_DIR");
-    const std::string folder = dir && *dir ? dir : std::string(KB_TEST_BINARY_DIR) + "/screenshots";
-    std::filesystem::create_directories(folder);
+    const std::string folder = test_support::screenshotFolder();
     kb::installPrefs(std::make_shared<kb::MemoryPrefs>());
     GlobalConstant::resetForTests();
     LoadingGame_Manager::isDisplayed = false;

@@ -22,6 +22,7 @@
 #include "state/game_data.hpp"
 #include "state/global_constant.hpp"
 #include "support/click.hpp"
+#include "support/offscreen_window.hpp"
 
 namespace {
 
@@ -35,14 +36,9 @@ class PanelsTour : public ::testing::Test {
         kb::installPrefs(store);
         GlobalConstant::resetForTests();
         kb::Random::seed(3);
-        kb::render::WindowOptions options;
-        options.vsync = false;
-        options.audio = false;
-        window = std::make_unique<kb::render::Window>(options);
+        window = test_support::offscreenWindow();
         if (!window->ok()) GTEST_SKIP() << "no offscreen GL window here: " << window->error();
-        const char* dir = std::getenv("KB_SCREENSHOT_DIR");
-        folder = dir && *dir ? dir : std::string(KB_TEST_BINARY_DIR) + "/screenshots";
-        std::filesystem::create_directories(folder);
+        folder = test_support::screenshotFolder();
         content::registerScenes(engine);
     }
 

@@ -1,0 +1,34 @@
+#pragma once
+// The offscreen window that window tests and screenshot tours draw into, and the folder tours save to.
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/render/window.hpp"
+
+namespace test_support {
+
+// A window on SDL's offscreen driver, without vsync or sound. Callers check ok() and skip when this
+// machine has no GL for it.
+inline std::unique_ptr<kb::render::Window> offscreenWindow(int width = 540, int height = 960) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    kb::render::WindowOptions options;
+    options.vsync = false;
+    options.audio = false;
+    options.width = width;
+    options.height = height;
+    return std::make_unique<kb::render::Window>(options);
+}
+
+// Where a tour saves its screenshots: $KB_SCREENSHOT_DIR, else build/screenshots; made if missing.
+inline std::string screenshotFolder() {
+    const char* dir = std::getenv("KB_SCREENSHOT_DIR");
+    std::string folder = dir && *dir ? dir : std::string(KB_TEST_BINARY_DIR) + "/screenshots";
+    std::filesystem::create_directories(folder);
+    return folder;
+}
+
+}  // namespace test_support
