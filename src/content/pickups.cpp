@@ -141,7 +141,8 @@ PickUpHud buildPickUpHud(kb::Engine& e, kb::GameObject& canvas) {
     PickUpHud hud;
     // No rectangle of its own: the counters anchor to the window's top edge, in the HUD's bar.
     kb::GameObject* root = e.createObject("PickUpHud", &canvas);
-    const char* captions[] = {"GEMS", "STARS", "HITS"};
+    // The first counter is the score (stars count towards it too), named as the goals card names it.
+    const char* captions[] = {"POINTS", "STARS", "HITS"};
     const float columns[] = {150.0f, 245.0f, 340.0f};
     kb::Text* values[3] = {};
     const char* names[] = {"GemsText", "StarText", "HitsText"};
