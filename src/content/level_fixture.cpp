@@ -6,6 +6,7 @@
 #include "content/bus_route.hpp"
 #include "content/level_hud.hpp"
 #include "content/physics_layers.hpp"
+#include "content/sound_player.hpp"
 #include "content/ui_style.hpp"
 #include "level/game_manager.hpp"
 #include "level/time_body.hpp"
@@ -99,27 +100,7 @@ const GameplayBuild& buildGameplayScene(kb::Engine& e, const GameplayOptions& op
     camera->setPosition({0.0f, 8.5f, -16.0f});
     b.mainCamera = camera;
 
-    // The sound player and its two music objects.
-    auto* soundObject = e.createObject("SoundManager");
-    soundObject->addComponent<kb::AudioSource>();
-    auto* sound = soundObject->addComponent<SoundManager>();
-    sound->btnSoundClip = kb::makeClip("click", 0.15);
-    sound->btnSoundClip2 = kb::makeClip("go", 0.5);
-    sound->count = kb::makeClip("count", 0.05);
-    sound->win = kb::makeClip("win", 2.0);
-    sound->collision = kb::makeClip("collision", 0.4);
-    sound->Horn = kb::makeClip("horn", 0.8);
-    sound->busdoor = kb::makeClip("busdoor", 1.0);
-    for (int i = 1; i <= 2; ++i) {
-        auto* music = e.createObject("MusicBG" + std::to_string(i), soundObject);
-        auto* src = music->addComponent<kb::AudioSource>();
-        src->clip = kb::makeClip("music" + std::to_string(i), 120.0);
-        src->loop = true;
-        src->playOnAwake = true;
-        music->setActive(false);
-        (i == 1 ? sound->MusicBG1 : sound->MusicBG2) = music;
-    }
-    b.sound = sound;
+    b.sound = addSoundPlayer(e, false);
 
     auto* city = e.createObject("CityEnvironment");
     city->setActive(false);

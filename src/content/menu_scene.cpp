@@ -8,6 +8,7 @@
 #include "content/city_bus.hpp"
 #include "content/level_fixture.hpp"
 #include "content/meshes.hpp"
+#include "content/sound_player.hpp"
 #include "content/ui_style.hpp"
 #include "level/small_components.hpp"
 #include "menus/back_key.hpp"
@@ -381,30 +382,8 @@ void buildOverlay(MenuBuild& b, kb::GameObject& canvas) {
 
 // The sound player, with the menu's music object "BG" holding its two tunes.
 kb::GameObject* buildSound(MenuBuild& b) {
-    kb::Engine& e = *b.engine;
-    auto* soundObject = e.createObject("SoundManager");
-    soundObject->addComponent<kb::AudioSource>();
-    auto* sound = soundObject->addComponent<SoundManager>();
-    sound->btnSoundClip = kb::makeClip("click", 0.15);
-    sound->btnSoundClip2 = kb::makeClip("go", 0.5);
-    sound->count = kb::makeClip("count", 0.05);
-    sound->win = kb::makeClip("win", 2.0);
-    sound->collision = kb::makeClip("collision", 0.4);
-    sound->Horn = kb::makeClip("horn", 0.8);
-    sound->busdoor = kb::makeClip("busdoor", 1.0);
-    auto* music = e.createObject("BG", soundObject);
-    music->setTag("BG");
-    for (int i = 1; i <= 2; ++i) {
-        auto* tune = e.createObject("MusicBG" + std::to_string(i), music);
-        auto* src = tune->addComponent<kb::AudioSource>();
-        src->clip = kb::makeClip("music" + std::to_string(i), 120.0);
-        src->loop = true;
-        src->playOnAwake = true;
-        tune->setActive(false);
-        (i == 1 ? sound->MusicBG1 : sound->MusicBG2) = tune;
-    }
-    b.sound = sound;
-    return music;
+    b.sound = addSoundPlayer(*b.engine, true);
+    return b.sound->gameObject().find("BG");
 }
 
 void layOutMenuButtons(kb::GameObject& row) {

@@ -141,7 +141,8 @@ PickUpHud buildPickUpHud(kb::Engine& e, kb::GameObject& canvas) {
     PickUpHud hud;
     // No rectangle of its own: the counters anchor to the window's top edge, in the HUD's bar.
     kb::GameObject* root = e.createObject("PickUpHud", &canvas);
-    const char* captions[] = {"GEMS", "STARS", "HITS"};
+    // The first counter is the score (stars count towards it too), named as the goals card names it.
+    const char* captions[] = {"POINTS", "STARS", "HITS"};
     const float columns[] = {150.0f, 245.0f, 340.0f};
     kb::Text* values[3] = {};
     const char* names[] = {"GemsText", "StarText", "HitsText"};
@@ -344,8 +345,10 @@ timer* buildCountdown(kb::Engine& e, kb::GameObject& canvas, kb::GameObject& fai
                       kb::GameObject& controllPanel) {
     kb::GameObject* root = e.createObject("Timer", &canvas);
     auto* t = root->addComponent<timer>();
-    t->timeTxt =
-        ui::text(e, "TimeText", &canvas, "", {160.0f, 50.0f}, {40.0f, ui::kGold}, ui::kTop, {0.0f, -130.0f});
+    // Beside the start signal: the arrow, its distance and the fare pop-ups hold the top middle.
+    t->timeTxt = ui::text(e, "TimeText", &canvas, "", {90.0f, 50.0f}, {40.0f, ui::kGold}, ui::kTopLeft,
+                          {110.0f, -385.0f});
+    t->timeTxt->gameObject().addComponent<kb::Image>()->color = ui::kBar;  // readable over a bright sky
     t->failedPanel = &failedPanel;
     t->controllPanel = &controllPanel;
     return t;

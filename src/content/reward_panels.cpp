@@ -32,7 +32,8 @@ kb::Text* title(kb::Engine& e, kb::GameObject* panel, const std::string& text, f
 }
 kb::Text* line(kb::Engine& e, kb::GameObject* panel, const std::string& name, const std::string& text,
                float y, ui::TextStyle style = {20.0f, ui::kMuted}) {
-    return ui::text(e, name, panel, text, {380.0f, 34.0f}, style, ui::kCentre, {0.0f, y});
+    // Room for a second line, so a longer message wraps inside its box instead of over its neighbours.
+    return ui::text(e, name, panel, text, {400.0f, 56.0f}, style, ui::kCentre, {0.0f, y});
 }
 }  // namespace
 

@@ -1,36 +1,23 @@
 // The game binary as a player starts it: boot to the menu headless, and refuse bad arguments clearly.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
+#include "run_game.hpp"
+
 namespace {
 
-struct Result {
-    int status;
-    std::string output;
-};
-
-Result run(const std::string& args, const std::string& prefix = "") {
-    const std::string cmd = prefix + std::string(KB_KERBSIDE_EXE) + " " + args + " 2>&1";
-    Result r{0, {}};
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return {-1, "popen failed"};
-    char buf[4096];
-    while (std::fgets(buf, sizeof buf, p)) r.output += buf;
-    const int st = pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return r;
-}
+using app_test::Result;
+using app_test::runGame;
 
 }  // namespace
 
 TEST(CommandLine, HeadlessBootReachesTheMenu) {
-    const Result r = run("--headless --frames 240 --seed 7 --data-dir " + std::string(KB_TEST_BINARY_DIR) +
-                         "/app-test-data");
+    const Result r = runGame("--headless --frames 240 --seed 7 --data-dir " +
+                             std::string(KB_TEST_BINARY_DIR) + "/app-test-data");
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find("Scene 'Boot' loaded"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("Scene 'Menu' loaded"), std::string::npos) << r.output;
@@ -38,7 +25,7 @@ TEST(CommandLine, HeadlessBootReachesTheMenu) {
 
 TEST(CommandLine, BadArgumentsAreRefusedWithAMessage) {
     for (const char* args : {"--frames 0", "--frames lots", "--no-such-option"}) {
-        const Result r = run(args);
+        const Result r = runGame(args);
         EXPECT_NE(r.status, 0) << args;
         EXPECT_NE(r.output.find("--"), std::string::npos) << args << ": " << r.output;
     }
@@ -52,8 +39,8 @@ TEST(CommandLine, WindowOnAVirtualX11DisplaySavesAScreenshot) {
     std::filesystem::create_directories(dir);
     const std::string png = dir + "/level.png";
     const Result r =
-        run("--scene gameplay --screenshot " + png + " --screenshot-after 30 --data-dir " + dir + "/data",
-            "env -u SDL_VIDEODRIVER -u DISPLAY xvfb-run -a -s '-screen 0 540x960x24' ");
+        runGame("--scene gameplay --screenshot " + png + " --screenshot-after 30 --data-dir " + dir + "/data",
+                "env -u SDL_VIDEODRIVER -u DISPLAY xvfb-run -a -s '-screen 0 540x960x24' ");
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find("Screenshot saved"), std::string::npos) << r.output;
     EXPECT_EQ(r.output.find("offscreen"), std::string::npos) << "fell back to offscreen: " << r.output;

@@ -10,7 +10,9 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "content/road_path.hpp"
 #include "platform/render/window.hpp"
 #include "shipped_level.hpp"
 #include "support/offscreen_window.hpp"
@@ -76,9 +78,15 @@ TEST_F(ScreenshotTour, DISABLED_TourOfTheShippedLevel) {
     driveTo(3);
     ASSERT_TRUE(runUntil([&] { return bay(3).FinisheD; }, 90.0));
     ASSERT_TRUE(runUntil([&] { return released(); }, 30.0));
-    const kb::GameObject& spawn = *level().layouts.at(static_cast<std::size_t>(layout()))->find("Spawn");
-    bus().getComponent<kb::ScriptedDriver>()->driveTo(spawn.position() + spawn.forward() * 193.0f,
-                                                      kb::ScriptedDriver::headingOf(spawn.forward()));
+    // Along the road's own centre line, bends included, to just past the finish.
+    const content::RoadPath path(route().plan.road);
+    const kb::GameObject& frame = route().route.required();
+    std::vector<kb::Vec3> points;
+    for (float at = route().stops.back().at + 2.0f; at < route().plan.finishAt + 15.0f; at += 2.0f)
+        points.push_back(frame.transformPoint(path.pose(at).position));
+    const content::RoadPose end = path.pose(route().plan.finishAt + 15.0f);
+    bus().getComponent<kb::ScriptedDriver>()->driveAlong(
+        points, kb::ScriptedDriver::headingOf(frame.transformDirection(end.forward())));
     ASSERT_TRUE(runUntil([&] { return verdictShown(); }, 60.0));
     runSeconds(0.5);
     shot("08_level_end");

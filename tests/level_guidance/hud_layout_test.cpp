@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "content/pickups.hpp"
 #include "guided_level.hpp"
+#include "level/timer.hpp"
 #include "platform/render/ui_layout.hpp"
 #include "platform/vehicle/minimap.hpp"
 #include "platform/vehicle/touch_input.hpp"
@@ -91,6 +93,10 @@ class HudLayout : public guidance_test::GuidedLevel, public ::testing::WithParam
                                  "HUD/HoldRing", "HUD/StillHint", "HUD/Arrow", "HUD/StopDistance"})
             widget(name).setActive(true);
         widget("HUD/StopDistance").getComponent<kb::Text>()->text = "188 m";
+        // A countdown stretch's clock, as its gantry starts it.
+        timer* clock = content::buildCountdown(engine, level().canvas.required(), gm().failPanel.required(),
+                                               widget("MobileControls"));
+        clock->timeTxt->text = "09";
         kb::GameObject& tutorial = widget("ToturialPanel");
         tutorial.find("Page1")->setActive(true);  // the page with the Continue button
         for (int i = 0; i < static_cast<int>(gm().cashGameObjet.size()); ++i) {

@@ -96,6 +96,9 @@ TEST_F(PanelsTour, DISABLED_TourOfTheProgressionPanels) {
     click("Paint1");
     shot("p09_garage_paint2");
     click("GarageBack");
+    click("btnFreeCash");
+    shot("p10_free_cash");
+    click("btnClosePopup");
     for (int m = 1; m <= 3; ++m) {
         click("Mode" + std::to_string(m));
         engine.runFor(0.2, kFrame);
