@@ -65,17 +65,26 @@ void SightLine::gather() {
         p.half = m->size * 0.5f;
         pieces_.push_back(p);
     }
+    unplaced_.resize(pieces_.size());
+    for (std::uint32_t i = 0; i < pieces_.size(); ++i) unplaced_[i] = i;
+    seen_.assign(pieces_.size(), 0);
+    query_ = 0;
+    grid_.clear();
+    wide_.clear();
+    cellsX_ = cellsZ_ = 0;
 }
 
-void SightLine::place(Piece& piece) {
+// Whether the piece's bounds may have changed.
+bool SightLine::place(Piece& piece) {
     const MeshRenderer* m = piece.mesh.get();
     if (!m) {
+        const bool was = piece.low;
         piece.low = true;  // gone: never in the way again
-        return;
+        return !was;
     }
     const GameObject& o = m->gameObject();
     const std::uint64_t stamp = chainStamp(o);
-    if (piece.stamp == stamp) return;
+    if (piece.stamp == stamp) return false;
     piece.stamp = stamp;
     const Mat4 toWorld = o.localToWorld();
     piece.toLocal = glm::inverse(toWorld);
@@ -86,6 +95,74 @@ void SightLine::place(Piece& piece) {
     piece.radius = glm::length(extent);
     // Only what stands tall enough blocks a view.
     piece.low = extent.y * 2.0f < minHeight;
+    return true;
+}
+
+void SightLine::buildGrid() {
+    grid_.clear();
+    wide_.clear();
+    cellsX_ = cellsZ_ = 0;
+    Vec3 lo{0.0f};
+    Vec3 hi{0.0f};
+    bool any = false;
+    for (const Piece& p : pieces_) {
+        if (p.low) continue;
+        const Vec3 r{p.radius};
+        lo = any ? glm::min(lo, p.centre - r) : p.centre - r;
+        hi = any ? glm::max(hi, p.centre + r) : p.centre + r;
+        any = true;
+    }
+    if (!any || !std::isfinite(lo.x + lo.z + hi.x + hi.z)) {
+        // Nothing tall, or bounds beyond reckoning: every piece is a candidate.
+        for (std::uint32_t i = 0; i < pieces_.size(); ++i)
+            if (!pieces_[i].low) wide_.push_back(i);
+        return;
+    }
+    constexpr int kMaxCells = 256;
+    cell_ = std::max({16.0f, (hi.x - lo.x) / kMaxCells, (hi.z - lo.z) / kMaxCells});
+    gridLo_ = lo;
+    cellsX_ = std::max(1, static_cast<int>(std::ceil((hi.x - lo.x) / cell_)));
+    cellsZ_ = std::max(1, static_cast<int>(std::ceil((hi.z - lo.z) / cell_)));
+    grid_.assign(static_cast<std::size_t>(cellsX_) * cellsZ_, {});
+    for (std::uint32_t i = 0; i < pieces_.size(); ++i) {
+        const Piece& p = pieces_[i];
+        if (p.low) continue;
+        const int x0 = cellX(p.centre.x - p.radius), x1 = cellX(p.centre.x + p.radius);
+        const int z0 = cellZ(p.centre.z - p.radius), z1 = cellZ(p.centre.z + p.radius);
+        if ((x1 - x0 + 1) * (z1 - z0 + 1) > 64) {
+            wide_.push_back(i);
+            continue;
+        }
+        for (int z = z0; z <= z1; ++z)
+            for (int x = x0; x <= x1; ++x) grid_[static_cast<std::size_t>(z) * cellsX_ + x].push_back(i);
+    }
+}
+
+int SightLine::cellX(float x) const {
+    return std::clamp(static_cast<int>(std::floor((x - gridLo_.x) / cell_)), 0, cellsX_ - 1);
+}
+
+int SightLine::cellZ(float z) const {
+    return std::clamp(static_cast<int>(std::floor((z - gridLo_.z) / cell_)), 0, cellsZ_ - 1);
+}
+
+// The pieces listed in the cells under the box, and the wide ones, in piece order.
+void SightLine::candidates(Vec3 lo, Vec3 hi) {
+    near_.clear();
+    ++query_;
+    auto take = [&](std::uint32_t i) {
+        if (seen_[i] == query_) return;
+        seen_[i] = query_;
+        near_.push_back(i);
+    };
+    for (std::uint32_t i : wide_) take(i);
+    if (cellsX_ > 0 && std::isfinite(lo.x + lo.z + hi.x + hi.z)) {
+        const int x0 = cellX(lo.x), x1 = cellX(hi.x), z0 = cellZ(lo.z), z1 = cellZ(hi.z);
+        for (int z = z0; z <= z1; ++z)
+            for (int x = x0; x <= x1; ++x)
+                for (std::uint32_t i : grid_[static_cast<std::size_t>(z) * cellsX_ + x]) take(i);
+    }
+    std::sort(near_.begin(), near_.end());
 }
 
 void SightLine::onLateFrame() {
@@ -110,9 +187,24 @@ void SightLine::onLateFrame() {
         lo = glm::min(lo, p);
         hi = glm::max(hi, p);
     }
+    // Poses are read for every piece on a refresh, else only for those never placed yet.
+    bool moved = unplaced_.size() == pieces_.size() && !pieces_.empty();
+    if (refresh) {
+        for (Piece& piece : pieces_) moved |= place(piece);
+    } else {
+        for (std::uint32_t i : unplaced_) moved |= place(pieces_[i]);
+    }
+    if (moved || refresh) {
+        unplaced_.clear();
+        for (std::uint32_t i = 0; i < pieces_.size(); ++i)
+            if (pieces_[i].stamp == 0) unplaced_.push_back(i);
+    }
+    if (moved) buildGrid();
+    candidates(lo, hi);
+
     std::vector<Ref<MeshRenderer>> blocking;
-    for (Piece& piece : pieces_) {
-        if (refresh || piece.stamp == 0) place(piece);
+    for (std::uint32_t i : near_) {
+        Piece& piece = pieces_[i];
         if (piece.low) continue;
         const Vec3& c = piece.centre;
         const float r = piece.radius;

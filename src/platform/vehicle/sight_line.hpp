@@ -57,7 +57,11 @@ class SightLine final : public Component {
         MaterialRef faded;  // none: the mesh was switched off instead
     };
     void gather();
-    void place(Piece& piece);
+    bool place(Piece& piece);
+    void buildGrid();
+    void candidates(Vec3 lo, Vec3 hi);
+    int cellX(float x) const;
+    int cellZ(float z) const;
     void restore(const Faded& f);
     void showAll();
 
@@ -65,6 +69,19 @@ class SightLine final : public Component {
     std::vector<Piece> pieces_;
     std::vector<Vec3> points_;
     std::vector<Faded> faded_;
+    // The pieces that may block (not low), by the square cells of the ground plane their bounding
+    // spheres reach; rebuilt only when a piece was placed anew. Pieces wider than many cells are
+    // listed once in wide_.
+    float cell_ = 16.0f;
+    int cellsX_ = 0;
+    int cellsZ_ = 0;
+    Vec3 gridLo_{0.0f};
+    std::vector<std::vector<std::uint32_t>> grid_;
+    std::vector<std::uint32_t> wide_;
+    std::vector<std::uint32_t> unplaced_;  // pieces whose pose is still unknown (stamp 0)
+    std::vector<std::uint32_t> near_;      // this frame's candidates, in piece order
+    std::vector<std::uint32_t> seen_;      // per piece: the query that listed it last
+    std::uint32_t query_ = 0;
     std::uint64_t gatheredAt_ = ~std::uint64_t{0};
     int sinceRefresh_ = 0;
 };
