@@ -115,6 +115,35 @@ struct VehicleRec {
     Vec3 builtCom{0.0f};
 };
 
+// Bullet's step walks every collision object several times (bounds, kinematic state, islands),
+// though sleeping static scenery needs none of it: its bounds are refreshed when the engine moves it,
+// and its island tags never change. This world keeps the indices of the other objects, in world
+// order, and walks only those, so each step does what the stock world does at a cost that does not
+// grow with scenery. A static object's activation is set right after it is added and never changed
+// in place, so the list is rebuilt only when objects are added or removed.
+class SceneryWorld final : public btDiscreteDynamicsWorld {
+  public:
+    SceneryWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
+                 btCollisionConfiguration* config);
+
+    void addCollisionObject(btCollisionObject* object, int group, int mask) override;
+    void removeCollisionObject(btCollisionObject* object) override;
+    void addRigidBody(btRigidBody* body) override;
+    void addRigidBody(btRigidBody* body, int group, int mask) override;
+    void removeRigidBody(btRigidBody* body) override;
+    void updateAabbs() override;
+
+    // World indices of the objects that are not sleeping static scenery, ascending.
+    const std::vector<int>& awake();
+
+  protected:
+    void saveKinematicState(btScalar timeStep) override;
+
+  private:
+    std::vector<int> awake_;
+    bool awakeDirty_ = true;
+};
+
 struct PairKey {
     std::uint32_t lo = 0, hi = 0;
     auto operator<=>(const PairKey&) const = default;
@@ -186,7 +215,7 @@ struct WorldImpl {
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    SceneryWorld world{&dispatcher, &broadphase, &solver, &config};
     OverlapFilter filter{*this};
     std::array<std::uint32_t, 32> layerMasks{};
     Vec3 gravity{0.0f, -9.81f, 0.0f};
