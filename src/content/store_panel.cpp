@@ -29,7 +29,8 @@ void buildStorePanels(const ProgressionHost& host, ProgressionPanels& out) {
     auto* paints = p->addComponent<garegeTexture>();
     out.storePanel = p;
     out.store = store;
-    panelCamera(e, *p, kStoreShowroom + kb::Vec3{12.0f, 9.0f, 19.0f},
+    // Far enough back that a full-length bus fits between the arrows.
+    panelCamera(e, *p, kStoreShowroom + kb::Vec3{14.0f, 10.5f, 22.0f},
                 kStoreShowroom + kb::Vec3{0.0f, -3.8f, 0.0f});
 
     kb::Button* back = header(out, e, p, "Store", "StoreBack");
