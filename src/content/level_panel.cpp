@@ -1,5 +1,7 @@
 // The level selection panel: pages of four level buttons for the current mode.
 
+#include <string>
+
 #include "content/mode_vehicles.hpp"
 #include "content/progression_detail.hpp"
 #include "menus/level_selection.hpp"
@@ -12,6 +14,23 @@ namespace {
 
 constexpr kb::Color kButtonFace{0.20f, 0.22f, 0.27f, 1.0f};
 constexpr kb::Color kLock{0.05f, 0.06f, 0.08f, 0.82f};
+
+// "Page 2 of 3" over the page buttons, so the player knows how many levels there are to find.
+class PageLabel final : public kb::Component {
+  public:
+    kb::Ref<LevelSelectionController> levels{"PageLabel.levels"};
+    kb::Ref<kb::Text> text{"PageLabel.text"};
+
+  protected:
+    void onLateFrame() override {
+        const LevelSelectionController* l = levels.get();
+        kb::Text* t = text.get();
+        if (!l || !t) return;
+        const int pages = static_cast<int>(l->levelGroup.size());
+        t->text =
+            pages > 1 ? "Page " + std::to_string(l->levelGroupId + 1) + " of " + std::to_string(pages) : "";
+    }
+};
 
 }  // namespace
 
@@ -90,6 +109,10 @@ void buildLevelPanel(const ProgressionHost& host, ProgressionPanels& out) {
     kb::Button* next = namedButton(out, e, "NextPage", p, "Next \u25B6", {200.0f, 64.0f}, ui::kLight,
                                    ui::kBottom, {125.0f, 46.0f + kBannerStrip});
     next->addListener("showNextLevelGroup", levels, &LevelSelectionController::showNextLevelGroup);
+    auto* pageLabel = p->addComponent<PageLabel>();
+    pageLabel->levels = levels;
+    pageLabel->text = ui::text(e, "PageLabel", p, "", {240.0f, 28.0f}, ui::kCaption, ui::kBottom,
+                               {0.0f, 110.0f + kBannerStrip});
     levels->previousBtn = previous;
     levels->nextBtn = next;
 

@@ -26,7 +26,8 @@ bool under(const kb::GameObject* o, const kb::GameObject* root) {
 TEST(BannerStrip, ProgressionPanelButtonsStayAboveTheBanner) {
     kb::installPrefs(std::make_shared<kb::MemoryPrefs>());
     GlobalConstant::resetForTests();
-    LoadingGame_Manager::isDisplayed = true;
+    const bool welcomed = LoadingGame_Manager::isDisplayed;
+    LoadingGame_Manager::isDisplayed = true;  // straight to the first menu
     GameData::Instance().SetisPurchased(1, 0);
     kb::Engine engine;
     content::registerScenes(engine);
@@ -50,6 +51,7 @@ TEST(BannerStrip, ProgressionPanelButtonsStayAboveTheBanner) {
         EXPECT_GT(buttons, 0) << name;
         panel->setActive(false);
     }
+    LoadingGame_Manager::isDisplayed = welcomed;
     kb::installPrefs(nullptr);
 }
 
