@@ -103,8 +103,8 @@ class WidgetAdScreen final : public kb::ads::HouseAdScreen {
         auto* buttons = root->addComponent<HouseAdButtons>();
         buttons->ads = ads_;
 
-        kb::GameObject* banner =
-            ui::box(e, "Banner", root, {540.0f, 64.0f}, kPromoBlue, ui::kBottom, {0.0f, 32.0f});
+        kb::GameObject* banner = ui::box(e, "Banner", root, {ui::kCanvasSize.x, ui::kBannerStrip}, kPromoBlue,
+                                         ui::kBottom, {0.0f, ui::kBannerStrip * 0.5f});
         // Like a real banner it covers the strip it sits on, but lets presses through to the game.
         banner->addComponent<kb::CanvasGroup>()->blocksRaycasts = false;
         ui::text(e, "Text", banner, "Kerbside: " + settings.promotionTitle, {500.0f, 30.0f},

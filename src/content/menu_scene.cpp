@@ -162,15 +162,18 @@ kb::GameObject* buildFirstMenu(MenuBuild& b, kb::GameObject& canvas) {
     ui::text(e, "Subtitle", first, "City bus driver", {500.0f, 34.0f}, {24.0f, kb::colors::white}, ui::kTop,
              {0.0f, -226.0f});
 
-    ui::box(e, "BottomShade", first, {ui::kCanvasSize.x * 3.0f, 290.0f}, ui::kBar, ui::kBottom,
-            {0.0f, 145.0f});
+    // Play and the button rows stand above the house-ad banner's strip, which stays for the whole run.
+    constexpr float kShadeHeight = 290.0f + ui::kBannerStrip;
+    ui::box(e, "BottomShade", first, {ui::kCanvasSize.x * 3.0f, kShadeHeight}, ui::kBar, ui::kBottom,
+            {0.0f, kShadeHeight * 0.5f});
     kb::Button* play = namedButton(b, "btnPlay", first, "\u25B6  PLAY", {320.0f, 88.0f}, ui::kAccent,
-                                   ui::kBottom, {0.0f, 215.0f}, 34.0f);
+                                   ui::kBottom, {0.0f, 215.0f + ui::kBannerStrip}, 34.0f);
     play->addListener("LoadLevel", [loader = b.loader, sound = b.sound] {
         if (SoundManager* s = sound.get()) s->btnClickSound();
         if (Loading* l = loader.get()) l->LoadLevel("gameplay", 0.25f);
     });
-    b.menuButtons = ui::widget(e, "MenuButtons", first, {540.0f, 140.0f}, ui::kBottom, {0.0f, 60.0f});
+    b.menuButtons =
+        ui::widget(e, "MenuButtons", first, {540.0f, 140.0f}, ui::kBottom, {0.0f, 60.0f + ui::kBannerStrip});
     return first;
 }
 

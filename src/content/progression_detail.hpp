@@ -12,8 +12,7 @@ namespace content::detail {
 // Far from anything else in the menu, so only the panels' own cameras see them.
 inline constexpr kb::Vec3 kStoreShowroom{1000.0f, 0.0f, 0.0f};
 inline constexpr kb::Vec3 kGarageShowroom{1100.0f, 0.0f, 0.0f};
-// The ad banner keeps the bottom 64 px for the whole run; the panels' own buttons sit above it.
-inline constexpr float kBannerStrip = 64.0f;
+using ui::kBannerStrip;
 
 // A full-screen panel of the menu, inactive.
 kb::GameObject* panel(kb::Engine& e, const std::string& name, kb::GameObject* parent, kb::Color backdrop);

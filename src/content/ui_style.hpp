@@ -12,6 +12,9 @@
 namespace content::ui {
 
 inline constexpr kb::Vec2 kCanvasSize{540.0f, 960.0f};
+// The house-ad banner keeps the bottom 64 px of the canvas for the whole run, so nothing a player must
+// press sits there.
+inline constexpr float kBannerStrip = 64.0f;
 
 // Anchors.
 inline constexpr kb::Vec2 kCentre{0.5f, 0.5f};

@@ -1,13 +1,15 @@
 // The first menu with every panel's buttons in it, at three window shapes: nothing covers anything
-// else and everything lies inside the window.
+// else, everything lies inside the window and no button sits in the house-ad banner's strip.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "content/menu_scene.hpp"
 #include "content/scenes.hpp"
+#include "content/ui_style.hpp"
 #include "menus/scene_loading.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/render/ui_layout.hpp"
@@ -19,6 +21,7 @@ namespace {
 struct Box {
     std::string name;
     kb::Vec2 min, max;
+    bool button = false;
 };
 
 class FirstMenuLayout : public ::testing::TestWithParam<kb::Vec2> {};
@@ -42,7 +45,7 @@ TEST_P(FirstMenuLayout, NothingOverlapsAndAllIsOnScreen) {
         if (o->parent() != first && !inRow) continue;
         if (o->name() == "TopBar" || o->name() == "BottomShade" || o->name() == "MenuButtons") continue;
         const auto c = kb::render::screenCorners(n);
-        Box b{o->name(), c[0], c[0]};
+        Box b{o->name(), c[0], c[0], o->getComponent<kb::Button>() != nullptr};
         for (const auto& v : c) {
             b.min = glm::min(b.min, v);
             b.max = glm::max(b.max, v);
@@ -51,6 +54,15 @@ TEST_P(FirstMenuLayout, NothingOverlapsAndAllIsOnScreen) {
     }
     ASSERT_GE(boxes.size(), 6u);
     const float slack = 0.5f;
+    // The banner's canvas scales like the menu's, so its strip is as many window pixels high.
+    const float scale =
+        std::min(window.x / content::ui::kCanvasSize.x, window.y / content::ui::kCanvasSize.y);
+    const float stripTop = window.y - content::ui::kBannerStrip * scale;
+    for (const Box& b : boxes) {
+        if (b.button) {
+            EXPECT_LE(b.max.y, stripTop + slack) << b.name << " in the banner's strip at " << window.x;
+        }
+    }
     for (const Box& b : boxes) {
         EXPECT_GE(b.min.x, -slack) << b.name;
         EXPECT_GE(b.min.y, -slack) << b.name;

@@ -8,6 +8,7 @@
 
 #include "content/menu_scene.hpp"
 #include "content/scenes.hpp"
+#include "content/ui_style.hpp"
 #include "menus/scene_loading.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/render/ui_layout.hpp"
@@ -34,7 +35,7 @@ TEST(BannerStrip, ProgressionPanelButtonsStayAboveTheBanner) {
     engine.loadScene(content::kMenuScene);
     engine.runFrames(3);
     const kb::Vec2 window{540.0f, 960.0f};
-    const float strip = 64.0f;
+    const float strip = content::ui::kBannerStrip;
     const kb::GameObject* first = engine.find("firstMenu");
     ASSERT_TRUE(first && first->parent());
     for (const std::string name : {"StorePanel", "GaragePanel", "LevelPanel", "BusSelectionPanel"}) {
