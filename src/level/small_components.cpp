@@ -71,7 +71,30 @@ void Rotate::onStarted() {
 
 void Rotate::onFrame() {
     angle.y += engine().time().deltaTime() * 100.0f;
-    gameObject().setEulerAngles(angle);
+    // As setEulerAngles(angle): world = Ry * Rx * Rz, local = inverse(parent's rotation) * world.
+    if (!tiltKnown_ || angle.x != tiltX_ || angle.z != tiltZ_) {
+        tiltX_ = angle.x;
+        tiltZ_ = angle.z;
+        rotX_ = glm::angleAxis(glm::radians(angle.x), kb::kRight);
+        rotZ_ = glm::angleAxis(glm::radians(angle.z), kb::kForward);
+        tiltKnown_ = true;
+    }
+    const kb::Quat world = glm::angleAxis(glm::radians(angle.y), kb::kUp) * rotX_ * rotZ_;
+    kb::GameObject& o = gameObject();
+    const kb::GameObject* parent = o.parent();
+    if (!parent) {
+        o.setLocalRotation(world);
+        return;
+    }
+    std::uint64_t stamp = 0;
+    for (const kb::GameObject* p = parent; p; p = p->parent()) stamp = std::max(stamp, p->transformStamp());
+    if (parent != parent_ || stamp != parentStamp_ || kb::GameObject::hierarchySerial() != hierarchy_) {
+        parent_ = parent;
+        parentStamp_ = stamp;
+        hierarchy_ = kb::GameObject::hierarchySerial();
+        parentInverse_ = glm::inverse(parent->rotation());
+    }
+    o.setLocalRotation(parentInverse_ * world);
 }
 
 // ---- Rotator

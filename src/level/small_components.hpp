@@ -2,6 +2,7 @@
 // Small level-scene components: the tutorial pager, the full-screen fade, face-the-player, and two
 // constant-rate spinners. All rates use game time, so they stand still while the level is paused.
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/core/component.hpp"
@@ -60,6 +61,17 @@ class Rotate : public kb::Component {
   protected:
     void onStarted() override;
     void onFrame() override;
+
+  private:
+    // Every gem spins each frame, so the parts of its pose that hold still are kept: the tilt
+    // quaternions of the fixed x and z angles and the inverse of the parent's rotation, each
+    // recomputed when what it came from changes. The result is the same, bit for bit.
+    float tiltX_ = 0.0f, tiltZ_ = 0.0f;
+    kb::Quat rotX_{1.0f, 0.0f, 0.0f, 0.0f}, rotZ_{1.0f, 0.0f, 0.0f, 0.0f};
+    bool tiltKnown_ = false;
+    const kb::GameObject* parent_ = nullptr;
+    std::uint64_t parentStamp_ = 0, hierarchy_ = 0;
+    kb::Quat parentInverse_{1.0f, 0.0f, 0.0f, 0.0f};
 };
 
 // Rotates its own transform about its own axes by dir * speed degrees per second.

@@ -128,6 +128,30 @@ TEST_F(SmallComponentsTest, RotateSpinsAboutTheVerticalAndKeepsItsTilt) {
     EXPECT_EQ(o->rotation(), before);
 }
 
+// The spin keeps parts of the pose between frames; it must still land exactly where setting the
+// Euler angles would, also once the parent turns or the gem moves to another parent.
+TEST_F(SmallComponentsTest, RotateMatchesSettingTheAnglesUnderAMovingParent) {
+    kb::GameObject* a = object("PickUp");
+    kb::GameObject* b = object("Other");
+    a->setEulerAngles({0.0f, 20.0f, 10.0f});
+    b->setEulerAngles({5.0f, -70.0f, 0.0f});
+    kb::GameObject* gem = object("Gem", a);
+    gem->setLocalEulerAngles({45.0f, 0.0f, 35.26f});
+    auto* spin = gem->addComponent<Rotate>();
+    kb::GameObject* shadow = object("Shadow", a);
+    frame();
+    for (int i = 0; i < 60; ++i) {
+        if (i == 20) a->setEulerAngles({0.0f, 80.0f, -15.0f});
+        if (i == 40) {
+            gem->setParent(b);
+            shadow->setParent(b);
+        }
+        frame();
+        shadow->setEulerAngles(spin->angle);
+        EXPECT_EQ(gem->localRotation(), shadow->localRotation()) << i;
+    }
+}
+
 TEST_F(SmallComponentsTest, RotatorTurnsAboutItsOwnAxes) {
     kb::GameObject* o = object("Fan");
     o->setEulerAngles({0.0f, 0.0f, 90.0f});  // own y axis now points along world -x
