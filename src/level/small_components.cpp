@@ -53,6 +53,23 @@ void UIFade::onFrame() {
     group.alpha = std::clamp(group.alpha + change, 0.0f, 1.0f);
 }
 
+// ---- ParentPose
+
+bool ParentPose::update(const kb::GameObject& o) {
+    const kb::GameObject* parent = o.parent();
+    if (!parent) return false;
+    std::uint64_t stamp = 0;
+    for (const kb::GameObject* p = parent; p; p = p->parent()) stamp = std::max(stamp, p->transformStamp());
+    if (parent != parent_ || stamp != stamp_ || kb::GameObject::hierarchySerial() != hierarchy_) {
+        parent_ = parent;
+        stamp_ = stamp;
+        hierarchy_ = kb::GameObject::hierarchySerial();
+        toWorld = parent->localToWorld();
+        inverseRotation = glm::inverse(parent->rotation());
+    }
+    return true;
+}
+
 // ---- lookAt
 
 void lookAt::onStarted() {
@@ -60,7 +77,16 @@ void lookAt::onStarted() {
 }
 
 void lookAt::onFrame() {
-    gameObject().lookAt(target->position());
+    // As GameObject::lookAt, with the parent's pose kept.
+    const kb::Vec3 aim = target->position();
+    kb::GameObject& o = gameObject();
+    const bool child = parent_.update(o);
+    const kb::Vec3 self =
+        child ? kb::Vec3(parent_.toWorld * kb::Vec4(o.localPosition(), 1.0f)) : o.localPosition();
+    const kb::Vec3 d = aim - self;
+    if (glm::length(d) < 1e-6f) return;
+    const kb::Quat world = kb::lookRotation(d, kb::kUp);
+    o.setLocalRotation(child ? parent_.inverseRotation * world : world);
 }
 
 // ---- Rotate
@@ -81,20 +107,7 @@ void Rotate::onFrame() {
     }
     const kb::Quat world = glm::angleAxis(glm::radians(angle.y), kb::kUp) * rotX_ * rotZ_;
     kb::GameObject& o = gameObject();
-    const kb::GameObject* parent = o.parent();
-    if (!parent) {
-        o.setLocalRotation(world);
-        return;
-    }
-    std::uint64_t stamp = 0;
-    for (const kb::GameObject* p = parent; p; p = p->parent()) stamp = std::max(stamp, p->transformStamp());
-    if (parent != parent_ || stamp != parentStamp_ || kb::GameObject::hierarchySerial() != hierarchy_) {
-        parent_ = parent;
-        parentStamp_ = stamp;
-        hierarchy_ = kb::GameObject::hierarchySerial();
-        parentInverse_ = glm::inverse(parent->rotation());
-    }
-    o.setLocalRotation(parentInverse_ * world);
+    o.setLocalRotation(parent_.update(o) ? parent_.inverseRotation * world : world);
 }
 
 // ---- Rotator

@@ -43,6 +43,19 @@ class UIFade : public kb::Component {
     void onFrame() override;
 };
 
+// The world pose of an object's parent, kept between frames while nothing on the parent's chain
+// moves or is re-parented: what an object turned every frame needs to set its world rotation.
+struct ParentPose {
+    // Whether `o` has a parent; refreshes the kept pose when it is stale.
+    bool update(const kb::GameObject& o);
+    kb::Mat4 toWorld{1.0f};
+    kb::Quat inverseRotation{1.0f, 0.0f, 0.0f, 0.0f};
+
+  private:
+    const kb::GameObject* parent_ = nullptr;
+    std::uint64_t stamp_ = 0, hierarchy_ = 0;
+};
+
 // Keeps the object's forward axis on the player's vehicle (found by tag "Player" at start).
 class lookAt : public kb::Component {
   public:
@@ -51,6 +64,9 @@ class lookAt : public kb::Component {
   protected:
     void onStarted() override;
     void onFrame() override;
+
+  private:
+    ParentPose parent_;
 };
 
 // Spins about the vertical axis at 100 degrees per second, keeping the starting tilt.
@@ -69,9 +85,7 @@ class Rotate : public kb::Component {
     float tiltX_ = 0.0f, tiltZ_ = 0.0f;
     kb::Quat rotX_{1.0f, 0.0f, 0.0f, 0.0f}, rotZ_{1.0f, 0.0f, 0.0f, 0.0f};
     bool tiltKnown_ = false;
-    const kb::GameObject* parent_ = nullptr;
-    std::uint64_t parentStamp_ = 0, hierarchy_ = 0;
-    kb::Quat parentInverse_{1.0f, 0.0f, 0.0f, 0.0f};
+    ParentPose parent_;
 };
 
 // Rotates its own transform about its own axes by dir * speed degrees per second.

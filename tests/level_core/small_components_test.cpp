@@ -128,27 +128,38 @@ TEST_F(SmallComponentsTest, RotateSpinsAboutTheVerticalAndKeepsItsTilt) {
     EXPECT_EQ(o->rotation(), before);
 }
 
-// The spin keeps parts of the pose between frames; it must still land exactly where setting the
-// Euler angles would, also once the parent turns or the gem moves to another parent.
-TEST_F(SmallComponentsTest, RotateMatchesSettingTheAnglesUnderAMovingParent) {
+// The spin and the facing keep the parent's pose between frames; they must still land exactly where
+// setting the angles or GameObject::lookAt would, also once the parent turns or the object moves to
+// another parent.
+TEST_F(SmallComponentsTest, RotateAndLookAtMatchTheDirectPoseUnderAMovingParent) {
+    kb::GameObject* player = object("Bus");
+    player->setTag("Player");
     kb::GameObject* a = object("PickUp");
     kb::GameObject* b = object("Other");
+    a->setPosition({3.0f, 0.0f, -2.0f});
     a->setEulerAngles({0.0f, 20.0f, 10.0f});
     b->setEulerAngles({5.0f, -70.0f, 0.0f});
     kb::GameObject* gem = object("Gem", a);
     gem->setLocalEulerAngles({45.0f, 0.0f, 35.26f});
     auto* spin = gem->addComponent<Rotate>();
-    kb::GameObject* shadow = object("Shadow", a);
+    kb::GameObject* rider = object("Passenger", a);
+    rider->setLocalPosition({1.0f, 0.5f, 4.0f});
+    rider->addComponent<lookAt>();
+    kb::GameObject* gemShadow = object("GemShadow", a);
+    kb::GameObject* riderShadow = object("RiderShadow", a);
+    riderShadow->setLocalPosition(rider->localPosition());
     frame();
     for (int i = 0; i < 60; ++i) {
+        player->setPosition({10.0f - 0.5f * i, 2.0f, 8.0f});
         if (i == 20) a->setEulerAngles({0.0f, 80.0f, -15.0f});
         if (i == 40) {
-            gem->setParent(b);
-            shadow->setParent(b);
+            for (kb::GameObject* o : {gem, rider, gemShadow, riderShadow}) o->setParent(b);
         }
         frame();
-        shadow->setEulerAngles(spin->angle);
-        EXPECT_EQ(gem->localRotation(), shadow->localRotation()) << i;
+        gemShadow->setEulerAngles(spin->angle);
+        riderShadow->lookAt(player->position());
+        EXPECT_EQ(gem->localRotation(), gemShadow->localRotation()) << i;
+        EXPECT_EQ(rider->localRotation(), riderShadow->localRotation()) << i;
     }
 }
 
