@@ -12,9 +12,9 @@
 namespace content {
 namespace {
 
-// A band along the bottom edge, below the tutorial card and the notices.
+// A band just above the house-ad banner's strip, below the tutorial card and the notices.
 constexpr kb::Vec2 kRootSize{540.0f, 120.0f};
-constexpr float kRootCentre = 60.0f;  // above the bottom edge
+constexpr float kRootCentre = ui::kBannerStrip + 60.0f;  // above the bottom edge
 constexpr kb::Color kPad{0.90f, 0.91f, 0.93f, 0.88f};
 constexpr kb::Color kGas{0.27f, 0.74f, 0.42f, 0.92f};
 constexpr kb::Color kBrake{0.86f, 0.30f, 0.26f, 0.92f};

@@ -1,7 +1,8 @@
 // The level's HUD at three window shapes and with either steering control: with everything a driver
 // can see at once on screen (the driving HUD, the way to the next stop, the hold ring and its hint,
 // speed and gear, the notices, the fare pop-ups, the tutorial, the start signal, the minimap and the
-// driving controls), no two widgets overlap and each lies inside the window.
+// driving controls), no two widgets overlap, each lies inside the window and nothing a driver presses
+// sits in the house-ad banner's strip.
 
 #include <gtest/gtest.h>
 
@@ -10,9 +11,11 @@
 #include <vector>
 
 #include "content/pickups.hpp"
+#include "content/ui_style.hpp"
 #include "guided_level.hpp"
 #include "level/timer.hpp"
 #include "platform/render/ui_layout.hpp"
+#include "platform/ui/pointer.hpp"
 #include "platform/vehicle/minimap.hpp"
 #include "platform/vehicle/touch_input.hpp"
 
@@ -77,6 +80,25 @@ std::vector<Box> widgets(const kb::Engine& engine, kb::Vec2 window, const kb::Ga
     return out;
 }
 
+// The banner stays for the whole run and covers the bottom strip: every button and control (pedals,
+// wheel, arrows) on screen must lie above it. Its canvas scales like the HUD's.
+void expectNothingToPressInTheBannerStrip(const kb::Engine& engine, kb::Vec2 window) {
+    const float scale =
+        std::min(window.x / content::ui::kCanvasSize.x, window.y / content::ui::kCanvasSize.y);
+    const float stripTop = window.y - content::ui::kBannerStrip * scale;
+    int pressable = 0;
+    for (const auto& n : kb::render::layoutCanvases(engine, window)) {
+        const kb::GameObject& o = *n.object;
+        if (n.alpha <= 0.01f || (!o.getComponent<kb::Button>() && !o.getComponent<kb::PointerHandler>()))
+            continue;
+        ++pressable;
+        for (const auto& c : kb::render::screenCorners(n))
+            EXPECT_LE(c.y, stripTop + 0.5f)
+                << pathOf(o) << " in the banner's strip at " << window.x << "x" << window.y;
+    }
+    EXPECT_GT(pressable, 0);
+}
+
 struct Shape {
     kb::Vec2 window;
     int controlType;  // 0 wheel, 1 arrow buttons
@@ -133,6 +155,7 @@ TEST_P(HudLayout, NoTwoWidgetsOverlapAndAllAreOnScreen) {
                                  a.min.y < b.max.y - slack && b.min.y < a.max.y - slack;
             EXPECT_FALSE(overlap) << a.name << " covers " << b.name << " at " << window.x << "x" << window.y;
         }
+    expectNothingToPressInTheBannerStrip(engine, window);
 }
 
 // At the start the goals card, the first tutorial page and the intro's skip button join the HUD.
@@ -156,6 +179,7 @@ TEST_P(HudLayout, TheStartCardsCoverNothing) {
                                  a.min.y < b.max.y - 0.5f && b.min.y < a.max.y - 0.5f;
             EXPECT_FALSE(overlap) << a.name << " covers " << b.name << " at " << window.x << "x" << window.y;
         }
+    expectNothingToPressInTheBannerStrip(engine, window);
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowShapes, HudLayout,
