@@ -128,11 +128,12 @@ void buildLevelHud(GameplayBuild& b, GameManager& manager, int cashSlots, int tu
     auto* fail = ui::modal(e, "FailPanel", canvasObject, {400.0f, 360.0f});
     ui::text(e, "Reason", fail, "Level failed", {360.0f, 60.0f}, {40.0f, ui::kFailTitle}, ui::kCentre,
              {0.0f, 110.0f});
-    ui::text(e, "Hint", fail, "Try the route again", {360.0f, 40.0f}, {20.0f, ui::kMuted}, ui::kCentre,
-             {0.0f, 55.0f});
-    button("FailRestart", fail, "Try again", {280.0f, 60.0f}, ui::kAccent, ui::kCentre, {0.0f, -20.0f},
+    // The line under the title has room for two (the level's reasons take its place).
+    ui::text(e, "Hint", fail, "Try the route again", {360.0f, 60.0f}, {20.0f, ui::kMuted}, ui::kCentre,
+             {0.0f, 45.0f});
+    button("FailRestart", fail, "Try again", {280.0f, 60.0f}, ui::kAccent, ui::kCentre, {0.0f, -30.0f},
            "restart", onManager(manager, [](GameManager& m) { m.restart(); }));
-    button("FailMenu", fail, "Menu", {280.0f, 60.0f}, ui::kLight, ui::kCentre, {0.0f, -95.0f}, "menu",
+    button("FailMenu", fail, "Menu", {280.0f, 60.0f}, ui::kLight, ui::kCentre, {0.0f, -105.0f}, "menu",
            onManager(manager, [](GameManager& m) { m.menu(); }));
 
     auto* infoPanel = makeNotice(e, "InfoPanel", canvasObject,

@@ -14,6 +14,7 @@
 #include "content/ui_style.hpp"
 #include "guided_level.hpp"
 #include "level/timer.hpp"
+#include "platform/render/text_atlas.hpp"
 #include "platform/render/ui_layout.hpp"
 #include "platform/ui/pointer.hpp"
 #include "platform/vehicle/minimap.hpp"
@@ -180,6 +181,29 @@ TEST_P(HudLayout, TheStartCardsCoverNothing) {
             EXPECT_FALSE(overlap) << a.name << " covers " << b.name << " at " << window.x << "x" << window.y;
         }
     expectNothingToPressInTheBannerStrip(engine, window);
+}
+
+// The fail panel's reasons wrap in their box under the title: every line of each fits in it.
+class FailPanelText : public guidance_test::GuidedLevel {};
+
+TEST_F(FailPanelText, EveryReasonFitsItsBox) {
+    kb::render::TextAtlas atlas;
+    if (!atlas.load()) GTEST_SKIP() << "no font at " << kb::render::kDefaultFont;
+    startShipped();
+    const kb::GameObject& fail = widget("FailPanel");
+    for (int i = 0; i < 3; ++i) {
+        const kb::GameObject* reason = fail.find("Reason" + std::to_string(i));
+        ASSERT_NE(reason, nullptr) << i;
+        const auto* text = reason->getComponent<kb::Text>();
+        const kb::Vec2 box = reason->getComponent<kb::RectTransform>()->size;
+        const kb::render::FontFace* face = atlas.face(text->fontSize);
+        ASSERT_NE(face, nullptr);
+        int lines = 0;
+        const kb::Vec2 used =
+            kb::render::TextAtlas::measure(*face, text->text, text->fontSize, box.x, &lines);
+        EXPECT_LE(used.x, box.x) << text->text;
+        EXPECT_LE(used.y, box.y) << text->text << " takes " << lines << " lines";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowShapes, HudLayout,

@@ -68,6 +68,13 @@ TEST_F(GuidanceTour, DISABLED_TourOfTheGuidance) {
     gm().levelFail();
     runSeconds(0.2);
     shot("g6_fail_panel");
+    // The longest reason, which takes two lines.
+    panel("FailPanel").setActive(false);
+    panel("FailPanel").find("Reason2")->setActive(false);
+    GlobalConstant::failReason = 0;
+    panel("FailPanel").setActive(true);
+    runSeconds(0.2);
+    shot("g6_fail_panel_score");
     panel("FailPanel").setActive(false);
     panel("CompletePanel").setActive(true);
     runSeconds(0.2);
