@@ -19,13 +19,11 @@
 #include "platform/ui/pointer.hpp"
 #include "platform/vehicle/minimap.hpp"
 #include "platform/vehicle/touch_input.hpp"
+#include "support/layout_checks.hpp"
 
 namespace {
 
-struct Box {
-    std::string name;
-    kb::Vec2 min, max;
-};
+using Box = test_support::LayoutBox;
 
 // Bars drawn behind the HUD's widgets on purpose.
 bool background(const kb::GameObject& o) {
@@ -141,21 +139,8 @@ TEST_P(HudLayout, NoTwoWidgetsOverlapAndAllAreOnScreen) {
           "HUD/HoldRing", "HUD/Arrow", "MapFrame", "InfoPanel", "ToturialPanel"})
         EXPECT_TRUE(std::any_of(boxes.begin(), boxes.end(), [&](const Box& b) { return b.name == must; }))
             << must;
-    const float slack = 0.5f;  // pixels: edges that touch do not overlap
-    for (const Box& b : boxes) {
-        EXPECT_GE(b.min.x, -slack) << b.name;
-        EXPECT_GE(b.min.y, -slack) << b.name;
-        EXPECT_LE(b.max.x, window.x + slack) << b.name;
-        EXPECT_LE(b.max.y, window.y + slack) << b.name;
-    }
-    for (std::size_t i = 0; i < boxes.size(); ++i)
-        for (std::size_t j = i + 1; j < boxes.size(); ++j) {
-            const Box& a = boxes[i];
-            const Box& b = boxes[j];
-            const bool overlap = a.min.x < b.max.x - slack && b.min.x < a.max.x - slack &&
-                                 a.min.y < b.max.y - slack && b.min.y < a.max.y - slack;
-            EXPECT_FALSE(overlap) << a.name << " covers " << b.name << " at " << window.x << "x" << window.y;
-        }
+    test_support::expectOnScreen(boxes, window);
+    test_support::expectApart(boxes, window);
     expectNothingToPressInTheBannerStrip(engine, window);
 }
 
@@ -172,14 +157,7 @@ TEST_P(HudLayout, TheStartCardsCoverNothing) {
         EXPECT_TRUE(std::any_of(boxes.begin(), boxes.end(), [&](const Box& b) {
             return b.name.ends_with(must);
         })) << must;
-    for (std::size_t i = 0; i < boxes.size(); ++i)
-        for (std::size_t j = i + 1; j < boxes.size(); ++j) {
-            const Box& a = boxes[i];
-            const Box& b = boxes[j];
-            const bool overlap = a.min.x < b.max.x - 0.5f && b.min.x < a.max.x - 0.5f &&
-                                 a.min.y < b.max.y - 0.5f && b.min.y < a.max.y - 0.5f;
-            EXPECT_FALSE(overlap) << a.name << " covers " << b.name << " at " << window.x << "x" << window.y;
-        }
+    test_support::expectApart(boxes, window);
     expectNothingToPressInTheBannerStrip(engine, window);
 }
 

@@ -15,14 +15,11 @@
 #include "platform/render/ui_layout.hpp"
 #include "platform/store/memory_prefs.hpp"
 #include "state/global_constant.hpp"
+#include "support/layout_checks.hpp"
 
 namespace {
 
-struct Box {
-    std::string name;
-    kb::Vec2 min, max;
-    bool button = false;
-};
+using Box = test_support::LayoutBox;
 
 class FirstMenuLayout : public ::testing::TestWithParam<kb::Vec2> {};
 
@@ -53,30 +50,18 @@ TEST_P(FirstMenuLayout, NothingOverlapsAndAllIsOnScreen) {
         boxes.push_back(b);
     }
     ASSERT_GE(boxes.size(), 6u);
-    const float slack = 0.5f;
     // The banner's canvas scales like the menu's, so its strip is as many window pixels high.
     const float scale =
         std::min(window.x / content::ui::kCanvasSize.x, window.y / content::ui::kCanvasSize.y);
     const float stripTop = window.y - content::ui::kBannerStrip * scale;
     for (const Box& b : boxes) {
         if (b.button) {
-            EXPECT_LE(b.max.y, stripTop + slack) << b.name << " in the banner's strip at " << window.x;
+            EXPECT_LE(b.max.y, stripTop + test_support::kLayoutSlack)
+                << b.name << " in the banner's strip at " << window.x;
         }
     }
-    for (const Box& b : boxes) {
-        EXPECT_GE(b.min.x, -slack) << b.name;
-        EXPECT_GE(b.min.y, -slack) << b.name;
-        EXPECT_LE(b.max.x, window.x + slack) << b.name;
-        EXPECT_LE(b.max.y, window.y + slack) << b.name;
-    }
-    for (std::size_t i = 0; i < boxes.size(); ++i)
-        for (std::size_t j = i + 1; j < boxes.size(); ++j) {
-            const Box& a = boxes[i];
-            const Box& b = boxes[j];
-            const bool overlap = a.min.x < b.max.x - slack && b.min.x < a.max.x - slack &&
-                                 a.min.y < b.max.y - slack && b.min.y < a.max.y - slack;
-            EXPECT_FALSE(overlap) << a.name << " covers " << b.name << " at " << window.x << "x" << window.y;
-        }
+    test_support::expectOnScreen(boxes, window);
+    test_support::expectApart(boxes, window);
     kb::installPrefs(nullptr);
 }
 
