@@ -7,7 +7,9 @@
 #include "content/bus_route.hpp"
 #include "content/level_content.hpp"
 #include "content/level_fixture.hpp"
+#include "content/level_hud.hpp"
 #include "content/ui_style.hpp"
+#include "level/game_manager.hpp"
 #include "level/props.hpp"
 #include "level/small_components.hpp"
 #include "level/timer.hpp"
@@ -427,18 +429,21 @@ void addPickUpContent(GameplayOptions& options, int scoreTotal, int starTotal) {
                     {0.0f, 30.0f - 30.0f * static_cast<float>(k)});
         signal->setActive(false);
 
-        // "Next" belongs on the complete panel once there is one.
+        // "Next" belongs on the complete panel once there is one, beside a way back to the menu.
         if (kb::Button* next = b.button("Next")) {
             kb::GameObject& o = next->gameObject();
             o.setParent(hud.completePanel.get());
             if (auto* rect = o.getComponent<kb::RectTransform>()) {
                 rect->anchor = ui::kCentre;
-                rect->size = {280.0f, 60.0f};
+                rect->size = {180.0f, 60.0f};
                 if (kb::GameObject* label = o.find("Label"))
                     if (auto* labelRect = label->getComponent<kb::RectTransform>())
                         labelRect->size = rect->size;
             }
-            o.setLocalPosition({0.0f, -60.0f, 0.0f});
+            o.setLocalPosition({95.0f, -60.0f, 0.0f});
+            if (GameManager* manager = b.manager.get())
+                makeHudButton(b, "CompleteMenu", hud.completePanel.get(), "Menu", {180.0f, 60.0f}, ui::kLight,
+                              ui::kCentre, {-95.0f, -60.0f}, "menu", kb::bind(manager, &GameManager::menu));
         }
 
         for (const auto& v : b.vehicles) {
