@@ -23,13 +23,8 @@
 namespace {
 
 TEST(MenuScreens, DISABLED_TourOfTheMenu) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    kb::render::WindowOptions options;
-    options.vsync = false;
-    options.audio = false;
-    kb::render::Window window(options);
-    if (!window.ok()) GTEST_SKIP() << window.error();
-    const std::string folder = test_support::screenshotFolder();
+    auto screen = test_support::offscreenWindow();
+    if (!screen->ok()) GTEST_SKIP() << screen->error();
     kb::installPrefs(std::make_shared<kb::MemoryPrefs>());
     GlobalConstant::resetForTests();
     LoadingGame_Manager::isDisplayed = false;
@@ -37,37 +32,27 @@ TEST(MenuScreens, DISABLED_TourOfTheMenu) {
     kb::render::setSpriteDirectory((kb::assetsDir() / "ui").string());
     kb::Engine engine;
     content::registerScenes(engine);
-    auto shot = [&](const std::string& name) {
-        window.pumpEvents(engine);
-        window.draw(engine);
-        EXPECT_TRUE(window.saveScreenshot(folder + "/" + name + ".png"));
-    };
-    auto click = [&](const char* path) {
-        kb::GameObject* o = engine.find("Canvas")->find(path);
-        ASSERT_NE(o, nullptr) << path;
-        support::postClick(engine, *o->getComponent<kb::Button>());
-        engine.runFrames(2);
-    };
+    test_support::ScreenTour tour{*screen, engine};
     engine.loadScene(0);
     engine.runFor(1.5);
-    shot("menu_00_boot");
+    tour.shot("menu_00_boot");
     engine.runFor(1.7);
-    shot("menu_02_welcome");
-    click("LoadingGame_Manager/btnOverlayPlay");
+    tour.shot("menu_02_welcome");
+    tour.click("LoadingGame_Manager/btnOverlayPlay");
     engine.runFor(2.0);
-    shot("menu_03_first_menu");
-    click("firstMenu/MenuButtons/btnSetting");
-    shot("menu_04_settings");
-    click("settingPannel/btnArrow");
-    click("settingPannel/soundOnOff");
-    shot("menu_05_settings_changed");
-    click("settingPannel/btnSettingDone");
-    click("firstMenu/MenuButtons/btnQuit");
-    shot("menu_06_quit");
-    click("quitPannel/btnQuitNo");
-    click("firstMenu/btnPlay");
+    tour.shot("menu_03_first_menu");
+    tour.click("firstMenu/MenuButtons/btnSetting");
+    tour.shot("menu_04_settings");
+    tour.click("settingPannel/btnArrow");
+    tour.click("settingPannel/soundOnOff");
+    tour.shot("menu_05_settings_changed");
+    tour.click("settingPannel/btnSettingDone");
+    tour.click("firstMenu/MenuButtons/btnQuit");
+    tour.shot("menu_06_quit");
+    tour.click("quitPannel/btnQuitNo");
+    tour.click("firstMenu/btnPlay");
     engine.runFrames(20);
-    shot("menu_07_loading");
+    tour.shot("menu_07_loading");
     // A level with each steering choice, and its pause panel.
     for (int type : {0, 1, 2}) {
         kb::prefs().setInt("ControlType", type);
@@ -75,11 +60,11 @@ TEST(MenuScreens, DISABLED_TourOfTheMenu) {
         engine.runFrames(2);
         ASSERT_TRUE(engine.runUntil([&] { return engine.find("MobileControls") != nullptr; }, 20.0));
         engine.runFor(1.0);
-        shot("menu_" + std::to_string(8 + type) + "_level_control_" + std::to_string(type));
+        tour.shot("menu_" + std::to_string(8 + type) + "_level_control_" + std::to_string(type));
     }
     kb::device().pressBackKey();
     engine.runFrames(2);
-    shot("menu_11_level_paused");
+    tour.shot("menu_11_level_paused");
     kb::installPrefs(nullptr);
 }
 

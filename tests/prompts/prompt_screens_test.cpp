@@ -19,19 +19,13 @@
 #include "rewards/more_game.hpp"
 #include "state/global_constant.hpp"
 #include "support/click.hpp"
+#include "support/offscreen_window.hpp"
 
 namespace {
 
 TEST(PromptScreens, DISABLED_TourOfTheOutboundPrompts) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    kb::render::WindowOptions options;
-    options.vsync = false;
-    options.audio = false;
-    kb::render::Window window(options);
-    if (!window.ok()) GTEST_SKIP() << window.error();
-    const char* dir = std::getenv("KB_SCREENSHOT_DIR");
-    const std::string folder = dir && *dir ? dir : std::string(KB_TEST_BINARY_DIR) + "/screenshots";
-    std::filesystem::create_directories(folder);
+    auto screen = test_support::offscreenWindow();
+    if (!screen->ok()) GTEST_SKIP() << screen->error();
     kb::installPrefs(std::make_shared<kb::MemoryPrefs>());
     kb::installDevice(std::make_shared<kb::RecordingDevice>());
     GlobalConstant::resetForTests();
@@ -40,24 +34,14 @@ TEST(PromptScreens, DISABLED_TourOfTheOutboundPrompts) {
 
     kb::Engine engine;
     content::registerScenes(engine);
-    auto shot = [&](const std::string& name) {
-        window.pumpEvents(engine);
-        window.draw(engine);
-        EXPECT_TRUE(window.saveScreenshot(folder + "/" + name + ".png"));
-    };
-    auto click = [&](const char* path) {
-        kb::GameObject* o = engine.find("Canvas")->find(path);
-        ASSERT_NE(o, nullptr) << path;
-        support::postClick(engine, *o->getComponent<kb::Button>());
-        engine.runFrames(2);
-    };
+    test_support::ScreenTour tour{*screen, engine};
     engine.loadScene("Menu");
     engine.runFor(0.5);
-    click("LoadingGame_Manager/btnOverlayPlay");
+    tour.click("LoadingGame_Manager/btnOverlayPlay");
     engine.runFor(1.0);
-    shot("prompts_01_first_menu");
-    click("firstMenu/btnMoreGames");
-    shot("prompts_02_more_games_loading");
+    tour.shot("prompts_01_first_menu");
+    tour.click("firstMenu/btnMoreGames");
+    tour.shot("prompts_02_more_games_loading");
     // The pictures as the download would leave them.
     const char* names[] = {"cargo-truck", "mountain-drive", "city-bus"};
     MoreGame::moreGameImage.assign(3, nullptr);
@@ -73,16 +57,16 @@ TEST(PromptScreens, DISABLED_TourOfTheOutboundPrompts) {
         MoreGame::moreGameImage[i] = kb::makeSprite(MoreGame::spriteName(i));
     }
     engine.runFrames(2);
-    shot("prompts_03_more_games");
-    click("popupMoreGame/btnNo");
-    click("firstMenu/btnPrivacy");
-    shot("prompts_04_privacy");
-    click("popupPrivcyPolicy/btnNo");
-    click("firstMenu/btnFollowUs");
-    shot("prompts_05_follow_us");
-    click("popupFacebook/btnNo");
-    click("firstMenu/MenuButtons/btnQuit");
-    shot("prompts_06_quit");
+    tour.shot("prompts_03_more_games");
+    tour.click("popupMoreGame/btnNo");
+    tour.click("firstMenu/btnPrivacy");
+    tour.shot("prompts_04_privacy");
+    tour.click("popupPrivcyPolicy/btnNo");
+    tour.click("firstMenu/btnFollowUs");
+    tour.shot("prompts_05_follow_us");
+    tour.click("popupFacebook/btnNo");
+    tour.click("firstMenu/MenuButtons/btnQuit");
+    tour.shot("prompts_06_quit");
     kb::installDevice(nullptr);
     kb::installPrefs(nullptr);
 }

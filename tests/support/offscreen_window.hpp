@@ -1,12 +1,16 @@
 #pragma once
 // The offscreen window that window tests and screenshot tours draw into, and the folder tours save to.
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
 
+#include "platform/core/engine.hpp"
 #include "platform/render/window.hpp"
+#include "support/click.hpp"
 
 namespace test_support {
 
@@ -30,5 +34,25 @@ inline std::string screenshotFolder() {
     std::filesystem::create_directories(folder);
     return folder;
 }
+
+// A screenshot tour's two moves: save what the window shows, and tap a button by its path under
+// "Canvas" (two frames later its effect is on screen).
+struct ScreenTour {
+    kb::render::Window& window;
+    kb::Engine& engine;
+    std::string folder = screenshotFolder();
+
+    void shot(const std::string& name) {
+        window.pumpEvents(engine);
+        window.draw(engine);
+        EXPECT_TRUE(window.saveScreenshot(folder + "/" + name + ".png")) << name;
+    }
+    void click(const char* path) {
+        kb::GameObject* o = engine.find("Canvas")->find(path);
+        ASSERT_NE(o, nullptr) << path;
+        support::postClick(engine, *o->getComponent<kb::Button>());
+        engine.runFrames(2);
+    }
+};
 
 }  // namespace test_support
