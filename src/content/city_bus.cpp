@@ -25,16 +25,7 @@ constexpr std::array<Livery, 3> kLiveries{{
     {{0.80f, 0.17f, 0.15f, 1.0f}, {0.96f, 0.93f, 0.86f, 1.0f}},
     {{0.09f, 0.52f, 0.54f, 1.0f}, {0.95f, 0.96f, 0.96f, 1.0f}},
 }};
-constexpr kb::Color kGlass{0.13f, 0.17f, 0.23f, 1.0f};
-constexpr kb::Color kTrim{0.14f, 0.14f, 0.15f, 1.0f};
 constexpr kb::Color kRoof{0.86f, 0.87f, 0.88f, 1.0f};
-constexpr kb::Color kTyre{0.08f, 0.08f, 0.09f, 1.0f};
-constexpr kb::Color kHub{0.70f, 0.71f, 0.73f, 1.0f};
-
-kb::GameObject* block(kb::GameObject& parent, const std::string& name, kb::Vec3 size, kb::Vec3 at,
-                      kb::Color color, kb::Color glow = kb::colors::black) {
-    return meshPart(parent, name, kb::MeshShape::Box, size, at, color, glow);
-}
 
 }  // namespace
 

@@ -9,16 +9,7 @@
 namespace content {
 namespace {
 
-constexpr kb::Color kGlass{0.13f, 0.17f, 0.23f, 1.0f};
-constexpr kb::Color kTrim{0.14f, 0.14f, 0.15f, 1.0f};
-constexpr kb::Color kTyre{0.08f, 0.08f, 0.09f, 1.0f};
-constexpr kb::Color kHub{0.70f, 0.71f, 0.73f, 1.0f};
 constexpr kb::Color kChrome{0.78f, 0.79f, 0.81f, 1.0f};
-
-kb::GameObject* block(kb::GameObject& parent, const std::string& name, kb::Vec3 size, kb::Vec3 at,
-                      kb::Color color, kb::Color glow = kb::colors::black) {
-    return meshPart(parent, name, kb::MeshShape::Box, size, at, color, glow);
-}
 
 void tyres(kb::GameObject& vehicle, float radius, float width) {
     for (int i = 0; i < 4; ++i) {
