@@ -336,8 +336,8 @@ euroTruckLevel* buildTrailerLevel(kb::Engine& e, kb::GameObject* parent, kb::Gam
     kb::GameObject* park = e.createObject("NextPark", root);
     kb::GameObject* arrow = nullptr;
     if (canvas) {
-        // Under the way-to-the-stop arrow and its distance, gone once the trailer is coupled.
-        arrow = ui::box(e, "TrailerHint", canvas, {430.0f, 44.0f}, ui::kBar, ui::kTop, {0.0f, -222.0f});
+        // Below the side columns and the speed readout, gone once the trailer is coupled.
+        arrow = ui::box(e, "TrailerHint", canvas, {430.0f, 44.0f}, ui::kBar, ui::kTop, {0.0f, -458.0f});
         ui::text(e, "Text", arrow, "Back up under the trailer, then press HITCH", {420.0f, 40.0f},
                  {19.0f, kb::colors::white});
     } else {
