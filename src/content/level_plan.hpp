@@ -19,6 +19,7 @@ struct RoadPiece {
     Turn turn = Turn::Straight;
     // A narrowed stretch: the carriageway is only this wide (0: the road's normal width).
     float narrow = 0.0f;
+    bool operator==(const RoadPiece&) const = default;
 };
 
 struct RoadPlan {
@@ -26,6 +27,7 @@ struct RoadPlan {
     float laneWidth = 3.5f;  // the bus's lane, centred on the path
     int leftLanes = 1;       // lanes beside it on the left
     float kerbWidth = 4.0f;  // pavement on each side
+    bool operator==(const RoadPlan&) const = default;
 };
 
 enum class StopSide { Right, Lane, Left };
@@ -36,6 +38,7 @@ struct StopPlan {
     float heading = 0.0f;  // degrees against the road's direction there
     float sideTolerance = 0.6f;
     float lengthTolerance = 1.0f;
+    bool operator==(const StopPlan&) const = default;
 };
 
 // Pick-up kinds in icon order (as content::PickUp).
@@ -43,6 +46,7 @@ struct PickUpPlan {
     int kind = 0;
     float at = 0.0f;
     float offset = 0.0f;
+    bool operator==(const PickUpPlan&) const = default;
 };
 
 enum class PropType {
@@ -64,6 +68,7 @@ struct PropPlan {
     float offset = 0.0f;
     float length = 40.0f;  // countdown: the timed stretch
     float turn = 0.0f;     // turntable: degrees the vehicle is turned on it
+    bool operator==(const PropPlan&) const = default;
 };
 
 struct LevelPlan {
@@ -79,6 +84,7 @@ struct LevelPlan {
     int starTarget = 0;
     unsigned scenerySeed = 1;
     float sceneryDensity = 0.7f;
+    bool operator==(const LevelPlan&) const = default;
 };
 
 // Score of one pick-up of each kind (a star also counts one star).

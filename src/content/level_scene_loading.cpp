@@ -9,19 +9,25 @@
 #include "content/level_fixture.hpp"
 #include "content/mode_vehicles.hpp"
 #include "content/scenes.hpp"
+#include "content/street.hpp"
 #include "level/game_manager.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
+#include "state/game_data.hpp"
 #include "state/global_constant.hpp"
 
 namespace content {
 namespace {
 
-// What the preparation hands the build. Only the worker writes `plans`, and only before the main
-// thread's task reads them: the tasks run one after the other.
+// What the preparation hands the build. The tasks run one after the other, so what a worker writes
+// is only read by a later task or the build.
 struct PreparedLevel {
     std::vector<LevelPlan> plans;
     std::optional<GameplayOptions> options;
+    // What the streets are laid out for: the plans the build will play and the vehicle it will measure.
+    std::vector<LevelPlan> streetPlans;
+    StreetFit fit;
+    std::shared_ptr<PreparedStreets> streets;
 };
 
 std::vector<kb::LoadTask> levelTasks(const std::shared_ptr<PreparedLevel>& slot, const std::string& scene,
@@ -34,7 +40,8 @@ std::vector<kb::LoadTask> levelTasks(const std::shared_ptr<PreparedLevel>& slot,
          true},
         {"level scene",
          [slot, scene, settings] {
-             GameplayOptions options = levelSceneOptions(std::move(slot->plans), scene);
+             slot->streets = std::make_shared<PreparedStreets>();
+             GameplayOptions options = levelSceneOptions(std::move(slot->plans), scene, true, slot->streets);
              // Modes 1 to 3 play their own levels.
              if (settings.levelDir.empty()) addModeLevels(options);
              if (settings.layout >= 0)
@@ -49,9 +56,21 @@ std::vector<kb::LoadTask> levelTasks(const std::shared_ptr<PreparedLevel>& slot,
                      b.engine->createObject("Autopilot")->addComponent<Autopilot>()->report =
                          [](const std::string& line) { kb::log::info("Autopilot: " + line); };
                  });
+             // The plans the build will play after its configure steps (a mode's own levels), read
+             // here because they follow the saved progress.
+             GameplayOptions configured = options;
+             for (const auto& configure : options.configure)
+                 if (configure) configure(configured);
+             slot->streetPlans = std::move(configured.plans);
+             slot->fit = streetFit(levelVehicleVolumes(GameData::Instance().getMode()));
              slot->options = std::move(options);
          },
          false},
+        {"street layouts",
+         [slot] {
+             *slot->streets = prepareStreets(slot->streetPlans, slot->fit, slot->options->environment);
+         },
+         true},
     };
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // A level scene whose load does its work as it goes: its level files are read and parsed on a worker
-// thread, then its options are put together on the main thread, and only then is it built. An
-// asynchronous load (the way back from the menu's Play) shows that work on its bar.
+// thread, its options are put together on the main thread, then the streets of its layouts are laid
+// out on a worker thread, and only then is it built. An asynchronous load (the way back from the
+// menu's Play) shows that work on its bar.
 
 #include <string>
 

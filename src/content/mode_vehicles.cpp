@@ -211,6 +211,20 @@ busTexture* buildVehicleModel(kb::GameObject& root, const kb::VehicleEntry& entr
     return addPaint(root, painted, entry);
 }
 
+BusVolumes levelVehicleVolumes(int mode) {
+    const kb::VehicleMode& m = modeVehicles(mode);
+    if (m.vehicles.empty()) return BusVolumes{};
+    const kb::VehicleVolumes v = kb::vehicleVolumes(m.vehicles.front().tuning);
+    BusVolumes out;
+    out.bodyCentre = v.bodyCentre;
+    out.bodySize = v.bodySize;
+    out.noseCentre = v.noseCentre;
+    out.noseSize = v.endSize;
+    out.tailCentre = v.tailCentre;
+    out.tailSize = v.endSize;
+    return out;
+}
+
 void addModeContent(GameplayOptions& options) {
     options.configure.push_back([](GameplayOptions& o) {
         const kb::VehicleMode& mode = modeVehicles(GameData::Instance().getMode());

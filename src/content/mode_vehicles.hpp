@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "content/bus_route.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/game_object.hpp"
 #include "platform/vehicle/vehicle_file.hpp"
@@ -34,6 +35,10 @@ std::vector<kb::VehicleMode> loadVehicleModes(const std::string& file);
 void buildModeVehicle(GameplayBuild& build, kb::GameObject& root, const kb::VehicleEntry& entry);
 // The same look parked for a menu: wheels at rest, no body or volumes. Returns its busTexture.
 busTexture* buildVehicleModel(kb::GameObject& root, const kb::VehicleEntry& entry);
+
+// The volumes the first vehicle of `mode` will measure in a level scene, worked out from its tuning
+// before anything is built (the street is fitted to them).
+BusVolumes levelVehicleVolumes(int mode);
 
 // Level scenes of the current mode: its vehicles, and in "gameplay" the level picked in level selection;
 // the complete panel keeps the result and plays the next level.

@@ -67,14 +67,15 @@ GameplayOptions shippedGameplayOptions(bool guidance) {
     return levelSceneOptions(shippedLevelPlans(), kGameplayScene, guidance);
 }
 
-GameplayOptions levelSceneOptions(std::vector<LevelPlan> plans, const std::string& scene, bool guidance) {
+GameplayOptions levelSceneOptions(std::vector<LevelPlan> plans, const std::string& scene, bool guidance,
+                                  std::shared_ptr<const PreparedStreets> streets) {
     GameplayOptions gameplay;
     gameplay.plans = std::move(plans);
     gameplay.environment =
         loadEnvironment(kb::assetsDir() / "environments", scene == kGameplayScene ? "Day" : scene);
     gameplay.vehicleBuilder = buildCityBus;
     gameplay.layoutBuilders.push_back(addBusRoute);
-    gameplay.layoutBuilders.push_back(addStreetScenery);
+    gameplay.layoutBuilders.push_back(streetScenery(std::move(streets)));
     addLevelMenuContent(gameplay);
     addPickUpContent(gameplay);
     addEnvironmentLook(gameplay);

@@ -1,6 +1,7 @@
 #pragma once
 // The game's scene list, in build order. The first scene is the boot scene.
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,8 @@ class Engine;
 }
 
 namespace content {
+
+struct PreparedStreets;
 
 inline constexpr const char* kBootScene = "Boot";
 
@@ -32,9 +35,11 @@ std::vector<LevelPlan> shippedLevelPlans(int mode = 0);
 std::vector<LevelPlan> levelPlansIn(const std::string& dir);
 // Everything a level scene of that name is built with: its plans and its environment ("gameplay"
 // is "Day"). Without `guidance` it has none of the player's aids (views, lamps, arrow, readouts,
-// goals), which must leave what the level does exactly as it is.
+// goals), which must leave what the level does exactly as it is. Streets laid out ahead are used where
+// they still fit.
 GameplayOptions levelSceneOptions(std::vector<LevelPlan> plans, const std::string& scene,
-                                  bool guidance = true);
+                                  bool guidance = true,
+                                  std::shared_ptr<const PreparedStreets> streets = nullptr);
 // The shipped "gameplay" scene's options.
 GameplayOptions shippedGameplayOptions(bool guidance = true);
 

@@ -47,6 +47,12 @@ void runLoadTask(const LoadTask& task) {
     }
 }
 
+std::vector<std::string> SceneLoad::taskNames() const {
+    std::vector<std::string> out;
+    for (const LoadTask& t : tasks_) out.push_back(t.name);
+    return out;
+}
+
 bool SceneLoad::advance() {
     // A background task started in one frame is joined in the next, waiting for it if it is not
     // done, so a load takes the same frames however fast the machine is and a seeded run stays the

@@ -58,6 +58,8 @@ class SceneLoad final : public AsyncOperation {
     int sceneIndex() const { return index_; }
     int tasksDone() const { return tasksDone_; }
     int taskCount() const { return static_cast<int>(tasks_.size()); }
+    // The preparation's steps, in the order they run.
+    std::vector<std::string> taskNames() const;
 
   private:
     friend class Engine;

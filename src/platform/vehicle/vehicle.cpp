@@ -164,13 +164,22 @@ void buildVehicle(GameObject& root, const VehicleTuning& tuning) {
     }
     root.addComponent<Vehicle>(tuning);
 
-    const Vec3 margin{2.0f * tuning.volumeMargin};
-    volume(root, "collider", {0.0f, bodyMid, 0.0f}, tuning.bodySize + margin);
-    const Vec3 end = tuning.endVolumeSize;
-    const float endY = tuning.groundClearance + end.y * 0.5f;
-    const float endZ = tuning.bodySize.z * 0.5f - end.z * 0.5f;
-    volume(root, "front", {0.0f, endY, endZ}, end);
-    volume(root, "back", {0.0f, endY, -endZ}, end);
+    const VehicleVolumes v = vehicleVolumes(tuning);
+    volume(root, "collider", v.bodyCentre, v.bodySize);
+    volume(root, "front", v.noseCentre, v.endSize);
+    volume(root, "back", v.tailCentre, v.endSize);
+}
+
+VehicleVolumes vehicleVolumes(const VehicleTuning& tuning) {
+    VehicleVolumes v;
+    v.bodyCentre = {0.0f, tuning.groundClearance + tuning.bodySize.y * 0.5f, 0.0f};
+    v.bodySize = tuning.bodySize + Vec3{2.0f * tuning.volumeMargin};
+    v.endSize = tuning.endVolumeSize;
+    const float endY = tuning.groundClearance + v.endSize.y * 0.5f;
+    const float endZ = tuning.bodySize.z * 0.5f - v.endSize.z * 0.5f;
+    v.noseCentre = {0.0f, endY, endZ};
+    v.tailCentre = {0.0f, endY, -endZ};
+    return v;
 }
 
 Engine::Template vehicleTemplate(VehicleTuning tuning) {

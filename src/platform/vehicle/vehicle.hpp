@@ -72,6 +72,17 @@ class Vehicle final : public Component {
 // Names of the wheel objects buildVehicle() makes, in wheel order.
 inline constexpr const char* kWheelNames[4] = {"wheel FL", "wheel FR", "wheel RL", "wheel RR"};
 
+// The "collider", "front" and "back" trigger volumes buildVehicle() gives a vehicle of that tuning, in
+// its root's frame: known before anything is built.
+struct VehicleVolumes {
+    Vec3 bodyCentre{0.0f};
+    Vec3 bodySize{0.0f};
+    Vec3 noseCentre{0.0f};
+    Vec3 tailCentre{0.0f};
+    Vec3 endSize{0.0f};
+};
+VehicleVolumes vehicleVolumes(const VehicleTuning& tuning);
+
 // Builds a vehicle on `root`: tag "Player", body and solid collider, four wheels, the Vehicle, the
 // "collider", "front" and "back" trigger volumes and the wheel objects for drawing.
 void buildVehicle(GameObject& root, const VehicleTuning& tuning = VehicleTuning::bus());
