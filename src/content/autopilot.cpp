@@ -10,11 +10,20 @@
 #include "level/time_body.hpp"
 #include "level/vehicle_script.hpp"
 #include "platform/physics/rigidbody.hpp"
+#include "platform/ui/widgets.hpp"
 #include "platform/vehicle/scripted_driver.hpp"
+#include "platform/vehicle/trailer.hpp"
+#include "platform/vehicle/vehicle.hpp"
 #include "state/global_constant.hpp"
 
 namespace content {
 namespace {
+
+bool parkedTrailer(const kb::Engine& engine) {
+    for (const kb::Trailer* t : engine.findObjectsOfType<kb::Trailer>())
+        if (!t->coupledTo()) return true;
+    return false;
+}
 
 constexpr float kRunIn = 10.0f;
 
@@ -200,7 +209,40 @@ void Autopilot::onFrame() {
     switch (step_) {
         case Step::Intro: {
             kb::GameObject* controls = canvas ? canvas->find("MobileControls") : nullptr;
-            if ((controls && controls->activeInHierarchy()) || elapsed_ > 12.0) nextLeg();
+            if ((controls && controls->activeInHierarchy()) || elapsed_ > 12.0) {
+                auto* vehicle = bus.getComponent<kb::Vehicle>();
+                if (vehicle && vehicle->tuning().hasFifthWheel && parkedTrailer(engine())) {
+                    step_ = Step::Hitching;
+                    stepSince_ = elapsed_;
+                    say("backing under the trailer");
+                } else {
+                    nextLeg();
+                }
+            }
+            break;
+        }
+        case Step::Hitching: {
+            // Straight back until the fifth wheel is under the kingpin, stop, and press HITCH.
+            auto* vehicle = bus.getComponent<kb::Vehicle>();
+            if (!vehicle) break;
+            if (!kb::trailerInReach(engine(), *vehicle)) {
+                vehicle->setScriptedInput({.throttle = 0.3f, .reverse = true});
+                if (elapsed_ - stepSince_ > 30.0)
+                    finish(Verdict::Stalled, "could not back under the trailer");
+                break;
+            }
+            vehicle->setScriptedInput({.brake = 1.0f});
+            if (std::fabs(vehicle->speed()) > 0.05f) break;
+            kb::GameObject* controls = canvas ? canvas->find("MobileControls") : nullptr;
+            kb::GameObject* hitch = controls ? controls->find("AttachTrailer") : nullptr;
+            kb::Button* button = hitch ? hitch->getComponent<kb::Button>() : nullptr;
+            if (!button || !button->click() || !kb::trailerOf(engine(), *vehicle)) {
+                finish(Verdict::Stalled, "the HITCH control did not couple the trailer");
+                break;
+            }
+            say("trailer coupled");
+            vehicle->clearScriptedInput();
+            nextLeg();
             break;
         }
         case Step::Leg: {

@@ -1,8 +1,9 @@
 #pragma once
 // Plays the loaded level scene as a careful driver would, through the vehicle's input alone: waits for
-// the intro, drives the road's line to each stop's bay and parks, waits while passengers get off and
-// board, turns on turntables with their buttons, collects what lies on the line, and drives through
-// the finish. It reports one line per event and ends with the level's verdict.
+// the intro, backs under the level's trailer and couples it, drives the road's line to each stop's bay and
+// parks, waits while passengers get off and board, turns on turntables with their buttons, collects what lies
+// on the line, and drives through the finish. It reports one line per event and ends with the level's
+// verdict.
 
 #include <functional>
 #include <string>
@@ -41,7 +42,7 @@ class Autopilot final : public kb::Component {
     void onFrame() override;
 
   private:
-    enum class Step { Intro, Leg, Parking, Turning, ToFinish, Judging, Done };
+    enum class Step { Intro, Hitching, Leg, Parking, Turning, ToFinish, Judging, Done };
     void say(const std::string& line);
     void watchEvents();
     void nextLeg();

@@ -1,11 +1,13 @@
 #include "content/level_content.hpp"
 
+#include <algorithm>
 #include <string>
 
 #include "content/countdown_stretch.hpp"
 #include "content/meshes.hpp"
 #include "content/pickups.hpp"
 #include "content/road_path.hpp"
+#include "content/trailer_rig.hpp"
 #include "content/turntable_exit.hpp"
 #include "level/props.hpp"
 #include "level/timer.hpp"
@@ -102,11 +104,18 @@ void placeLevelContent(kb::GameObject& level, const LevelPlan& plan, kb::GameObj
                 break;
             }
             case PropType::Trailer: {
-                euroTruckLevel* helper = buildTrailerLevel(e, &level);
-                helper->gameObject().setPositionAndRotation(f.at(p.at, p.offset), f.rotation(p.at));
-                kb::GameObject* trailer = e.instantiate(obstacleTemplate({2.5f, 3.2f, 9.0f}),
-                                                        f.at(p.at, p.offset), f.rotation(p.at), &level);
-                trailer->setName("Trailer");
+                // The kingpin stands `at` metres along the lane; behind the start, on the line of the
+                // road's first stretch.
+                const RoadPose start = path.pose(0.0f, p.offset);
+                const kb::Vec3 kingpin = p.at < 0.0f
+                                             ? f.origin + f.facing * (start.position + start.forward() * p.at)
+                                             : f.at(p.at, p.offset);
+                const kb::Quat facing = f.rotation(std::max(p.at, 0.0f));
+                euroTruckLevel* helper = buildTrailerLevel(e, &level, canvas);
+                helper->gameObject().setPositionAndRotation(kingpin, facing);
+                // Not under the layout: the layout is switched off after its last stop, and the truck
+                // pulls its trailer on to the finish.
+                buildLevelTrailer(e, nullptr, kingpin, facing);
                 break;
             }
             case PropType::ParkedCar:

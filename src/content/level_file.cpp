@@ -297,7 +297,8 @@ void readProps(Reader& r, const Value& doc, float length, std::vector<PropPlan>&
         r.knownFields(p, at, {"type", "at", "offset", "length", "turn"});
         PropPlan prop;
         prop.type = static_cast<PropType>(found);
-        r.real(p, at, "at", prop.at, 0.0f, length, true);
+        // A trailer may stand behind the start, for the truck to back under it.
+        r.real(p, at, "at", prop.at, prop.type == PropType::Trailer ? -30.0f : 0.0f, length, true);
         r.real(p, at, "offset", prop.offset, -12.0f, 12.0f);
         if (prop.type == PropType::Countdown) {
             r.real(p, at, "length", prop.length, 10.0f, 60.0f);

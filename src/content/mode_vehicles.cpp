@@ -7,6 +7,7 @@
 #include "content/city_bus.hpp"
 #include "content/level_file.hpp"
 #include "content/level_fixture.hpp"
+#include "content/trailer_rig.hpp"
 #include "content/ui_style.hpp"
 #include "content/vehicle_looks.hpp"
 #include "level/game_manager.hpp"
@@ -117,7 +118,8 @@ void addVehicleLoader(GameplayBuild& b) {
 }
 
 // The truck-with-trailer mode's hitch control on the driving controls: a press asks the vehicle
-// package to attach the trailer, which tells the level's trailer helper.
+// package to couple the trailer in reach, which tells the level's trailer helper; pressed again, it
+// parks the trailer.
 void addTrailerControl(GameplayBuild& b) {
     if (GameData::Instance().getMode() != 3 || !b.canvas) return;
     kb::GameObject* controls = b.canvas->find("MobileControls");
@@ -129,10 +131,12 @@ void addTrailerControl(GameplayBuild& b) {
         horn ? horn->localPosition() + kb::Vec3{0.0f, 62.0f, 0.0f} : kb::Vec3{0.0f, 0.0f, 0.0f};
     kb::Button* hitch = ui::button(*b.engine, "AttachTrailer", controls, "HITCH", {90.0f, 48.0f}, ui::kLight,
                                    ui::kCentre, {at.x, at.y}, 17.0f);
-    hitch->addListener("setTrailerAttachRequest", input, [](kb::VehicleTouchInput& in) {
-        in.setTrailerAttachRequest(true);
-        in.setTrailerAttachRequest(false);
-    });
+    auto* state = hitch->gameObject().addComponent<HitchButton>();
+    state->input = input;
+    state->face = hitch->gameObject().getComponent<kb::Image>();
+    if (kb::GameObject* label = hitch->gameObject().find("Label"))
+        state->label = label->getComponent<kb::Text>();
+    hitch->addListener("setTrailerAttachRequest", state, [](HitchButton& h) { h.press(); });
 }
 
 }  // namespace
@@ -200,7 +204,11 @@ busTexture* buildVehicleModel(kb::GameObject& root, const kb::VehicleEntry& entr
         kb::GameObject* wheel = root.engine().createObject(kb::kWheelNames[i], &root);
         wheel->setLocalPosition({(i % 2 == 0 ? -0.5f : 0.5f) * t.track, t.wheelRadius, axles[i < 2 ? 0 : 1]});
     }
-    return addPaint(root, addLook(root, entry), entry);
+    std::vector<kb::GameObject*> painted = addLook(root, entry);
+    // A truck is shown with the trailer it pulls in the levels.
+    if (entry.look.style == "truck")
+        for (kb::GameObject* part : addTrailerModel(root, entry)) painted.push_back(part);
+    return addPaint(root, painted, entry);
 }
 
 BusVolumes levelVehicleVolumes(int mode) {

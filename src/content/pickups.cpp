@@ -329,12 +329,20 @@ truckloader* buildTruckLoader(kb::Engine& e, kb::GameObject* parent, int cargoCo
     return loader;
 }
 
-euroTruckLevel* buildTrailerLevel(kb::Engine& e, kb::GameObject* parent) {
+euroTruckLevel* buildTrailerLevel(kb::Engine& e, kb::GameObject* parent, kb::GameObject* canvas) {
     kb::GameObject* root = e.createObject("TrailerLevel", parent);
     auto* level = root->addComponent<euroTruckLevel>();
     kb::GameObject* nav = e.createObject("MapNavigation", root);
     kb::GameObject* park = e.createObject("NextPark", root);
-    kb::GameObject* arrow = e.createObject("Arrow", root);
+    kb::GameObject* arrow = nullptr;
+    if (canvas) {
+        // Below the side columns and the speed readout, gone once the trailer is coupled.
+        arrow = ui::box(e, "TrailerHint", canvas, {430.0f, 44.0f}, ui::kBar, ui::kTop, {0.0f, -458.0f});
+        ui::text(e, "Text", arrow, "Back up under the trailer, then press HITCH", {420.0f, 40.0f},
+                 {19.0f, kb::colors::white});
+    } else {
+        arrow = e.createObject("Arrow", root);
+    }
     nav->setActive(false);
     park->setActive(false);
     level->MapNavigation = nav;

@@ -127,8 +127,10 @@ Turntable buildTurntable(kb::Engine& engine, kb::GameObject* parent, kb::Vec3 po
 
 // Cargo objects (inactive) on a loader; `loadCargo` shows one.
 truckloader* buildTruckLoader(kb::Engine& engine, kb::GameObject* parent, int cargoCount);
-// The trailer levels' helper with its navigation aid, next bay and arrow.
-euroTruckLevel* buildTrailerLevel(kb::Engine& engine, kb::GameObject* parent);
+// The trailer levels' helper with its navigation aid, next bay and arrow; with a canvas, the arrow is
+// the hint that says how to couple the trailer.
+euroTruckLevel* buildTrailerLevel(kb::Engine& engine, kb::GameObject* parent,
+                                  kb::GameObject* canvas = nullptr);
 // The ten-second countdown with its text under the canvas.
 timer* buildCountdown(kb::Engine& engine, kb::GameObject& canvas, kb::GameObject& failedPanel,
                       kb::GameObject& controllPanel);

@@ -82,11 +82,10 @@ std::vector<kb::GameObject*> addTruckLook(kb::GameObject& vehicle, const kb::Veh
         lights(look, side, bottom + deck * 0.6f, nose);
         tyres(vehicle, t.wheelRadius, 0.3f);
     } else {
-        // A truck: a tall cab at the nose and a box trailer behind it, coupled over the rear axle.
-        const float cabLength = 2.8f;
+        // A tractor unit: a tall cab at the nose, a low deck behind it with the fifth wheel the
+        // trailer's kingpin couples to.
+        const float cabLength = t.cabLength > 0.0f ? t.cabLength : 2.8f;
         const float cabZ = nose - cabLength * 0.5f;
-        const float trailer =
-            entry.look.trailerLength > 0.0f ? entry.look.trailerLength : s.z - cabLength - 0.4f;
         painted.push_back(
             block(look, "Cab", {s.x, s.y * 0.8f, cabLength}, {0.0f, bottom + s.y * 0.4f, cabZ}, paint));
         block(look, "Windscreen", {s.x - 0.3f, s.y * 0.3f, 0.06f}, {0.0f, bottom + s.y * 0.55f, nose + 0.01f},
@@ -94,12 +93,16 @@ std::vector<kb::GameObject*> addTruckLook(kb::GameObject& vehicle, const kb::Veh
         painted.push_back(block(look, "Spoiler", {s.x - 0.2f, s.y * 0.2f, cabLength * 0.7f},
                                 {0.0f, bottom + s.y * 0.9f, cabZ - 0.2f}, paint));
         block(look, "Grille", {s.x * 0.6f, 0.5f, 0.05f}, {0.0f, bottom + 0.45f, nose + 0.02f}, kChrome);
-        block(look, "Chassis", {s.x * 0.6f, 0.3f, s.z - 0.4f}, {0.0f, bottom - 0.05f, 0.0f}, kTrim);
-        const float trailerZ = -nose + trailer * 0.5f;
-        const float boxY = bottom + 0.15f + (s.y - 0.15f) * 0.5f;
-        block(look, "Trailer", {s.x, s.y - 0.15f, trailer}, {0.0f, boxY, trailerZ}, stripe);
-        painted.push_back(block(look, "TrailerBand", {s.x + 0.03f, 0.3f, trailer - 0.3f},
-                                {0.0f, boxY - 0.4f, trailerZ}, paint));
+        const float deckTop = t.deckHeight > bottom ? t.deckHeight : bottom + 0.7f;
+        const float deckLength = s.z - cabLength;
+        block(look, "Deck", {s.x * 0.8f, deckTop - bottom, deckLength},
+              {0.0f, (deckTop + bottom) * 0.5f, -nose + deckLength * 0.5f}, kTrim);
+        for (float x : {-1.0f, 1.0f})
+            painted.push_back(block(look, "Fender", {0.25f, 0.3f, 1.4f},
+                                    {x * (side - 0.12f), bottom + 0.75f, t.rearAxle}, paint));
+        if (t.hasFifthWheel)
+            block(look, "FifthWheel", {1.2f, t.fifthWheel.y - deckTop, 1.2f},
+                  {0.0f, (t.fifthWheel.y + deckTop) * 0.5f, t.fifthWheel.z}, kChrome);
         lights(look, side, bottom + 0.5f, nose);
         tyres(vehicle, t.wheelRadius, 0.45f);
     }

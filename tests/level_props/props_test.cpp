@@ -4,6 +4,8 @@
 
 #include "content/pickups.hpp"
 #include "platform/vehicle/touch_input.hpp"
+#include "platform/vehicle/trailer.hpp"
+#include "platform/vehicle/vehicle.hpp"
 #include "props_fixture.hpp"
 
 namespace {
@@ -146,7 +148,25 @@ TEST_F(PropsTest, LoadCargoShowsOneCargo) {
 
 TEST_F(PropsTest, TheTrailerControlShowsTheNavigationAndTheNextBay) {
     kb::VehicleTouchInput::defaultTrailerAttached() = nullptr;
+    // A tractor with its fifth wheel right under a parked trailer's kingpin.
+    kb::VehicleTuning tractor;
+    tractor.bodySize = {2.5f, 3.3f, 6.4f};
+    tractor.frontAxle = 2.1f;
+    tractor.rearAxle = -1.7f;
+    tractor.cabLength = 2.6f;
+    tractor.deckHeight = 1.2f;
+    tractor.hasFifthWheel = true;
+    tractor.fifthWheel = {0.0f, 1.35f, -1.4f};
+    kb::GameObject* truck = object("Truck");
+    kb::buildVehicle(*truck, tractor);
+    const kb::TrailerTuning hitch;
+    kb::GameObject* trailer = object("Trailer");
+    trailer->setPosition({0.0f, 0.0f, -1.4f - hitch.kingpin().z});
+    kb::buildTrailer(*trailer, hitch);
+    trailer->addComponent<kb::Trailer>(hitch);
     auto* controls = object("MobileControls")->addComponent<kb::VehicleTouchInput>();
+    controls->vehicles = {truck->getComponent<kb::Vehicle>()};
+    controls->vehicleIndex = [] { return 0; };
     euroTruckLevel* level = content::buildTrailerLevel(engine, nullptr);
     frame();
     ASSERT_EQ(euroTruckLevel::Instance.get(), level);

@@ -6,6 +6,7 @@
 #include "content/level_file.hpp"
 #include "content/mode_vehicles.hpp"
 #include "content/scenes.hpp"
+#include "content/ui_style.hpp"
 #include "level/game_manager.hpp"
 #include "level/props.hpp"
 #include "level/vehicle_loader.hpp"
@@ -13,7 +14,10 @@
 #include "platform/core/assets_dir.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/random.hpp"
+#include "platform/physics/rigidbody.hpp"
 #include "platform/store/memory_prefs.hpp"
+#include "platform/ui/widgets.hpp"
+#include "platform/vehicle/trailer.hpp"
 #include "platform/vehicle/vehicle.hpp"
 #include "state/game_data.hpp"
 #include "state/global_constant.hpp"
@@ -90,7 +94,7 @@ TEST_F(ModeSceneTest, GameplayPlaysThePickedLevelOfTheModeWithTheChosenVehicle) 
 
 TEST_F(ModeSceneTest, TheHitchControlOfTheTrailerModeReachesTheLevelsTrailerHelper) {
     GameData::Instance().SetMode(3);
-    LevelChoice::picked = 0;  // "Depot Road", with its trailer depot
+    LevelChoice::picked = 0;  // "Depot Road", the trailer parked behind the start
     engine.loadScene(content::kGameplayScene);
     engine.runFrames(3, 1.0 / 64.0);
     euroTruckLevel* helper = euroTruckLevel::Instance.get();
@@ -102,10 +106,38 @@ TEST_F(ModeSceneTest, TheHitchControlOfTheTrailerModeReachesTheLevelsTrailerHelp
     kb::Button* hitch = button->getComponent<kb::Button>();
     // The controls show once the intro is over.
     hitch->gameObject().parent()->setActive(true);
-    EXPECT_FALSE(helper->MapNavigation->activeSelf());
+    const auto trailers = engine.findObjectsOfType<kb::Trailer>();
+    ASSERT_EQ(trailers.size(), 1u);
+    kb::Trailer& trailer = *trailers.front();
+    const auto caption = [&] { return button->find("Label")->getComponent<kb::Text>()->text; };
+
+    // At the start the truck stands ahead of the trailer: the press couples nothing.
     EXPECT_TRUE(hitch->click());
+    EXPECT_FALSE(helper->MapNavigation->activeSelf());
+    EXPECT_EQ(trailer.coupledTo(), nullptr);
+    EXPECT_TRUE(helper->arrow->activeSelf());
+
+    // Backed under it, the control lights up and the press couples the trailer.
+    kb::GameObject& truck =
+        level().vehicles.at(static_cast<std::size_t>(GlobalConstant::CarIndex)).required();
+    const kb::Vehicle& vehicle = *truck.getComponent<kb::Vehicle>();
+    truck.getComponent<kb::Rigidbody>()->setPosition(trailer.kingpinPosition() -
+                                                     truck.rotation() * vehicle.tuning().fifthWheel +
+                                                     kb::Vec3{0.0f, vehicle.tuning().fifthWheel.y, 0.0f});
+    engine.runFrames(2, 1.0 / 64.0);
+    EXPECT_EQ(button->getComponent<kb::Image>()->color, content::ui::kAccent);
+    EXPECT_TRUE(hitch->click());
+    EXPECT_EQ(trailer.coupledTo(), &vehicle);
     EXPECT_TRUE(helper->MapNavigation->activeSelf());
     EXPECT_TRUE(helper->nextPark->activeSelf());
+    EXPECT_FALSE(helper->arrow->activeSelf());
+    engine.runFrames(1, 1.0 / 64.0);
+    EXPECT_EQ(caption(), "UNHITCH");
+    // Pressed again with the truck standing: the trailer is parked.
+    EXPECT_TRUE(hitch->click());
+    EXPECT_EQ(trailer.coupledTo(), nullptr);
+    engine.runFrames(1, 1.0 / 64.0);
+    EXPECT_EQ(caption(), "HITCH");
 }
 
 TEST_F(ModeSceneTest, TheGarageScenesKeepTheRandomLayoutAndAVehicleNotOwnedIsNotPlayed) {

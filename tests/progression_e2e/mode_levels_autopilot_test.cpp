@@ -15,6 +15,8 @@
 #include "platform/core/log.hpp"
 #include "platform/core/random.hpp"
 #include "platform/store/memory_prefs.hpp"
+#include "platform/vehicle/trailer.hpp"
+#include "platform/vehicle/vehicle.hpp"
 #include "state/game_data.hpp"
 #include "state/global_constant.hpp"
 #include "state/level_choice.hpp"
@@ -53,6 +55,8 @@ TEST_P(ModeLevelByAutopilot, IsCompletedWithItsTargets) {
     kb::Ref<content::Autopilot> pilot(
         content::startAutopilot(engine, [&](const std::string& e) { transcript += e + "\n"; }));
     ASSERT_TRUE(pilot);
+    const auto parked = engine.findObjectsOfType<kb::Trailer>();
+    const kb::Vec3 trailerStart = parked.empty() ? kb::Vec3{0.0f} : parked.front()->gameObject().position();
     pilot->watchdogSeconds = 600.0;
     for (int f = 0; f < 64 * 650 && pilot->verdict() == content::Autopilot::Verdict::Running; ++f)
         engine.frame(kFrame);
@@ -62,6 +66,18 @@ TEST_P(ModeLevelByAutopilot, IsCompletedWithItsTargets) {
     EXPECT_GE(pilot->score(), plan.scoreTarget);
     EXPECT_GE(pilot->stars(), plan.starTarget);
     EXPECT_EQ(GameData::Instance().getLevelStar(level, mode), pilot->stars());
+    if (mode == 3) {
+        // The truck backed under its trailer, coupled it with HITCH and pulled it the whole way.
+        EXPECT_NE(transcript.find("trailer coupled"), std::string::npos) << transcript;
+        const auto trailers = engine.findObjectsOfType<kb::Trailer>();
+        ASSERT_EQ(trailers.size(), 1u);
+        const kb::Vehicle* truck = trailers.front()->coupledTo();
+        ASSERT_NE(truck, nullptr);
+        EXPECT_LT(glm::length(trailers.front()->kingpinPosition() -
+                              truck->gameObject().transformPoint(truck->tuning().fifthWheel)),
+                  0.15f);
+        EXPECT_GT(glm::length(trailers.front()->gameObject().position() - trailerStart), 150.0f);
+    }
     for (const kb::LogLine& line : log.lines()) EXPECT_NE(line.level, kb::LogLevel::Error) << line.text;
 }
 

@@ -378,7 +378,7 @@ INSTANTIATE_TEST_SUITE_P(Settings, TouchInputControlType,
                                            ControlCase{3, kb::ControlMode::Arrows, true},
                                            ControlCase{-1, kb::ControlMode::Arrows, true}));
 
-TEST(TouchInput, DrivesOnlyTheVehicleTheIndexNamesAndFiresTheTrailerHookOnPress) {
+TEST(TouchInput, DrivesOnlyTheVehicleTheIndexNames) {
     BusWorld w;
     kb::GameObject* other =
         w.engine.instantiate(kb::vehicleTemplate(), Vec3{20.0f, 0.0f, 0.0f}, kb::Quat{1, 0, 0, 0});
@@ -386,8 +386,6 @@ TEST(TouchInput, DrivesOnlyTheVehicleTheIndexNamesAndFiresTheTrailerHookOnPress)
     input->vehicles = {w.vehicle, other->getComponent<kb::Vehicle>()};
     int index = 1;
     kb::VehicleTouchInput::defaultVehicleIndex() = [&] { return index; };
-    int attached = 0;
-    kb::VehicleTouchInput::defaultTrailerAttached() = [&] { ++attached; };
     input->setPedals(1.0f, 0.0f);
 
     w.engine.runFrames(2, kFrame);
@@ -398,21 +396,7 @@ TEST(TouchInput, DrivesOnlyTheVehicleTheIndexNamesAndFiresTheTrailerHookOnPress)
     w.engine.runFrames(1, kFrame);
     EXPECT_FLOAT_EQ(w.vehicle->playerInput().throttle, 1.0f);
     EXPECT_FLOAT_EQ(other->getComponent<kb::Vehicle>()->playerInput().throttle, 0.0f);
-
-    input->setTrailerAttachRequest(true);
-    input->setTrailerAttachRequest(true);
-    input->setTrailerAttachRequest(false);
-    input->setTrailerAttachRequest(true);
-    EXPECT_EQ(attached, 2);
-    int own = 0;
-    input->trailerAttached = [&] { ++own; };
-    input->setTrailerAttachRequest(false);
-    input->setTrailerAttachRequest(true);
-    EXPECT_EQ(own, 1);
-    EXPECT_EQ(attached, 2);
-
     kb::VehicleTouchInput::defaultVehicleIndex() = nullptr;
-    kb::VehicleTouchInput::defaultTrailerAttached() = nullptr;
 }
 
 TEST(ChaseCamera, TrailsBehindAndLooksAtTheBus) {

@@ -62,6 +62,7 @@ bool WorldImpl::pairAllowed(const btCollisionObject* a, const btCollisionObject*
     // Scenery never meets scenery, and the parts of one body never meet each other.
     if (!sa.body && !sb.body) return false;
     if (sa.body == sb.body) return false;
+    if (sa.body && sb.body && !unmet.empty() && unmetPair(sa.body, sb.body)) return false;
     return layersCollide(sa.layer, sb.layer);
 }
 

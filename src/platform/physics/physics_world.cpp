@@ -21,6 +21,10 @@ WorldImpl::WorldImpl(PhysicsWorld& o) : owner(o), engine(o.engine()) {
 }
 
 WorldImpl::~WorldImpl() {
+    for (auto& j : joints) {
+        releaseJoint(*j);
+        if (j->component) j->component->rec_ = nullptr;
+    }
     for (auto& v : vehicles) {
         removeVehicleFromWorld(*v);
         if (v->component) v->component->rec_ = nullptr;
@@ -108,6 +112,10 @@ void WorldImpl::cleanupDead() {
     for (auto& v : vehicles)
         if (!v->component || (v->body && !v->body->component)) removeVehicleFromWorld(*v);
     std::erase_if(vehicles, [](const auto& v) { return !v->component; });
+    for (auto& j : joints)
+        if (!j->component || (j->a && !j->a->component) || (j->b && !j->b->component)) releaseJoint(*j);
+    std::erase_if(joints, [](const auto& j) { return !j->component; });
+    std::erase_if(unmet, [](const auto& p) { return !p.first->component || !p.second->component; });
     for (auto& c : colliders)
         if (!c->component || (c->owner && !c->owner->component)) {
             if (c->placement != ColliderRec::Placement::None) unplace(*c);
@@ -145,6 +153,7 @@ void WorldImpl::prepare() {
         pushBodyPose(*b);
     }
     for (auto& v : vehicles) syncVehicle(*v);
+    syncJoints();
     retiredShapes.clear();
     retiredMeshes.clear();
 }

@@ -4,6 +4,7 @@
 // includes this header.
 
 #include <BulletCollision/CollisionDispatch/btSphereBoxCollisionAlgorithm.h>
+#include <BulletDynamics/ConstraintSolver/btGeneric6DofSpring2Constraint.h>
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -17,6 +18,7 @@
 
 #include "platform/core/game_object.hpp"
 #include "platform/physics/collider.hpp"
+#include "platform/physics/joint.hpp"
 #include "platform/physics/physics_world.hpp"
 #include "platform/physics/raycast_vehicle.hpp"
 #include "platform/physics/rigidbody.hpp"
@@ -56,6 +58,7 @@ enum UserKind : int { kNone = 0, kColliderObject = 1, kBodyObject = 2 };
 
 struct BodyRec;
 struct VehicleRec;
+struct JointRec;
 struct WorldImpl;
 
 struct ColliderRec {
@@ -115,6 +118,16 @@ struct VehicleRec {
     Vec3 builtCom{0.0f};
 };
 
+struct JointRec {
+    Joint* component = nullptr;  // null once the component is gone
+    BodyRec* a = nullptr;        // the bodies the constraint was built for
+    BodyRec* b = nullptr;
+    std::unique_ptr<btGeneric6DofSpring2Constraint> constraint;  // in the world while set
+    std::uint32_t builtVersion = ~0u;
+    Vec3 builtComA{0.0f};
+    Vec3 builtComB{0.0f};
+};
+
 // Bullet's step walks every collision object several times (bounds, kinematic state, islands),
 // though sleeping static scenery needs none of it: its bounds are refreshed when the engine moves it,
 // and its island tags never change. This world keeps the indices of the other objects, in world
@@ -169,6 +182,8 @@ struct WorldImpl {
     void colliderDisabled(Collider& c);
     void addVehicle(RaycastVehicle& v);
     void removeVehicle(RaycastVehicle& v);
+    void addJoint(Joint& j);
+    void removeJoint(Joint& j);
 
     // Brings Bullet in line with the objects: membership, shapes, settings and poses.
     void prepare();
@@ -223,6 +238,12 @@ struct WorldImpl {
     std::vector<std::unique_ptr<BodyRec>> bodies;
     std::vector<std::unique_ptr<ColliderRec>> colliders;
     std::vector<std::unique_ptr<VehicleRec>> vehicles;
+    std::vector<std::unique_ptr<JointRec>> joints;
+    // Pairs of bodies that do not meet: coupled, or uncoupled and not yet apart (joints.cpp).
+    std::vector<std::pair<const BodyRec*, const BodyRec*>> unmet;
+    bool unmetPair(const BodyRec* a, const BodyRec* b) const;
+    // Takes the constraints of joints on or to the body out of the world (before the body leaves it).
+    void releaseJointsOf(const BodyRec& b);
     std::unordered_map<const GameObject*, BodyRec*> bodyByObject;  // bodies in the world
     std::uint32_t bodiesEpoch = 0;                                 // bumped when that set changes
     std::vector<std::unique_ptr<btCollisionShape>> retiredShapes;  // freed at the end of prepare()
@@ -292,6 +313,9 @@ struct WorldImpl {
     bool buildShape(ColliderRec& c, Vec3 scale);
     void rebuildCompound(BodyRec& b);
     void syncVehicle(VehicleRec& v);
+    void syncJoints();
+    void releaseJoint(JointRec& j);
+    void dropPairsBetween(const BodyRec* a, const BodyRec* b);
     void removeVehicleFromWorld(VehicleRec& v);
     void pushBodyPose(BodyRec& b);
     void pullBodyPose(BodyRec& b);

@@ -49,6 +49,7 @@ void WorldImpl::syncBodyMembership() {
             changed = true;
         } else if (!want && b.inWorld) {
             if (b.vehicle) removeVehicleFromWorld(*b.vehicle);
+            releaseJointsOf(b);
             if (b.component) {
                 b.component->velocity_ = toVec(b.body->getLinearVelocity());
                 b.component->angularVelocity_ = toVec(b.body->getAngularVelocity());

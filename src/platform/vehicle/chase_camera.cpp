@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+#include "platform/vehicle/trailer.hpp"
+#include "platform/vehicle/vehicle.hpp"
+
 namespace kb {
 
 GameObject* ChaseCamera::followed() const {
@@ -30,7 +33,11 @@ void ChaseCamera::follow(float blend) {
     const float len = glm::length(back);
     back = len > 1e-4f ? back / len : kForward;
     const Vec3 origin = t->position();
-    const Vec3 wanted = origin - back * distance + Vec3{0.0f, height, 0.0f};
+    // A coupled trailer would fill the view: the camera stands back and up by the trailer's length.
+    float extra = 0.0f;
+    if (const auto* v = t->getComponent<Vehicle>())
+        if (const Trailer* trailer = trailerOf(engine(), *v)) extra = trailer->tuning().bodySize.z;
+    const Vec3 wanted = origin - back * (distance + extra * 0.6f) + Vec3{0.0f, height + extra * 0.35f, 0.0f};
     GameObject& rig = gameObject();
     rig.setPosition(rig.position() + (wanted - rig.position()) * blend);
     rig.lookAt(origin + Vec3{0.0f, lookHeight, 0.0f});

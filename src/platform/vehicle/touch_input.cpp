@@ -6,6 +6,7 @@
 #include "platform/core/engine.hpp"
 #include "platform/store/prefs.hpp"
 #include "platform/vehicle/tilt_sensor.hpp"
+#include "platform/vehicle/trailer.hpp"
 
 namespace kb {
 
@@ -20,9 +21,18 @@ std::function<void()>& VehicleTouchInput::defaultTrailerAttached() {
 }
 
 void VehicleTouchInput::setTrailerAttachRequest(bool requested) {
-    const bool turnedOn = requested && !attachRequested_;
-    attachRequested_ = requested;
-    if (!turnedOn) return;
+    Vehicle* v = controlled();
+    Trailer* coupled = v ? trailerOf(engine(), *v) : nullptr;
+    // The request follows the coupling: a trailer that was parked or went away ended it.
+    attachRequested_ = attachRequested_ && coupled;
+    if (!requested) {
+        if (coupled && coupled->uncouple()) attachRequested_ = false;
+        return;
+    }
+    if (attachRequested_ || !v) return;
+    Trailer* trailer = coupled ? coupled : trailerInReach(engine(), *v);
+    if (!trailer || (!coupled && !trailer->couple(*v))) return;
+    attachRequested_ = true;
     if (trailerAttached) {
         trailerAttached();
     } else if (defaultTrailerAttached()) {

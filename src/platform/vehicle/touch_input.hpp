@@ -50,7 +50,9 @@ class VehicleTouchInput final : public Component {
     }
     void setHandbrake(bool on) { handbrake_ = on; }
     void setReverse(bool on) { reverse_ = on; }
-    // The trailer attach/detach control: its hook runs when the request turns true.
+    // The trailer attach/detach control. Asking to attach couples the driven vehicle to the trailer
+    // in reach of its fifth wheel; the request turns true only then, and the hook runs. Asking to
+    // detach parks the coupled trailer once the vehicle is (nearly) still.
     void setTrailerAttachRequest(bool requested);
     bool trailerAttachRequested() const { return attachRequested_; }
 

@@ -124,7 +124,19 @@ void buildVehicle(GameObject& root, const VehicleTuning& tuning) {
     rb->setCenterOfMass(tuning.centerOfMass);
     rb->setAngularDrag(tuning.angularDrag);
     const float bodyMid = tuning.groundClearance + tuning.bodySize.y * 0.5f;
-    root.addComponent<BoxCollider>(tuning.bodySize, Vec3{0.0f, bodyMid, 0.0f});
+    const Vec3 size = tuning.bodySize;
+    if (tuning.deckHeight > tuning.groundClearance && tuning.cabLength > 0.0f && tuning.cabLength < size.z) {
+        const float nose = size.z * 0.5f;
+        const float deckLength = size.z - tuning.cabLength;
+        const float deckTall = tuning.deckHeight - tuning.groundClearance;
+        root.addComponent<BoxCollider>(Vec3{size.x, size.y, tuning.cabLength},
+                                       Vec3{0.0f, bodyMid, nose - tuning.cabLength * 0.5f});
+        root.addComponent<BoxCollider>(
+            Vec3{size.x, deckTall, deckLength},
+            Vec3{0.0f, tuning.groundClearance + deckTall * 0.5f, -nose + deckLength * 0.5f});
+    } else {
+        root.addComponent<BoxCollider>(size, Vec3{0.0f, bodyMid, 0.0f});
+    }
 
     // Each wheel carries a quarter of the weight; the mount sits where that load leaves the wheel
     // touching the ground with the body at its rest height.

@@ -21,6 +21,7 @@ class Reader {
         : node_(node), path_(std::move(path)), file_(file), errors_(errors) {}
 
     bool ok() const { return ok_; }
+    bool has(const char* key) const { return node_.is_object() && node_.contains(key); }
 
     void number(const char* key, float& out, float lo, float hi, bool required = false) {
         const json* v = find(key, required);
@@ -133,6 +134,12 @@ bool readTuning(Reader& r, const json& node, VehicleTuning& t, const std::string
     q.number("brakeDeceleration", t.brakeDeceleration, 0.5f, 20.0f);
     q.number("maxSteerDegrees", t.maxSteerDegrees, 5.0f, 60.0f);
     q.number("topSpeedSteerDegrees", t.topSpeedSteerDegrees, 1.0f, 60.0f);
+    q.number("cabLength", t.cabLength, 0.0f, 30.0f);
+    q.number("deckHeight", t.deckHeight, 0.0f, 5.0f);
+    if (q.has("fifthWheel")) {
+        q.vec3("fifthWheel", t.fifthWheel, -15.0f, 15.0f);
+        t.hasFifthWheel = true;
+    }
     if (q.ok() && !(t.frontAxle > t.rearAxle)) q.fail("frontAxle", "must lie ahead of rearAxle");
     if (q.ok() && std::max(std::abs(t.frontAxle), std::abs(t.rearAxle)) > t.bodySize.z * 0.5f + 1.0f)
         q.fail("rearAxle", "axles must lie under the body");

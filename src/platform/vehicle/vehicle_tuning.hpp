@@ -43,6 +43,14 @@ struct VehicleTuning {
     float topSpeedSteerDegrees = 9.0f;  // at top speed
     float steerRateDegrees = 80.0f;     // how fast the wheels turn, degrees per second
 
+    // A tractor unit: behind a cab of cabLength at the nose the solid body is only a deck up to
+    // deckHeight above the ground, so a trailer's front can stand over it; 0 keeps one box.
+    float cabLength = 0.0f;
+    float deckHeight = 0.0f;
+    // The fifth wheel a trailer's kingpin couples to, in the vehicle's frame; only with hasFifthWheel.
+    bool hasFifthWheel = false;
+    Vec3 fifthWheel{0.0f};
+
     // Tagged volumes: "collider" wraps the body, "front" and "back" sit at the nose and the tail.
     float volumeMargin = 0.1f;
     Vec3 endVolumeSize{2.0f, 1.2f, 0.8f};

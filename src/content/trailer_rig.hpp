@@ -1,0 +1,49 @@
+#pragma once
+// The truck-with-trailer mode's trailers: the semi-trailer a level parks for the truck to back under,
+// drawn in the truck's colours, the same trailer drawn behind the truck in the store, and the HITCH
+// control that couples and parks it.
+
+#include <vector>
+
+#include "platform/core/component.hpp"
+#include "platform/core/engine.hpp"
+#include "platform/core/game_object.hpp"
+#include "platform/core/math.hpp"
+#include "platform/core/ref.hpp"
+#include "platform/vehicle/trailer.hpp"
+#include "platform/vehicle/vehicle_file.hpp"
+
+namespace kb {
+class Button;
+class Image;
+class Text;
+class VehicleTouchInput;
+}  // namespace kb
+
+namespace content {
+
+// The trailer a truck of this entry pulls: its length from the entry, the kingpin at its fifth wheel.
+kb::TrailerTuning trailerFor(const kb::VehicleEntry& entry);
+// The box, its band, the tyres, the landing legs and the marker over the kingpin (shown while parked).
+// Returns the painted meshes.
+std::vector<kb::GameObject*> addTrailerLook(kb::GameObject& trailer, const kb::TrailerTuning& tuning,
+                                            const kb::VehicleEntry& entry);
+// A parked trailer with its kingpin at `kingpin`, facing `facing`, for the vehicle the player drives.
+kb::Trailer* buildLevelTrailer(kb::Engine& engine, kb::GameObject* parent, kb::Vec3 kingpin, kb::Quat facing);
+// The store's model of a truck entry: the trailer drawn coupled behind it. Returns the painted meshes.
+std::vector<kb::GameObject*> addTrailerModel(kb::GameObject& vehicle, const kb::VehicleEntry& entry);
+
+// The HITCH control: lit while a trailer is in reach, "UNHITCH" while one is coupled.
+class HitchButton final : public kb::Component {
+  public:
+    kb::Ref<kb::VehicleTouchInput> input;
+    kb::Ref<kb::Image> face;
+    kb::Ref<kb::Text> label;
+
+    void press();
+
+  protected:
+    void onFrame() override;
+};
+
+}  // namespace content
