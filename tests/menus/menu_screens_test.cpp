@@ -51,7 +51,13 @@ TEST(MenuScreens, DISABLED_TourOfTheMenu) {
     tour.shot("menu_06_quit");
     tour.click("quitPannel/btnQuitNo");
     tour.click("firstMenu/btnPlay");
-    engine.runFrames(20);
+    // Part-way through the load's steps, while the menu still runs under the panel.
+    ASSERT_TRUE(engine.runUntil(
+        [&] {
+            const Loading* l = engine.findObjectOfType<Loading>();
+            return l && l->a && l->a->tasksDone() > 0 && !l->a->isDone();
+        },
+        5.0));
     tour.shot("menu_07_loading");
     // A level with each steering choice, and its pause panel.
     for (int type : {0, 1, 2}) {
