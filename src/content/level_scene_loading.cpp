@@ -70,6 +70,8 @@ std::vector<kb::LoadTask> levelTasks(const std::shared_ptr<PreparedLevel>& slot,
          [slot] {
              *slot->streets = prepareStreets(slot->streetPlans, slot->fit, slot->options->environment);
          },
+         true,
+         // Every layout's street, as the pick is not known yet: worth it only off the main thread.
          true},
     };
 }
@@ -82,7 +84,8 @@ int registerLevelScene(kb::Engine& engine, const std::string& scene, const Scene
         scene,
         [slot, scene, settings](kb::Engine& e) {
             if (!slot->options)
-                for (const kb::LoadTask& task : levelTasks(slot, scene, settings)) kb::runLoadTask(task);
+                for (const kb::LoadTask& task : levelTasks(slot, scene, settings))
+                    if (!task.onlyAhead) kb::runLoadTask(task);
             GameplayOptions options = std::move(*slot->options);
             slot->options.reset();
             buildGameplayScene(e, options);

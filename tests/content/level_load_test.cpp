@@ -1,6 +1,7 @@
 // A level scene's load does its geometry ahead: the streets of its layouts are laid out by a
 // background step while the old scene plays on, and the picked layout's start makes its street from
-// that layout without working it out again. A synchronous load gives the same street.
+// that layout without working it out again. A synchronous load lays out only the picked street, the
+// same one.
 
 #include <gtest/gtest.h>
 
@@ -82,14 +83,15 @@ TEST_F(LevelLoad, TheStreetsAreLaidOutAheadAndThePickedLayoutMakesItsStreetFromT
     ASSERT_GT(async.size(), 100u) << "the picked layout's street was made";
     EXPECT_EQ(content::streetLayoutsMade() - before, 12) << "the layout's start laid out no street again";
 
-    // The same scene loaded at once: the steps run just before the build, the street is the same.
+    // The same scene loaded at once: the steps run just before the build, but not the streets of
+    // every layout; only the picked one is laid out, when it starts, and it is the same street.
     engine.loadScene("Start");
     engine.frame(kFrame);
     kb::Random::seed(5);
     engine.loadScene("gameplay");
     engine.runFrames(4, kFrame);
     EXPECT_EQ(streets(engine), async);
-    EXPECT_EQ(content::streetLayoutsMade() - before, 24);
+    EXPECT_EQ(content::streetLayoutsMade() - before, 13);
 }
 
 }  // namespace

@@ -586,7 +586,8 @@ void Engine::switchTo(int index, SceneLoad* load) {
     const SceneBuilder builder = *scenes_.builder(index);
     // A synchronous load prepares the scene now; an asynchronous one has done so already.
     if (!load || !load->prepared())
-        for (const LoadTask& task : loadTasksFor(index)) runLoadTask(task);
+        for (const LoadTask& task : loadTasksFor(index))
+            if (!task.onlyAhead) runLoadTask(task);
     ++building_;
     builder(*this);
     --building_;

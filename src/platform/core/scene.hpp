@@ -19,11 +19,13 @@ using SceneBuilder = std::function<void(Engine&)>;
 // Work a scene needs done before it is built (reading its files, preparing its data). An asynchronous
 // load runs the tasks in order while the old scene plays on, one a frame: a background one on a
 // worker thread from one frame to the next (it must touch no engine state), the others on the main
-// thread; its progress follows them. A synchronous load runs them all just before the build.
+// thread; its progress follows them. A synchronous load runs them all just before the build, except
+// those only worth doing ahead: work the build would otherwise do for what it needs (and no more).
 struct LoadTask {
     std::string name;
     std::function<void()> run;
     bool background = false;
+    bool onlyAhead = false;
 };
 using ScenePreparation = std::function<std::vector<LoadTask>()>;
 
