@@ -514,9 +514,23 @@ std::shared_ptr<SceneLoad> Engine::beginAsync(int index) {
     load->index_ = index;
     load->framesTotal_ = asyncLoadFrames_;
     load->framesLeft_ = asyncLoadFrames_;
-    if (const ScenePreparation* prepare = scenes_.preparation(index)) load->tasks_ = (*prepare)();
+    load->tasks_ = loadTasksFor(index);
     asyncLoads_.push_back(load);
     return load;
+}
+
+std::vector<LoadTask> Engine::loadTasksFor(int index) {
+    std::vector<LoadTask> tasks;
+    if (const ScenePreparation* prepare = scenes_.preparation(index)) tasks = (*prepare)();
+    std::erase_if(preparers_, [](const auto& p) { return p.expired(); });
+    for (const auto& weak : preparers_)
+        if (auto preparer = weak.lock())
+            for (LoadTask& t : preparer->loadTasks(index)) tasks.push_back(std::move(t));
+    return tasks;
+}
+
+void Engine::addLoadPreparer(std::weak_ptr<LoadPreparer> preparer) {
+    preparers_.push_back(std::move(preparer));
 }
 
 void Engine::requestScene(int index, std::shared_ptr<SceneLoad> load) {
@@ -571,9 +585,8 @@ void Engine::switchTo(int index, SceneLoad* load) {
     log::info("Scene '" + sceneName_ + "' loaded");
     const SceneBuilder builder = *scenes_.builder(index);
     // A synchronous load prepares the scene now; an asynchronous one has done so already.
-    const bool preparedAsync = load && !load->tasks_.empty() && load->prepared();
-    if (const ScenePreparation* prepare = scenes_.preparation(index); prepare && !preparedAsync)
-        for (const LoadTask& task : (*prepare)()) runLoadTask(task);
+    if (!load || !load->prepared())
+        for (const LoadTask& task : loadTasksFor(index)) runLoadTask(task);
     ++building_;
     builder(*this);
     --building_;

@@ -94,6 +94,10 @@ class Engine {
     // UI input: delivered at frame step 5, before the per-frame calls.
     void postInput(std::function<void()> input);
 
+    // Load work of the platform's own (the window's meshes and textures), added to every scene load.
+    // Held weakly: a preparer that is gone adds nothing.
+    void addLoadPreparer(std::weak_ptr<LoadPreparer> preparer);
+
     // Systems of the platform (physics, renderer, store flushing).
     void addSystem(std::shared_ptr<EngineSystem> system);
     template <class T>
@@ -158,6 +162,8 @@ class Engine {
     void switchTo(int index, SceneLoad* load);
     void requestScene(int index, std::shared_ptr<SceneLoad> load);
     std::shared_ptr<SceneLoad> beginAsync(int index);
+    // The scene's own preparation, then the preparers' work.
+    std::vector<LoadTask> loadTasksFor(int index);
     GameObject* newObject(std::string name, GameObject* parent);
     void runDelayedDestroys();
 
@@ -182,6 +188,7 @@ class Engine {
     std::uint64_t nextSerial_ = 0;
     std::uint64_t listsVersion_ = 0;  // bumped by every join, so a running phase finds its place again
     std::vector<std::shared_ptr<EngineSystem>> systems_;
+    std::vector<std::weak_ptr<LoadPreparer>> preparers_;
     std::vector<std::function<void()>> inputs_;
     struct DelayedDestroy {
         Ref<GameObject> object;

@@ -27,6 +27,14 @@ struct LoadTask {
 };
 using ScenePreparation = std::function<std::vector<LoadTask>()>;
 
+// A part of the platform with load work of its own for every scene (the window prepares the meshes
+// and textures it draws). Its tasks run after the scene's, in the same way; asked when the load starts.
+class LoadPreparer {
+  public:
+    virtual ~LoadPreparer() = default;
+    virtual std::vector<LoadTask> loadTasks(int sceneIndex) = 0;
+};
+
 class SceneRegistry {
   public:
     // Returns the build index.
@@ -59,6 +67,7 @@ class SceneLoad final : public AsyncOperation {
     int tasksDone() const { return tasksDone_; }
     int taskCount() const { return static_cast<int>(tasks_.size()); }
     // The preparation's steps, in the order they run.
+    const std::vector<LoadTask>& tasks() const { return tasks_; }
     std::vector<std::string> taskNames() const;
 
   private:

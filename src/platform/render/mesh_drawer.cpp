@@ -110,20 +110,32 @@ bool MeshDrawer::init() {
     eyeLocation_ = glGetUniformLocation(program_, "uEye");
     fogRangeLocation_ = glGetUniformLocation(program_, "uFogRange");
 
+    glGenVertexArrays(1, &vao_);
+    glGenBuffers(1, &vertexBuffer_);
+    glGenBuffers(1, &indexBuffer_);
+    glGenBuffers(1, &instanceBuffer_);
+    return true;
+}
+
+std::vector<ShapeMesh> MeshDrawer::buildShapes() {
+    std::vector<ShapeMesh> shapes;
+    for (int s = 0; s < kShapeCount; ++s) shapes.push_back(buildShape(static_cast<MeshShape>(s)));
+    return shapes;
+}
+
+void MeshDrawer::uploadShapes(const std::vector<ShapeMesh>& shapes) {
+    if (shapes.size() != static_cast<std::size_t>(kShapeCount)) return;
     std::vector<MeshVertex> vertices;
     std::vector<std::uint16_t> indices;
-    for (int s = 0; s < kShapeCount; ++s) {
-        ShapeMesh mesh = buildShape(static_cast<MeshShape>(s));
+    for (std::size_t s = 0; s < shapes.size(); ++s) {
+        const ShapeMesh& mesh = shapes[s];
         const auto base = static_cast<std::uint16_t>(vertices.size());
-        shapes_[static_cast<std::size_t>(s)] = {static_cast<int>(indices.size()),
-                                                static_cast<int>(mesh.indices.size())};
+        shapes_[s] = {static_cast<int>(indices.size()), static_cast<int>(mesh.indices.size())};
         vertices.insert(vertices.end(), mesh.vertices.begin(), mesh.vertices.end());
         for (std::uint16_t i : mesh.indices) indices.push_back(static_cast<std::uint16_t>(base + i));
     }
 
-    glGenVertexArrays(1, &vao_);
     glBindVertexArray(vao_);
-    glGenBuffers(1, &vertexBuffer_);
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(MeshVertex)),
                  vertices.data(), GL_STATIC_DRAW);
@@ -132,17 +144,16 @@ bool MeshDrawer::init() {
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
                           reinterpret_cast<const void*>(offsetof(MeshVertex, normal)));
-    glGenBuffers(1, &indexBuffer_);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint16_t)),
                  indices.data(), GL_STATIC_DRAW);
-    glGenBuffers(1, &instanceBuffer_);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
     for (GLuint a = 2; a <= 10; ++a) {
         glEnableVertexAttribArray(a);
         glVertexAttribDivisor(a, 1);
     }
     glBindVertexArray(0);
-    return true;
+    shapesReady_ = true;
 }
 
 void MeshDrawer::gather(const Engine& engine) {
@@ -217,6 +228,7 @@ void MeshDrawer::drawRuns(const std::vector<const Item*>& items, std::size_t fir
 }
 
 void MeshDrawer::draw(const Camera& camera, Viewport viewport, float aspect, bool fog, bool onCanvas) {
+    if (!shapesReady_) uploadShapes(buildShapes());
     const Mat4 vp = viewProjection(camera, aspect);
     const auto planes = frustumPlanes(vp);
     const Vec3 eye = camera.gameObject().position();

@@ -8,6 +8,7 @@
 #include "platform/core/math.hpp"
 #include "platform/media/lighting.hpp"
 #include "platform/media/render_model.hpp"
+#include "platform/render/shapes.hpp"
 
 namespace kb {
 class Engine;
@@ -41,6 +42,11 @@ class MeshDrawer {
 
     // Needs a current GL context; false when the shaders are refused.
     bool init();
+    // The unit shapes' vertex data, made on any thread; uploadShapes() puts it in GL buffers (a
+    // scene load does both ahead of drawing). A drawer still without them makes them on first draw.
+    static std::vector<ShapeMesh> buildShapes();
+    void uploadShapes(const std::vector<ShapeMesh>& shapes);
+    bool shapesReady() const { return shapesReady_; }
     // Reads every enabled renderer of active objects once for all this frame's cameras.
     void gather(const Engine& engine);
     // `fog`: the scene's distance fog applies (not in the map inset). `onCanvas`: the camera draws
@@ -89,7 +95,8 @@ class MeshDrawer {
         int firstIndex = 0;
         int indexCount = 0;
     };
-    std::array<Range, 5> shapes_{};
+    std::array<Range, kShapeCount> shapes_{};
+    bool shapesReady_ = false;
     std::vector<Item> items_;
     std::vector<Instance> staging_;
     MeshStats stats_;

@@ -9,6 +9,8 @@
 #define STBI_ONLY_PNG
 #include <stb_image.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <mutex>
 
 namespace kb::render {
@@ -53,6 +55,36 @@ void setSpriteDirectory(std::string directory) {
     r.directory = std::move(directory);
 }
 
+std::string spriteDirectory() {
+    Registry& r = registry();
+    std::lock_guard lock(r.mutex);
+    return r.directory;
+}
+
+std::vector<std::string> spriteFilesIn(const std::string& directory) {
+    std::vector<std::string> out;
+    std::error_code error;
+    if (directory.empty()) return out;
+    for (const auto& entry : std::filesystem::directory_iterator(directory, error))
+        if (entry.is_regular_file(error) && entry.path().extension() == ".png")
+            out.push_back(entry.path().stem().string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+std::optional<DecodedPicture> decodeSpriteFile(const std::string& directory, const std::string& name) {
+    const std::string path = directory + "/" + name + ".png";
+    int w = 0;
+    int h = 0;
+    int channels = 0;
+    stbi_uc* pixels = stbi_load(path.c_str(), &w, &h, &channels, 4);
+    if (!pixels) return std::nullopt;
+    DecodedPicture out{
+        name, w, h, {pixels, pixels + static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4}};
+    stbi_image_free(pixels);
+    return out;
+}
+
 unsigned uploadTexture(int width, int height, const std::uint8_t* rgba) {
     GLuint t = 0;
     glGenTextures(1, &t);
@@ -69,6 +101,27 @@ unsigned uploadTexture(int width, int height, const std::uint8_t* rgba) {
 SpriteTextures::~SpriteTextures() {
     for (auto& [name, e] : textures_)
         if (e.texture) glDeleteTextures(1, &e.texture);
+}
+
+void SpriteTextures::adopt(const DecodedPicture& picture) {
+    Entry& e = textures_[picture.name];
+    if (e.texture) glDeleteTextures(1, &e.texture);
+    const bool whole = picture.width > 0 && picture.height > 0 &&
+                       picture.rgba.size() >= static_cast<std::size_t>(picture.width) *
+                                                  static_cast<std::size_t>(picture.height) * 4;
+    e.texture = whole ? uploadTexture(picture.width, picture.height, picture.rgba.data()) : 0;
+    e.version = 0;
+}
+
+std::vector<std::string> SpriteTextures::stale() const {
+    Registry& r = registry();
+    std::lock_guard lock(r.mutex);
+    std::vector<std::string> out;
+    for (const auto& [name, picture] : r.pictures) {
+        const auto it = textures_.find(name);
+        if (it == textures_.end() || it->second.version != picture.version) out.push_back(name);
+    }
+    return out;
 }
 
 unsigned SpriteTextures::texture(const std::string& name) {

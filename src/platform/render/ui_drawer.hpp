@@ -32,6 +32,7 @@ class UiDrawer {
     // `pressed` is the button the pointer holds down, drawn darker.
     void draw(const std::vector<UiNode>& nodes, Vec2 windowSize, const Button* pressed);
     const UiStats& stats() const { return stats_; }
+    SpriteTextures& sprites() { return sprites_; }
     void resetStats() { stats_ = {}; }
 
   private:

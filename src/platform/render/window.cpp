@@ -22,6 +22,7 @@
 #include "platform/render/frame_renderer.hpp"
 #include "platform/render/keyboard_driving.hpp"
 #include "platform/render/pointer_router.hpp"
+#include "platform/render/render_preparer.hpp"
 #include "platform/render/ui_layout.hpp"
 #include "platform/ui/widgets.hpp"
 #include "platform/vehicle/tilt_sensor.hpp"
@@ -99,6 +100,14 @@ struct Window::Impl {
     SDL_GLContext context = nullptr;
     bool videoUp = false;
     std::unique_ptr<FrameRenderer> renderer;
+    // Fills the renderer's caches as part of each scene load of the engine it is attached to.
+    std::shared_ptr<RenderPreparer> preparer;
+    const Engine* preparing = nullptr;
+    void attach(Engine& engine) {
+        if (!preparer || preparing == &engine) return;
+        engine.addLoadPreparer(preparer);
+        preparing = &engine;
+    }
     KeyboardState keys;
     SDL_GameController* pad = nullptr;
     bool padUp = false;
@@ -237,6 +246,7 @@ bool Window::Impl::open() {
         error = "the renderer's shaders were refused by the GL driver";
         return false;
     }
+    preparer = std::make_shared<RenderPreparer>(*renderer);
     refreshSize();
     if (auto* desktop = dynamic_cast<DesktopDevice*>(&device())) {
         float dpi = 0.0f;
@@ -252,6 +262,8 @@ void Window::Impl::close() {
         SDL_GL_MakeCurrent(window, context);
         // The drawers own GL objects: they go while their context still exists.
         dropFences();
+        if (preparer) preparer->detach();
+        preparer.reset();
         renderer.reset();
         SDL_GL_DeleteContext(context);
         context = nullptr;
@@ -275,6 +287,8 @@ Window::Window(const WindowOptions& options) : impl_(std::make_unique<Impl>()) {
     impl_->options = options;
     if (impl_->open()) {
         g_open = this;
+        // The engine already there (the game's) loads its scenes with the window's work in them.
+        if (Engine::exists()) impl_->attach(Engine::current());
     } else {
         impl_->close();
     }
@@ -300,6 +314,9 @@ int Window::width() const {
 int Window::height() const {
     return impl_->height;
 }
+FrameRenderer* Window::renderer() {
+    return ok() ? impl_->renderer.get() : nullptr;
+}
 FrameStats Window::stats() const {
     return ok() ? impl_->renderer->stats() : FrameStats{};
 }
@@ -321,6 +338,7 @@ void Window::pointerUp(Engine& engine, Vec2 pixel, long long pointer) {
 
 bool Window::pumpEvents(Engine& engine) {
     if (!ok()) return false;
+    impl_->attach(engine);
     bool open = true;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {

@@ -73,6 +73,8 @@ class Window {
     void pointerDown(Engine& engine, Vec2 pixel, long long pointer = -1);
     void pointerMove(Engine& engine, Vec2 pixel, long long pointer = -1);
     void pointerUp(Engine& engine, Vec2 pixel, long long pointer = -1);
+    // The renderer and its caches, for tests that look inside; none when the window did not open.
+    FrameRenderer* renderer();
     // Draw calls and renderers of the frames drawn since the last reset.
     FrameStats stats() const;
     void resetStats();
