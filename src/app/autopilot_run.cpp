@@ -13,6 +13,7 @@
 #include "platform/core/log.hpp"
 #include "platform/core/random.hpp"
 #include "platform/store/memory_prefs.hpp"
+#include "state/game_data.hpp"
 #include "state/global_constant.hpp"
 
 namespace app {
@@ -32,10 +33,11 @@ struct Played {
 
 // Plays one level scene on a fresh engine. The save is an in-memory one: a scripted run earns no cash
 // and changes no progress of the player's.
-Played play(const content::SceneSettings& settings, const std::string& scene, std::uint64_t seed,
-            bool print) {
+Played play(const content::SceneSettings& settings, const std::string& scene, std::uint64_t seed, bool print,
+            int mode = -1) {
     kb::installPrefs(std::make_shared<kb::MemoryPrefs>());
     GlobalConstant::resetForTests();
+    if (mode >= 0) GameData::Instance().SetMode(mode);
     kb::Random::seed(seed);
     Played out;
     {
@@ -89,6 +91,12 @@ int checkLevels(const std::string& dirText, std::uint64_t seed) {
         good = good && f.ok;
     }
     std::cout << set.plans.size() << " of " << set.files.size() << " level files usable\n\n";
+    // A mode's folder is played with that mode's first vehicle: the trailer levels with the truck.
+    std::filesystem::path named = std::filesystem::absolute(dir).lexically_normal();
+    if (named.filename().empty()) named = named.parent_path();
+    int mode = 0;
+    for (int m = 0; m < 4; ++m)
+        if (named.filename() == content::modeFolder(m)) mode = m;
 
     // Then every usable layout, played by the autopilot; the files' own messages were listed above.
     const kb::log::Sink previous = kb::log::setSink([](kb::LogLevel level, std::string_view text) {
@@ -103,7 +111,7 @@ int checkLevels(const std::string& dirText, std::uint64_t seed) {
         settings.layout = static_cast<int>(i);
         settings.levelDir = dir.string();
         const content::LevelPlan& plan = set.plans[i];
-        const Played p = play(settings, content::kGameplayScene, seed, false);
+        const Played p = play(settings, content::kGameplayScene, seed, false, mode);
         const bool reached = p.verdict == content::Autopilot::Verdict::Complete;
         good = good && reached;
         std::printf("%-6zu %-24.24s %d/%-4d %4d/%-6d %d/%-4d %-5d %-8s %.0f s\n", i, plan.name.c_str(),

@@ -111,7 +111,11 @@ void placeLevelContent(kb::GameObject& level, const LevelPlan& plan, kb::GameObj
                                              ? f.origin + f.facing * (start.position + start.forward() * p.at)
                                              : f.at(p.at, p.offset);
                 const kb::Quat facing = f.rotation(std::max(p.at, 0.0f));
-                euroTruckLevel* helper = buildTrailerLevel(e, &level, canvas);
+                // For a truck that can pull it, the route's bays (and its finish) appear once the trailer
+                // is coupled; other vehicles drive past it.
+                const bool pulls = playerVehicleEntry().tuning.hasFifthWheel;
+                euroTruckLevel* helper = buildTrailerLevel(e, &level, pulls ? canvas : nullptr,
+                                                           pulls ? level.find("Route") : nullptr);
                 helper->gameObject().setPositionAndRotation(kingpin, facing);
                 // Not under the layout: the layout is switched off after its last stop, and the truck
                 // pulls its trailer on to the finish.

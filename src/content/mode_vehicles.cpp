@@ -205,9 +205,16 @@ busTexture* buildVehicleModel(kb::GameObject& root, const kb::VehicleEntry& entr
         wheel->setLocalPosition({(i % 2 == 0 ? -0.5f : 0.5f) * t.track, t.wheelRadius, axles[i < 2 ? 0 : 1]});
     }
     std::vector<kb::GameObject*> painted = addLook(root, entry);
-    // A truck is shown with the trailer it pulls in the levels.
-    if (entry.look.style == "truck")
+    // A truck is shown with the trailer it pulls in the levels, the whole rig centred on the model.
+    if (entry.look.style == "truck") {
         for (kb::GameObject* part : addTrailerModel(root, entry)) painted.push_back(part);
+        if (const kb::GameObject* trailer = root.find("TrailerModel")) {
+            const float back = trailer->localPosition().z - trailerFor(entry).bodySize.z * 0.5f;
+            const float shift = -(t.bodySize.z * 0.5f + back) * 0.5f;
+            for (kb::GameObject* child : root.children())
+                child->setLocalPosition(child->localPosition() + kb::Vec3{0.0f, 0.0f, shift});
+        }
+    }
     return addPaint(root, painted, entry);
 }
 

@@ -329,11 +329,12 @@ truckloader* buildTruckLoader(kb::Engine& e, kb::GameObject* parent, int cargoCo
     return loader;
 }
 
-euroTruckLevel* buildTrailerLevel(kb::Engine& e, kb::GameObject* parent, kb::GameObject* canvas) {
+euroTruckLevel* buildTrailerLevel(kb::Engine& e, kb::GameObject* parent, kb::GameObject* canvas,
+                                  kb::GameObject* nextPark) {
     kb::GameObject* root = e.createObject("TrailerLevel", parent);
     auto* level = root->addComponent<euroTruckLevel>();
     kb::GameObject* nav = e.createObject("MapNavigation", root);
-    kb::GameObject* park = e.createObject("NextPark", root);
+    kb::GameObject* park = nextPark ? nextPark : e.createObject("NextPark", root);
     kb::GameObject* arrow = nullptr;
     if (canvas) {
         // Below the side columns and the speed readout, gone once the trailer is coupled.

@@ -128,9 +128,10 @@ Turntable buildTurntable(kb::Engine& engine, kb::GameObject* parent, kb::Vec3 po
 // Cargo objects (inactive) on a loader; `loadCargo` shows one.
 truckloader* buildTruckLoader(kb::Engine& engine, kb::GameObject* parent, int cargoCount);
 // The trailer levels' helper with its navigation aid, next bay and arrow; with a canvas, the arrow is
-// the hint that says how to couple the trailer.
+// the hint that says how to couple the trailer. `nextPark`, when given, is what appears once the trailer
+// is coupled (a layout's route with its bays); it is hidden until then.
 euroTruckLevel* buildTrailerLevel(kb::Engine& engine, kb::GameObject* parent,
-                                  kb::GameObject* canvas = nullptr);
+                                  kb::GameObject* canvas = nullptr, kb::GameObject* nextPark = nullptr);
 // The ten-second countdown with its text under the canvas.
 timer* buildCountdown(kb::Engine& engine, kb::GameObject& canvas, kb::GameObject& failedPanel,
                       kb::GameObject& controllPanel);

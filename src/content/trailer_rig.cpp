@@ -5,6 +5,7 @@
 #include "content/meshes.hpp"
 #include "content/mode_vehicles.hpp"
 #include "content/ui_style.hpp"
+#include "level/props.hpp"
 #include "platform/core/log.hpp"
 #include "platform/media/render_model.hpp"
 #include "platform/ui/widgets.hpp"
@@ -82,16 +83,21 @@ std::vector<kb::GameObject*> addTrailerLook(kb::GameObject& trailer, const kb::T
     return painted;
 }
 
-kb::Trailer* buildLevelTrailer(kb::Engine& e, kb::GameObject* parent, kb::Vec3 kingpin, kb::Quat facing) {
+const kb::VehicleEntry& playerVehicleEntry() {
     const kb::VehicleMode& mode = modeVehicles(GameData::Instance().getMode());
     const int index = std::clamp(GlobalConstant::CarIndex, 0, static_cast<int>(mode.vehicles.size()) - 1);
-    const kb::VehicleEntry& entry = mode.vehicles[static_cast<std::size_t>(index)];
+    return mode.vehicles[static_cast<std::size_t>(index)];
+}
+
+kb::Trailer* buildLevelTrailer(kb::Engine& e, kb::GameObject* parent, kb::Vec3 kingpin, kb::Quat facing) {
+    const kb::VehicleEntry& entry = playerVehicleEntry();
     const kb::TrailerTuning t = trailerFor(entry);
     kb::GameObject* o = e.createObject("Trailer", parent);
     o->setPositionAndRotation(kingpin - facing * kb::Vec3{0.0f, 0.0f, t.kingpin().z}, facing);
     kb::buildTrailer(*o, t);
     auto* trailer = o->addComponent<kb::Trailer>(t);
     addTrailerLook(*o, t, entry);
+    o->addComponent<TrailerHits>();
     return trailer;
 }
 
@@ -110,6 +116,13 @@ std::vector<kb::GameObject*> addTrailerModel(kb::GameObject& vehicle, const kb::
         tyre(*wheel, t.wheelRadius, 0.5f, (i % 2 == 0 ? -1.0f : 1.0f) * 0.15f);
     }
     return painted;
+}
+
+void TrailerHits::onCollisionBegin(const kb::Collision& collision) {
+    const auto* trailer = gameObject().getComponent<kb::Trailer>();
+    kb::Vehicle* v = trailer ? trailer->coupledTo() : nullptr;
+    if (auto* counter = v ? v->gameObject().getComponent<DeactivateVehicleAtDistance>() : nullptr)
+        counter->countCollision(collision);
 }
 
 void HitchButton::press() {

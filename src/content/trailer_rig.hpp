@@ -22,6 +22,9 @@ class VehicleTouchInput;
 
 namespace content {
 
+// The entry of the vehicle the player drives in the current mode.
+const kb::VehicleEntry& playerVehicleEntry();
+
 // The trailer a truck of this entry pulls: its length from the entry, the kingpin at its fifth wheel.
 kb::TrailerTuning trailerFor(const kb::VehicleEntry& entry);
 // The box, its band, the tyres, the landing legs and the marker over the kingpin (shown while parked).
@@ -32,6 +35,12 @@ std::vector<kb::GameObject*> addTrailerLook(kb::GameObject& trailer, const kb::T
 kb::Trailer* buildLevelTrailer(kb::Engine& engine, kb::GameObject* parent, kb::Vec3 kingpin, kb::Quat facing);
 // The store's model of a truck entry: the trailer drawn coupled behind it. Returns the painted meshes.
 std::vector<kb::GameObject*> addTrailerModel(kb::GameObject& vehicle, const kb::VehicleEntry& entry);
+
+// On a level's trailer: what the coupled trailer hits counts as a hit of the vehicle pulling it.
+class TrailerHits final : public kb::Component {
+  protected:
+    void onCollisionBegin(const kb::Collision& collision) override;
+};
 
 // The HITCH control: lit while a trailer is in reach, "UNHITCH" while one is coupled.
 class HitchButton final : public kb::Component {

@@ -68,6 +68,10 @@ void DeactivateVehicleAtDistance::onFrame() {
 }
 
 void DeactivateVehicleAtDistance::onCollisionBegin(const kb::Collision& collision) {
+    countCollision(collision);
+}
+
+void DeactivateVehicleAtDistance::countCollision(const kb::Collision& collision) {
     if (!collision.compareTag("stopCollider") && isCollide) {
         ++GlobalConstant::hits;
         isCollide = false;

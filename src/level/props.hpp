@@ -47,6 +47,8 @@ class DeactivateVehicleAtDistance : public kb::Component {
 
     // Re-arms the counter three seconds after a counted hit.
     kb::Sequence setBool();
+    // Counts a collision of the vehicle, or of a trailer it pulls.
+    void countCollision(const kb::Collision& collision);
 
   protected:
     void onEnabled() override;

@@ -14,6 +14,7 @@
 #include "platform/core/assets_dir.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/random.hpp"
+#include "platform/physics/collider.hpp"
 #include "platform/physics/rigidbody.hpp"
 #include "platform/store/memory_prefs.hpp"
 #include "platform/ui/widgets.hpp"
@@ -112,8 +113,10 @@ TEST_F(ModeSceneTest, TheHitchControlOfTheTrailerModeReachesTheLevelsTrailerHelp
     const auto caption = [&] { return button->find("Label")->getComponent<kb::Text>()->text; };
 
     // At the start the truck stands ahead of the trailer: the press couples nothing.
+    EXPECT_FALSE(helper->nextPark->activeSelf());  // the route's bays wait for the trailer
     EXPECT_TRUE(hitch->click());
     EXPECT_FALSE(helper->MapNavigation->activeSelf());
+    EXPECT_FALSE(helper->nextPark->activeSelf());
     EXPECT_EQ(trailer.coupledTo(), nullptr);
     EXPECT_TRUE(helper->arrow->activeSelf());
 
@@ -122,8 +125,7 @@ TEST_F(ModeSceneTest, TheHitchControlOfTheTrailerModeReachesTheLevelsTrailerHelp
         level().vehicles.at(static_cast<std::size_t>(GlobalConstant::CarIndex)).required();
     const kb::Vehicle& vehicle = *truck.getComponent<kb::Vehicle>();
     truck.getComponent<kb::Rigidbody>()->setPosition(trailer.kingpinPosition() -
-                                                     truck.rotation() * vehicle.tuning().fifthWheel +
-                                                     kb::Vec3{0.0f, vehicle.tuning().fifthWheel.y, 0.0f});
+                                                     truck.rotation() * vehicle.tuning().fifthWheel);
     engine.runFrames(2, 1.0 / 64.0);
     EXPECT_EQ(button->getComponent<kb::Image>()->color, content::ui::kAccent);
     EXPECT_TRUE(hitch->click());
@@ -133,6 +135,15 @@ TEST_F(ModeSceneTest, TheHitchControlOfTheTrailerModeReachesTheLevelsTrailerHelp
     EXPECT_FALSE(helper->arrow->activeSelf());
     engine.runFrames(1, 1.0 / 64.0);
     EXPECT_EQ(caption(), "UNHITCH");
+    // What the coupled trailer runs into counts as a hit of the truck.
+    const int hits = GlobalConstant::hits;
+    kb::GameObject* post = engine.createObject("Post");
+    post->setPosition(trailer.gameObject().transformPoint({0.0f, 2.0f, -trailer.tuning().bodySize.z * 0.5f}));
+    post->addComponent<kb::BoxCollider>(kb::Vec3{0.6f, 4.0f, 0.6f});
+    engine.runFrames(3, 1.0 / 64.0);
+    EXPECT_EQ(GlobalConstant::hits, hits + 1);
+    engine.destroy(post);
+    engine.runFrames(1, 1.0 / 64.0);
     // Pressed again with the truck standing: the trailer is parked.
     EXPECT_TRUE(hitch->click());
     EXPECT_EQ(trailer.coupledTo(), nullptr);

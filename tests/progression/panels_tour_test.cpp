@@ -102,6 +102,9 @@ TEST_F(PanelsTour, DISABLED_TourOfTheProgressionPanels) {
     for (int m = 1; m <= 3; ++m) {
         click("Mode" + std::to_string(m));
         engine.runFor(0.2, kFrame);
+        // A player answers the rating prompt first when it comes up on the menu.
+        if (kb::Button* later = find("btnNoClick"); later && later->gameObject().activeInHierarchy())
+            click("btnNoClick");
         click("btnStore");
         shot("p1" + std::to_string(m) + "_store_mode" + std::to_string(m));
         click("StoreBack");

@@ -126,13 +126,7 @@ void Trailer::onPhysicsStep() {
 }
 
 void Trailer::onLateFrame() {
-    RaycastVehicle* w = wheels();
-    if (!w) return;
-    for (int i = 0; i < w->wheelCount() && i < 4; ++i) {
-        Ref<GameObject>& visual = wheelVisuals_[static_cast<std::size_t>(i)];
-        if (!visual) visual = gameObject().find(kTrailerWheelNames[i]);
-        if (GameObject* o = visual.get()) o->setPositionAndRotation(w->wheelPosition(i), w->wheelRotation(i));
-    }
+    if (RaycastVehicle* w = wheels()) poseWheelObjects(gameObject(), *w, kTrailerWheelNames, wheelVisuals_);
 }
 
 Trailer* trailerInReach(const Engine& engine, const Vehicle& vehicle) {

@@ -94,12 +94,16 @@ void Vehicle::applyInput(float dt) {
 }
 
 void Vehicle::onLateFrame() {
-    RaycastVehicle* w = wheels();
-    if (!w) return;
-    for (int i = 0; i < w->wheelCount() && i < 4; ++i) {
-        Ref<GameObject>& visual = wheelVisuals_[static_cast<std::size_t>(i)];
-        if (!visual) visual = gameObject().find(kWheelNames[i]);
-        if (GameObject* o = visual.get()) o->setPositionAndRotation(w->wheelPosition(i), w->wheelRotation(i));
+    if (RaycastVehicle* w = wheels()) poseWheelObjects(gameObject(), *w, kWheelNames, wheelVisuals_);
+}
+
+void poseWheelObjects(GameObject& root, const RaycastVehicle& wheels, const char* const (&names)[4],
+                      std::array<Ref<GameObject>, 4>& found) {
+    for (int i = 0; i < wheels.wheelCount() && i < 4; ++i) {
+        Ref<GameObject>& visual = found[static_cast<std::size_t>(i)];
+        if (!visual) visual = root.find(names[i]);
+        if (GameObject* o = visual.get())
+            o->setPositionAndRotation(wheels.wheelPosition(i), wheels.wheelRotation(i));
     }
 }
 

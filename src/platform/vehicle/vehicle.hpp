@@ -72,6 +72,11 @@ class Vehicle final : public Component {
 // Names of the wheel objects buildVehicle() makes, in wheel order.
 inline constexpr const char* kWheelNames[4] = {"wheel FL", "wheel FR", "wheel RL", "wheel RR"};
 
+// Puts the first four wheel objects named `names` under `root` where the wheels are, steered and
+// spinning; `found` keeps the objects between frames.
+void poseWheelObjects(GameObject& root, const RaycastVehicle& wheels, const char* const (&names)[4],
+                      std::array<Ref<GameObject>, 4>& found);
+
 // The "collider", "front" and "back" trigger volumes buildVehicle() gives a vehicle of that tuning, in
 // its root's frame: known before anything is built.
 struct VehicleVolumes {
