@@ -6,8 +6,10 @@
 #include "content/mode_vehicles.hpp"
 #include "content/ui_style.hpp"
 #include "level/props.hpp"
+#include "level/time_body.hpp"
 #include "platform/core/log.hpp"
 #include "platform/media/render_model.hpp"
+#include "platform/physics/rigidbody.hpp"
 #include "platform/ui/widgets.hpp"
 #include "platform/vehicle/touch_input.hpp"
 #include "state/game_data.hpp"
@@ -98,6 +100,7 @@ kb::Trailer* buildLevelTrailer(kb::Engine& e, kb::GameObject* parent, kb::Vec3 k
     auto* trailer = o->addComponent<kb::Trailer>(t);
     addTrailerLook(*o, t, entry);
     o->addComponent<TrailerHits>();
+    o->addComponent<TrailerRewind>();
     return trailer;
 }
 
@@ -123,6 +126,46 @@ void TrailerHits::onCollisionBegin(const kb::Collision& collision) {
     kb::Vehicle* v = trailer ? trailer->coupledTo() : nullptr;
     if (auto* counter = v ? v->gameObject().getComponent<DeactivateVehicleAtDistance>() : nullptr)
         counter->countCollision(collision);
+}
+
+void TrailerRewind::onPhysicsStep() {
+    auto* trailer = gameObject().getComponent<kb::Trailer>();
+    kb::Rigidbody* body = trailer ? trailer->body() : nullptr;
+    if (!body) return;
+    kb::Vehicle* truck = trailer->coupledTo();
+    if (truck && !coupled_) poses_.clear();
+    coupled_ = truck != nullptr;
+    if (GlobalConstant::isPressed) {
+        // Only a coupled trailer goes back with its truck; a parked one stands where it is.
+        if (!truck && !rewinding_) return;
+        rewinding_ = true;
+        if (!truck) return;
+        body->setKinematic(true);
+        if (!poses_.empty()) {
+            body->setPosition(poses_.front().position);
+            body->setRotation(poses_.front().rotation);
+            poses_.pop_front();
+            return;
+        }
+        // Back at the coupling while the truck's record goes further back: it leaves the trailer there.
+        const auto* record = truck->gameObject().getComponent<TimeBody>();
+        if (record && !record->pointsInTime.empty()) trailer->drop();
+        return;
+    }
+    if (rewinding_) {
+        rewinding_ = false;
+        if (truck) {
+            const kb::Vec3 pin = truck->gameObject().transformPoint(truck->tuning().fifthWheel);
+            if (glm::length(pin - trailer->kingpinPosition()) > trailer->tuning().reach) {
+                trailer->drop();
+            } else {
+                body->setKinematic(false);
+            }
+        }
+    }
+    const float limit = recordTime / engine().time().fixedDeltaTime();
+    if (static_cast<float>(poses_.size()) > limit) poses_.pop_back();
+    poses_.push_front({gameObject().position(), gameObject().rotation()});
 }
 
 void HitchButton::press() {

@@ -3,6 +3,7 @@
 // drawn in the truck's colours, the same trailer drawn behind the truck in the store, and the HITCH
 // control that couples and parks it.
 
+#include <deque>
 #include <vector>
 
 #include "platform/core/component.hpp"
@@ -40,6 +41,26 @@ std::vector<kb::GameObject*> addTrailerModel(kb::GameObject& vehicle, const kb::
 class TrailerHits final : public kb::Component {
   protected:
     void onCollisionBegin(const kb::Collision& collision) override;
+};
+
+// Rewinds a coupled trailer with its truck: it records its pose every physics step and, while the
+// rewind control is held, steps back through the same poses. Rewound to before the coupling, the
+// trailer is parked where it stood then.
+class TrailerRewind final : public kb::Component {
+  public:
+    float recordTime = 10.0f;  // as the truck's own rewind
+
+  protected:
+    void onPhysicsStep() override;
+
+  private:
+    struct Pose {
+        kb::Vec3 position;
+        kb::Quat rotation;
+    };
+    std::deque<Pose> poses_;  // newest first, since the coupling
+    bool rewinding_ = false;
+    bool coupled_ = false;
 };
 
 // The HITCH control: lit while a trailer is in reach, "UNHITCH" while one is coupled.

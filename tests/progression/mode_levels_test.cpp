@@ -9,6 +9,7 @@
 #include "content/ui_style.hpp"
 #include "level/game_manager.hpp"
 #include "level/props.hpp"
+#include "level/time_body.hpp"
 #include "level/vehicle_loader.hpp"
 #include "menus/garage.hpp"
 #include "platform/core/assets_dir.hpp"
@@ -144,7 +145,36 @@ TEST_F(ModeSceneTest, TheHitchControlOfTheTrailerModeReachesTheLevelsTrailerHelp
     EXPECT_EQ(GlobalConstant::hits, hits + 1);
     engine.destroy(post);
     engine.runFrames(1, 1.0 / 64.0);
-    // Pressed again with the truck standing: the trailer is parked.
+    // Rewound with its truck it stays coupled; rewound to before the coupling it is parked again.
+    kb::Vehicle& driven = *truck.getComponent<kb::Vehicle>();
+    driven.setScriptedInput({.throttle = 0.6f});
+    engine.runFor(3.0, 1.0 / 64.0);
+    driven.setScriptedInput({});
+    GlobalConstant::isPressed = true;
+    engine.runFor(1.0, 1.0 / 64.0);
+    GlobalConstant::isPressed = false;
+    engine.runFor(0.5, 1.0 / 64.0);
+    EXPECT_EQ(trailer.coupledTo(), &vehicle);
+    EXPECT_LT(glm::length(trailer.kingpinPosition() - truck.transformPoint(vehicle.tuning().fifthWheel)),
+              0.2f);
+    EXPECT_EQ(GlobalConstant::hits, hits + 1);
+    // The oldest pose the truck's rewind holds: ahead of the trailer, before it backed under.
+    TimeBody& record = *truck.getComponent<TimeBody>();
+    record.pointsInTime.emplace_back(trailer.kingpinPosition() + truck.forward() * 5.0f, truck.rotation());
+    GlobalConstant::isPressed = true;
+    engine.runFor(9.0, 1.0 / 64.0);
+    GlobalConstant::isPressed = false;
+    engine.runFor(0.5, 1.0 / 64.0);
+    EXPECT_EQ(trailer.coupledTo(), nullptr);
+    EXPECT_TRUE(trailer.body()->isKinematic());
+    EXPECT_EQ(caption(), "HITCH");
+
+    // Backed under again and coupled; pressed again with the truck standing: the trailer is parked.
+    truck.getComponent<kb::Rigidbody>()->setPosition(trailer.kingpinPosition() -
+                                                     truck.rotation() * vehicle.tuning().fifthWheel);
+    engine.runFrames(2, 1.0 / 64.0);
+    EXPECT_TRUE(hitch->click());
+    EXPECT_EQ(trailer.coupledTo(), &vehicle);
     EXPECT_TRUE(hitch->click());
     EXPECT_EQ(trailer.coupledTo(), nullptr);
     engine.runFrames(1, 1.0 / 64.0);

@@ -40,6 +40,11 @@ void VehicleTouchInput::setTrailerAttachRequest(bool requested) {
     }
 }
 
+bool VehicleTouchInput::trailerAttachRequested() const {
+    const Vehicle* v = controlled();
+    return attachRequested_ && v && trailerOf(engine(), *v);
+}
+
 int VehicleTouchInput::index() const {
     if (vehicleIndex) return vehicleIndex();
     if (defaultVehicleIndex()) return defaultVehicleIndex()();

@@ -54,7 +54,8 @@ class VehicleTouchInput final : public Component {
     // in reach of its fifth wheel; the request turns true only then, and the hook runs. Asking to
     // detach parks the coupled trailer once the vehicle is (nearly) still.
     void setTrailerAttachRequest(bool requested);
-    bool trailerAttachRequested() const { return attachRequested_; }
+    // True while the trailer it coupled is still coupled.
+    bool trailerAttachRequested() const;
 
     ControlMode mode() const { return mode_; }
     const VehicleInput& currentInput() const { return input_; }

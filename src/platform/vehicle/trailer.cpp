@@ -95,6 +95,12 @@ bool Trailer::uncouple() {
     return true;
 }
 
+void Trailer::drop() {
+    if (!coupled_) return;
+    park();
+    log::info("The " + tuning_.name + " is parked");
+}
+
 void Trailer::park() {
     vehicle_.reset();
     coupled_ = false;

@@ -60,6 +60,8 @@ class Trailer final : public Component {
     bool couple(Vehicle& vehicle);
     // Parks the trailer where it stands; only when its vehicle is (nearly) still, false otherwise.
     bool uncouple();
+    // Parks it at once, whatever its vehicle does (the vehicle was put back to before the coupling).
+    void drop();
     Vehicle* coupledTo() const { return vehicle_.get(); }
 
     Rigidbody* body() const;
