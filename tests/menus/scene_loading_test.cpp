@@ -262,6 +262,50 @@ TEST(SceneLoadWork, ProgressFollowsThePreparationAndTheBuildComesAfterIt) {
 
 namespace {
 
+// Platform work added to every load, as the window adds its meshes and textures.
+struct StepPreparer final : kb::LoadPreparer {
+    std::vector<std::string>* ran = nullptr;
+    std::vector<kb::LoadTask> loadTasks(int) override {
+        return {kb::LoadTask{"window work", [r = ran] { r->emplace_back("window work"); }}};
+    }
+};
+
+TEST(SceneLoadWork, PreparersAddTheirStepsAndASynchronousLoadLeavesOutWhatOnlyPaysAhead) {
+    kb::installPrefs(std::make_shared<kb::MemoryPrefs>());
+    kb::Engine engine;
+    engine.setAsyncLoadFrames(1);
+    std::vector<std::string> ran;
+    auto preparer = std::make_shared<StepPreparer>();
+    preparer->ran = &ran;
+    engine.addLoadPreparer(preparer);
+    engine.scenes().add("Start", [](kb::Engine&) {});
+    engine.scenes().add(
+        "Level", [](kb::Engine&) {},
+        [&] {
+            kb::LoadTask ahead{"ahead", [&] { ran.emplace_back("ahead"); }};
+            ahead.onlyAhead = true;
+            return std::vector<kb::LoadTask>{{"needed", [&] { ran.emplace_back("needed"); }}, ahead};
+        });
+
+    auto load = engine.loadSceneAsync("Level");
+    ASSERT_TRUE(load);
+    EXPECT_EQ(load->taskNames(), (std::vector<std::string>{"needed", "ahead", "window work"}));
+    ASSERT_TRUE(engine.runUntil([&] { return engine.activeSceneName() == "Level"; }, 1.0, kFrame));
+    EXPECT_EQ(ran, (std::vector<std::string>{"needed", "ahead", "window work"}));
+
+    engine.loadScene("Start");
+    engine.frame(kFrame);
+    ran.clear();
+    engine.loadScene("Level");
+    engine.frame(kFrame);
+    EXPECT_EQ(ran, (std::vector<std::string>{"needed", "window work"}));
+
+    // A preparer that has gone adds nothing.
+    preparer.reset();
+    EXPECT_EQ(engine.loadSceneAsync("Start")->taskNames(), std::vector<std::string>{});
+    kb::installPrefs(nullptr);
+}
+
 TEST(FirstScreenOverlay, LinkButtonsOpenThroughTheDeviceAndCloseIt) {
     kb::installPrefs(std::make_shared<kb::MemoryPrefs>());
     auto device = std::make_shared<kb::RecordingDevice>();
