@@ -1,6 +1,7 @@
 // With a window, a scene load also fills the renderer's caches: the shapes' vertex data and the
 // sprites' pictures are made by worker steps, the GL buffers and textures by main-thread steps, all
-// before the first frame of the new scene is drawn; a later load has nothing left to do for them.
+// before the first frame of the new scene is drawn; a later load has nothing left to do for them. The
+// new scene's text glyphs are baked on workers from its build on and taken in by its first draw.
 // Skips when this machine cannot create an offscreen GL context.
 
 #include <gtest/gtest.h>
@@ -34,6 +35,14 @@ void buildShown(Engine& e) {
     GameObject* canvas = e.createObject("Canvas");
     canvas->addComponent<Canvas>();
     canvas->addComponent<RectTransform>()->size = {540.0f, 960.0f};
+    for (float size : {30.0f, 44.0f}) {
+        GameObject* label = e.createObject("Label", canvas);
+        label->addComponent<RectTransform>()->size = {400.0f, 60.0f};
+        label->setLocalPosition({0.0f, size * 6.0f, 0.0f});
+        auto* text = label->addComponent<Text>();
+        text->text = "Route " + std::to_string(static_cast<int>(size));
+        text->fontSize = size;
+    }
     for (const char* sprite : {"badge", "generated"}) {
         GameObject* picture = e.createObject(sprite, canvas);
         picture->setLocalPosition({sprite[0] == 'b' ? -100.0f : 100.0f, 0.0f, 0.0f});
@@ -87,7 +96,14 @@ TEST(RendererLoadWork, ShapesAndPicturesAreReadyBeforeTheNewSceneIsFirstDrawn) {
     EXPECT_NE(sprites.texture("badge"), 0u);
     EXPECT_EQ(sprites.texture("broken"), 0u);
 
+    // The texts' glyphs are being baked on workers since the scene was built; the draw takes them in.
+    TextAtlas& atlas = renderer.ui().atlas();
+    EXPECT_TRUE(atlas.bakingAhead());
+    EXPECT_FALSE(atlas.has(30));
     window->draw(engine);
+    EXPECT_FALSE(atlas.bakingAhead());
+    EXPECT_TRUE(atlas.has(30));
+    EXPECT_TRUE(atlas.has(44));
     const RgbaImage shot = window->capture();
     // The pictures show, not the red tint they fall back to: white from the folder, blue generated.
     const std::uint8_t* white = shot.at(shot.width / 2 - 100, shot.height / 2);

@@ -89,6 +89,11 @@ bool FrameRenderer::init(const std::string& fontPath) {
     return meshes_.init() && ui_.init(fontPath);
 }
 
+void FrameRenderer::prepareScene(const Engine& engine, int width, int height) {
+    if (width <= 0 || height <= 0) return;
+    ui_.prepareTexts(layoutCanvases(engine, Vec2{static_cast<float>(width), static_cast<float>(height)}));
+}
+
 void FrameRenderer::draw(const Engine& engine, int width, int height, const Button* pressed) {
     const std::vector<CameraView> views = camerasToDraw(engine);
     clearRect({0, 0, width, height}, kNoCamera);

@@ -49,6 +49,9 @@ class FrameRenderer {
     // Draws into the bound framebuffer of `width` × `height` pixels; keeps the widget layout for input.
     void draw(const Engine& engine, int width, int height, const Button* pressed);
     const std::vector<UiNode>& layout() const { return layout_; }
+    // Starts preparing what the scene's first frame in a window of that size will draw (its texts'
+    // glyphs) while the rest of that frame runs.
+    void prepareScene(const Engine& engine, int width, int height);
     // Its caches, which a scene load fills ahead of drawing (render_preparer).
     MeshDrawer& meshes() { return meshes_; }
     UiDrawer& ui() { return ui_; }

@@ -21,6 +21,18 @@ struct Prepared {
 
 }  // namespace
 
+void RenderPreparer::attach(Engine& engine) {
+    engine_ = &engine;
+    engine.addLoadPreparer(weak_from_this());
+    engine.addSystem(shared_from_this());
+}
+
+void RenderPreparer::sceneLoaded() {
+    if (!renderer_ || !engine_ || !windowSize_) return;
+    const auto [width, height] = windowSize_();
+    renderer_->prepareScene(*engine_, width, height);
+}
+
 std::vector<LoadTask> RenderPreparer::loadTasks(int) {
     std::vector<LoadTask> tasks;
     if (!renderer_) return tasks;

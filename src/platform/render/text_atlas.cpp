@@ -116,6 +116,7 @@ bool TextAtlas::load(const std::string& path) {
         log::error("Texts will not show: cannot read the font " + path);
         return false;
     }
+    takeAhead();  // no worker may still be reading the old font
     font_ = std::move(data);
     faces_.clear();
     return true;
@@ -174,9 +175,36 @@ std::unique_ptr<FontFace> TextAtlas::bake(int pixels) const {
     return nullptr;
 }
 
+int TextAtlas::emSize(float pixels) {
+    return std::clamp(static_cast<int>(std::lround(pixels)), kMinPixels, kMaxPixels);
+}
+
+bool TextAtlas::has(int em) const {
+    for (const auto& f : faces_)
+        if (f->pixelSize == em) return true;
+    return false;
+}
+
+void TextAtlas::bakeAhead(const std::vector<int>& sizes) {
+    if (!loaded()) return;
+    for (int em : sizes) {
+        if (has(em) || faces_.size() + ahead_.size() >= kMaxFaces) continue;
+        ahead_.push_back(std::async(std::launch::async, [this, em] { return bake(em); }));
+    }
+}
+
+void TextAtlas::takeAhead() {
+    auto ahead = std::move(ahead_);
+    ahead_.clear();
+    for (auto& pending : ahead)
+        if (auto baked = pending.get(); baked && !has(baked->pixelSize) && faces_.size() < kMaxFaces)
+            faces_.push_back(std::move(baked));
+}
+
 FontFace* TextAtlas::face(float pixels) {
     if (!loaded()) return nullptr;
-    const int want = std::clamp(static_cast<int>(std::lround(pixels)), kMinPixels, kMaxPixels);
+    if (!ahead_.empty()) takeAhead();
+    const int want = emSize(pixels);
     FontFace* nearest = nullptr;
     for (const auto& f : faces_)
         if (!nearest || std::abs(f->pixelSize - want) < std::abs(nearest->pixelSize - want))

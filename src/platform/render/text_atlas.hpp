@@ -4,6 +4,7 @@
 // UI drawer uploads the atlases.
 
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -47,12 +48,25 @@ std::u32string decodeUtf8(std::string_view text);
 
 class TextAtlas {
   public:
+    TextAtlas() = default;
+    // Workers baking ahead hold on to it.
+    TextAtlas(const TextAtlas&) = delete;
+    TextAtlas& operator=(const TextAtlas&) = delete;
+
     // False (and every text draws nothing) when the font cannot be read.
     bool load(const std::string& path = kDefaultFont);
     bool loaded() const { return !font_.empty(); }
     // The face baked nearest to `pixels` em size, baked now when there is room for another size.
     FontFace* face(float pixels);
     const std::vector<std::unique_ptr<FontFace>>& faces() const { return faces_; }
+    // The em size face() bakes for a text drawn `pixels` high.
+    static int emSize(float pixels);
+    // Bakes these em sizes on worker threads, ahead of the draws that will ask for them; the next
+    // face() takes them in first, in this order, so the atlas ends up as it would have baked them
+    // itself. Sizes already baked, or past the atlas's room, are left to face().
+    void bakeAhead(const std::vector<int>& sizes);
+    bool bakingAhead() const { return !ahead_.empty(); }
+    bool has(int em) const;
 
     // Lays out `text` at `fontSize` units in a box `box` units wide and high, using `face`.
     static std::vector<GlyphQuad> layout(const FontFace& face, std::string_view text, float fontSize,
@@ -62,9 +76,12 @@ class TextAtlas {
                         int* lines);
 
   private:
+    // Reads only the font, so workers may run it while the main thread draws.
     std::unique_ptr<FontFace> bake(int pixels) const;
+    void takeAhead();
     std::vector<unsigned char> font_;
     std::vector<std::unique_ptr<FontFace>> faces_;
+    std::vector<std::future<std::unique_ptr<FontFace>>> ahead_;
 };
 
 }  // namespace kb::render

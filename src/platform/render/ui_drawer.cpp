@@ -131,6 +131,18 @@ void UiDrawer::drawImage(const UiNode& node, const Button* pressed) {
     quad(texture, node.toScreen, min, max, {0.0f, 1.0f}, {fill, 0.0f}, c);
 }
 
+void UiDrawer::prepareTexts(const std::vector<UiNode>& nodes) {
+    std::vector<int> sizes;
+    for (const UiNode& node : nodes) {
+        // The texts drawText() asks a face for, in its order.
+        const Text* text = node.object->getComponent<Text>();
+        if (!text || !text->enabled() || text->text.empty() || text->fontSize <= 0.0f) continue;
+        const int em = TextAtlas::emSize(text->fontSize * node.pixelScale);
+        if (std::find(sizes.begin(), sizes.end(), em) == sizes.end()) sizes.push_back(em);
+    }
+    atlas_.bakeAhead(sizes);
+}
+
 void UiDrawer::drawText(const UiNode& node) {
     const Text* text = node.object->getComponent<Text>();
     if (!text || !text->enabled() || text->text.empty() || text->fontSize <= 0.0f) return;

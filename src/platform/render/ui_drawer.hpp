@@ -33,6 +33,10 @@ class UiDrawer {
     void draw(const std::vector<UiNode>& nodes, Vec2 windowSize, const Button* pressed);
     const UiStats& stats() const { return stats_; }
     SpriteTextures& sprites() { return sprites_; }
+    TextAtlas& atlas() { return atlas_; }
+    // Starts baking, on workers, the glyphs these widgets' texts will be drawn with, as draw() would
+    // ask for them: a new scene's texts are ready by its first draw.
+    void prepareTexts(const std::vector<UiNode>& nodes);
     void resetStats() { stats_ = {}; }
 
   private:

@@ -105,7 +105,7 @@ struct Window::Impl {
     const Engine* preparing = nullptr;
     void attach(Engine& engine) {
         if (!preparer || preparing == &engine) return;
-        engine.addLoadPreparer(preparer);
+        preparer->attach(engine);
         preparing = &engine;
     }
     KeyboardState keys;
@@ -246,7 +246,10 @@ bool Window::Impl::open() {
         error = "the renderer's shaders were refused by the GL driver";
         return false;
     }
-    preparer = std::make_shared<RenderPreparer>(*renderer);
+    preparer = std::make_shared<RenderPreparer>(*renderer, [this] {
+        refreshSize();
+        return std::pair{width, height};
+    });
     refreshSize();
     if (auto* desktop = dynamic_cast<DesktopDevice*>(&device())) {
         float dpi = 0.0f;
