@@ -25,7 +25,9 @@ struct CodeRange {
 constexpr CodeRange kRanges[] = {{0x20, 95},   {0xA0, 96},  {0x2010, 24}, {0x20AC, 1}, {0x2190, 4},
                                  {0x25A0, 48}, {0x2605, 1}, {0x2713, 1},  {0x2715, 1}};
 
-constexpr std::size_t kMaxFaces = 12;
+// The boot, menu and level scenes ask for more than a dozen sizes between them; with room for two
+// dozen every text keeps its own size, and the atlases stay bounded.
+constexpr std::size_t kMaxFaces = 24;
 constexpr int kMinPixels = 6;
 constexpr int kMaxPixels = 160;
 
