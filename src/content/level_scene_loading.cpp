@@ -23,6 +23,7 @@ namespace {
 // is only read by a later task or the build.
 struct PreparedLevel {
     std::vector<LevelPlan> plans;
+    std::optional<Environment> environment;
     std::optional<GameplayOptions> options;
     // What the streets are laid out for: the plans the build will play and the vehicle it will measure.
     std::vector<LevelPlan> streetPlans;
@@ -34,14 +35,16 @@ std::vector<kb::LoadTask> levelTasks(const std::shared_ptr<PreparedLevel>& slot,
                                      const SceneSettings& settings) {
     return {
         {"level files",
-         [slot, dir = settings.levelDir] {
+         [slot, scene, dir = settings.levelDir] {
              slot->plans = dir.empty() ? shippedLevelPlans() : levelPlansIn(dir);
+             slot->environment = levelEnvironment(scene);
          },
          true},
         {"level scene",
          [slot, scene, settings] {
              slot->streets = std::make_shared<PreparedStreets>();
-             GameplayOptions options = levelSceneOptions(std::move(slot->plans), scene, true, slot->streets);
+             GameplayOptions options = levelSceneOptions(std::move(slot->plans), scene, true, slot->streets,
+                                                         std::move(slot->environment));
              // Modes 1 to 3 play their own levels.
              if (settings.levelDir.empty()) addModeLevels(options);
              if (settings.layout >= 0)

@@ -67,12 +67,16 @@ GameplayOptions shippedGameplayOptions(bool guidance) {
     return levelSceneOptions(shippedLevelPlans(), kGameplayScene, guidance);
 }
 
+Environment levelEnvironment(const std::string& scene) {
+    return loadEnvironment(kb::assetsDir() / "environments", scene == kGameplayScene ? "Day" : scene);
+}
+
 GameplayOptions levelSceneOptions(std::vector<LevelPlan> plans, const std::string& scene, bool guidance,
-                                  std::shared_ptr<const PreparedStreets> streets) {
+                                  std::shared_ptr<const PreparedStreets> streets,
+                                  std::optional<Environment> environment) {
     GameplayOptions gameplay;
     gameplay.plans = std::move(plans);
-    gameplay.environment =
-        loadEnvironment(kb::assetsDir() / "environments", scene == kGameplayScene ? "Day" : scene);
+    gameplay.environment = environment ? std::move(*environment) : levelEnvironment(scene);
     gameplay.vehicleBuilder = buildCityBus;
     gameplay.layoutBuilders.push_back(addBusRoute);
     gameplay.layoutBuilders.push_back(streetScenery(std::move(streets)));

@@ -2,9 +2,11 @@
 // The game's scene list, in build order. The first scene is the boot scene.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "content/environment.hpp"
 #include "content/level_fixture.hpp"
 #include "content/level_plan.hpp"
 
@@ -39,7 +41,10 @@ std::vector<LevelPlan> levelPlansIn(const std::string& dir);
 // they still fit.
 GameplayOptions levelSceneOptions(std::vector<LevelPlan> plans, const std::string& scene,
                                   bool guidance = true,
-                                  std::shared_ptr<const PreparedStreets> streets = nullptr);
+                                  std::shared_ptr<const PreparedStreets> streets = nullptr,
+                                  std::optional<Environment> environment = std::nullopt);
+// The environment file of a level scene, read ("gameplay" is "Day"); touches no engine state.
+Environment levelEnvironment(const std::string& scene);
 // The shipped "gameplay" scene's options.
 GameplayOptions shippedGameplayOptions(bool guidance = true);
 
