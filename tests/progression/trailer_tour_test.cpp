@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -28,8 +27,6 @@ namespace {
 constexpr double kFrame = 1.0 / 60.0;
 
 TEST(TrailerTour, DISABLED_TourOfATrailerLevel) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
     auto store = std::make_shared<kb::MemoryPrefs>();
     kb::installPrefs(store);
     GlobalConstant::resetForTests();
@@ -39,18 +36,14 @@ TEST(TrailerTour, DISABLED_TourOfATrailerLevel) {
     UIFade::fadeOut = false;
     auto window = test_support::offscreenWindow();
     if (!window->ok()) GTEST_SKIP() << "no offscreen GL window here: " << window->error();
-    const std::string folder = test_support::screenshotFolder();
     GameData::Instance().SetMode(3);
     LevelChoice::picked = 1;  // "Long Bend"
     kb::Engine engine;
     content::registerScenes(engine);
     engine.loadScene(content::kGameplayScene);
     engine.frame(kFrame);
-    const auto shot = [&](const std::string& name) {
-        window->pumpEvents(engine);
-        window->draw(engine);
-        EXPECT_TRUE(window->saveScreenshot(folder + "/" + name + ".png")) << name;
-    };
+    test_support::ScreenTour tour{*window, engine};
+    const auto shot = [&](const std::string& name) { tour.shot(name); };
     std::string transcript;
     kb::Ref<content::Autopilot> pilot(
         content::startAutopilot(engine, [&](const std::string& e) { transcript += e + "\n"; }));
