@@ -106,7 +106,7 @@ void WorldImpl::releaseJoint(JointRec& j) {
     if (!j.constraint) return;
     world.removeConstraint(j.constraint.get());
     j.constraint.reset();
-    // Apart or not, the two stop meeting each other only once they have come apart.
+    // The pair stays unmet (see syncJoints) until the bodies have come apart.
     j.a = nullptr;
     j.b = nullptr;
 }
