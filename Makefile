@@ -56,8 +56,8 @@ fuzz: deps
 	@cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKB_WERROR=OFF \
 		-DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer" \
 		-DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
-	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target test_fuzz
-	@KERBSIDE_FUZZ_ITERATIONS=$(FUZZ_ITERATIONS) $(FUZZ_BUILD)/test_fuzz
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target test_rewards
+	@KERBSIDE_FUZZ_ITERATIONS=$(FUZZ_ITERATIONS) $(FUZZ_BUILD)/test_rewards --gtest_filter="RemoteRowsFuzz.*"
 
 clean:
 	@rm -rf $(BUILD) $(ASAN_BUILD)

@@ -7,17 +7,17 @@
 
 #include <memory>
 
-#include "content/autopilot.hpp"
-#include "content/bus_route.hpp"
-#include "content/level_fixture.hpp"
-#include "content/scenes.hpp"
+#include "autopilot/autopilot.hpp"
 #include "level/game_manager.hpp"
 #include "level/parking.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/random.hpp"
 #include "platform/store/memory_prefs.hpp"
 #include "platform/vehicle/scripted_driver.hpp"
+#include "scenes/level_fixture.hpp"
+#include "scenes/scenes.hpp"
 #include "state/global_constant.hpp"
+#include "world/bus_route.hpp"
 
 namespace {
 

@@ -15,8 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "content/level_fixture.hpp"
-#include "content/scenes.hpp"
 #include "level/game_manager.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
@@ -26,6 +24,8 @@
 #include "platform/physics/world_detail.hpp"
 #include "platform/store/memory_prefs.hpp"
 #include "platform/vehicle/vehicle.hpp"
+#include "scenes/level_fixture.hpp"
+#include "scenes/scenes.hpp"
 #include "state/global_constant.hpp"
 
 namespace {

@@ -9,14 +9,14 @@
 #include <cstdlib>
 #include <memory>
 
-#include "content/autopilot.hpp"
-#include "content/scenes.hpp"
+#include "autopilot/autopilot.hpp"
 #include "level/game_manager.hpp"
 #include "level/small_components.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/random.hpp"
 #include "platform/store/memory_prefs.hpp"
+#include "scenes/scenes.hpp"
 #include "state/global_constant.hpp"
 
 namespace {

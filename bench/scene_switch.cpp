@@ -7,12 +7,12 @@
 #include <cstdlib>
 #include <memory>
 
-#include "content/scenes.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
 #include "platform/render/window.hpp"
 #include "platform/store/memory_prefs.hpp"
 #include "platform/store/prefs.hpp"
+#include "scenes/scenes.hpp"
 
 namespace {
 

@@ -6,13 +6,13 @@
 
 #include <memory>
 
-#include "content/bus_route.hpp"
-#include "content/level_plan.hpp"
-#include "content/scenes.hpp"
-#include "content/street.hpp"
-#include "content/street_layout.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
+#include "scenes/scenes.hpp"
+#include "world/bus_route.hpp"
+#include "world/level_plan.hpp"
+#include "world/street.hpp"
+#include "world/street_layout.hpp"
 
 namespace {
 

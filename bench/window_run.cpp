@@ -14,13 +14,13 @@
 #include <memory>
 #include <vector>
 
-#include "content/level_fixture.hpp"
-#include "content/scenes.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/random.hpp"
 #include "platform/render/window.hpp"
 #include "platform/store/memory_prefs.hpp"
+#include "scenes/level_fixture.hpp"
+#include "scenes/scenes.hpp"
 #include "state/global_constant.hpp"
 
 namespace {

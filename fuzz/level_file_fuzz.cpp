@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "content/environment.hpp"
-#include "content/level_file.hpp"
 #include "platform/core/log.hpp"
+#include "world/environment.hpp"
+#include "world/level_file.hpp"
 
 namespace {
 

@@ -5,16 +5,16 @@
 #include <iostream>
 #include <memory>
 
-#include "content/autopilot.hpp"
-#include "content/level_file.hpp"
-#include "content/scenes.hpp"
+#include "autopilot/autopilot.hpp"
 #include "platform/core/assets_dir.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/random.hpp"
 #include "platform/store/memory_prefs.hpp"
+#include "scenes/scenes.hpp"
 #include "state/game_data.hpp"
 #include "state/global_constant.hpp"
+#include "world/level_file.hpp"
 
 namespace app {
 namespace {

@@ -2,8 +2,6 @@
 // window or headless.
 #include "app/autopilot_run.hpp"
 #include "app/options.hpp"
-#include "content/house_ad_screen.hpp"
-#include "content/scenes.hpp"
 #include "platform/core/assets_dir.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
@@ -14,6 +12,8 @@
 #include "platform/store/instance_lock.hpp"
 #include "platform/store/sqlite_prefs.hpp"
 #include "platform/store/store_flusher.hpp"
+#include "scenes/scenes.hpp"
+#include "screens/house_ad_screen.hpp"
 #include "state/global_constant.hpp"
 #ifdef KB_HAVE_RENDER
 #include "platform/net/image_download.hpp"

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "platform/core/assets_dir.hpp"
+#include "platform/store/temp_dir.hpp"
 #include "run_game.hpp"
-#include "store/temp_dir.hpp"
 
 namespace {
 

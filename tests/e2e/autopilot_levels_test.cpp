@@ -9,9 +9,7 @@
 #include <tuple>
 #include <vector>
 
-#include "content/autopilot.hpp"
-#include "content/level_file.hpp"
-#include "content/scenes.hpp"
+#include "autopilot/autopilot.hpp"
 #include "level/small_components.hpp"
 #include "platform/core/assets_dir.hpp"
 #include "platform/core/engine.hpp"
@@ -19,7 +17,9 @@
 #include "platform/core/random.hpp"
 #include "platform/store/memory_prefs.hpp"
 #include "platform/store/prefs.hpp"
+#include "scenes/scenes.hpp"
 #include "state/global_constant.hpp"
+#include "world/level_file.hpp"
 
 namespace {
 

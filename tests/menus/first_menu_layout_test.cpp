@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "content/menu_scene.hpp"
-#include "content/scenes.hpp"
-#include "content/ui_style.hpp"
 #include "menus/scene_loading.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/render/ui_layout.hpp"
 #include "platform/store/memory_prefs.hpp"
+#include "scenes/menu_scene.hpp"
+#include "scenes/scenes.hpp"
+#include "screens/ui_style.hpp"
 #include "state/global_constant.hpp"
 #include "support/layout_checks.hpp"
 

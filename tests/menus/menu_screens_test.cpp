@@ -7,8 +7,6 @@
 #include <memory>
 #include <string>
 
-#include "content/menu_scene.hpp"
-#include "content/scenes.hpp"
 #include "menus/scene_loading.hpp"
 #include "platform/core/assets_dir.hpp"
 #include "platform/core/engine.hpp"
@@ -16,6 +14,8 @@
 #include "platform/render/sprite_textures.hpp"
 #include "platform/render/window.hpp"
 #include "platform/store/memory_prefs.hpp"
+#include "scenes/menu_scene.hpp"
+#include "scenes/scenes.hpp"
 #include "state/global_constant.hpp"
 #include "support/click.hpp"
 #include "support/offscreen_window.hpp"

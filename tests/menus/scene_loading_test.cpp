@@ -11,14 +11,14 @@
 #include <thread>
 #include <vector>
 
-#include "content/menu_scene.hpp"
-#include "content/scenes.hpp"
 #include "menus/recording_ads.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/random.hpp"
 #include "platform/device/recording_device.hpp"
 #include "platform/store/memory_prefs.hpp"
+#include "scenes/menu_scene.hpp"
+#include "scenes/scenes.hpp"
 #include "state/global_constant.hpp"
 #include "support/click.hpp"
 

@@ -6,9 +6,6 @@
 
 #include <memory>
 
-#include "content/level_fixture.hpp"
-#include "content/menu_scene.hpp"
-#include "content/scenes.hpp"
 #include "level/fail_texts.hpp"
 #include "menus/scene_loading.hpp"
 #include "menus/screen.hpp"
@@ -19,6 +16,9 @@
 #include "platform/media/audio.hpp"
 #include "platform/media/render_model.hpp"
 #include "platform/store/memory_prefs.hpp"
+#include "scenes/level_fixture.hpp"
+#include "scenes/menu_scene.hpp"
+#include "scenes/scenes.hpp"
 #include "state/game_data.hpp"
 #include "state/global_constant.hpp"
 #include "support/click.hpp"

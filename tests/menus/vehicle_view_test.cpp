@@ -6,13 +6,13 @@
 
 #include <memory>
 
-#include "content/menu_scene.hpp"
-#include "content/scenes.hpp"
 #include "menus/main_menu.hpp"
 #include "menus/scene_loading.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/render/pointer_router.hpp"
 #include "platform/store/memory_prefs.hpp"
+#include "scenes/menu_scene.hpp"
+#include "scenes/scenes.hpp"
 #include "state/global_constant.hpp"
 
 namespace {

@@ -12,9 +12,9 @@
 #include "platform/core/log.hpp"
 #include "platform/store/memory_prefs.hpp"
 #include "platform/store/sqlite_prefs.hpp"
+#include "platform/store/temp_dir.hpp"
 #include "state/build_config.hpp"
 #include "state/game_data.hpp"
-#include "store/temp_dir.hpp"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "ads/ads_fixture.hpp"
+#include "platform/ads/ads_fixture.hpp"
 #include "rewards/free_cash.hpp"
 #include "rewards/rate_us.hpp"
 #include "state/build_config.hpp"

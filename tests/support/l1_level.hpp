@@ -7,7 +7,6 @@
 #include <memory>
 #include <string>
 
-#include "content/level_fixture.hpp"
 #include "level/game_manager.hpp"
 #include "level/small_components.hpp"
 #include "level/time_body.hpp"
@@ -15,6 +14,7 @@
 #include "platform/core/engine.hpp"
 #include "platform/core/random.hpp"
 #include "platform/store/memory_prefs.hpp"
+#include "scenes/level_fixture.hpp"
 #include "state/global_constant.hpp"
 
 namespace l1 {

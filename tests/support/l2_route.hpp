@@ -8,14 +8,14 @@
 #include <functional>
 #include <memory>
 
-#include "content/bus_route.hpp"
-#include "content/level_fixture.hpp"
 #include "level/game_manager.hpp"
 #include "level/parking.hpp"
 #include "level/passengers.hpp"
 #include "level/time_body.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/store/memory_prefs.hpp"
+#include "scenes/level_fixture.hpp"
+#include "world/bus_route.hpp"
 
 namespace l2 {
 

@@ -14,13 +14,13 @@
 #include <string>
 #endif
 
+#include "platform/audio/audio_out.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
 #include "platform/device/desktop_device.hpp"
+#include "platform/input/keyboard_driving.hpp"
 #include "platform/media/audio.hpp"
-#include "platform/render/audio_out.hpp"
 #include "platform/render/frame_renderer.hpp"
-#include "platform/render/keyboard_driving.hpp"
 #include "platform/render/pointer_router.hpp"
 #include "platform/render/render_preparer.hpp"
 #include "platform/render/ui_layout.hpp"

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "platform/core/math.hpp"
+#include "platform/input/input.hpp"
 #include "platform/render/frame_renderer.hpp"
-#include "platform/render/input.hpp"
 #include "platform/render/screenshot.hpp"
 #include "platform/render/text_atlas.hpp"
 

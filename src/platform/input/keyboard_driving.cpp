@@ -1,0 +1,44 @@
+#include "platform/input/keyboard_driving.hpp"
+
+#include "platform/core/engine.hpp"
+#include "platform/vehicle/touch_input.hpp"
+
+namespace kb::render {
+
+VehicleInput drivingInput(const InputSnapshot& keys, float forwardSpeed) {
+    VehicleInput in;
+    in.steer = keys.steer;
+    in.handbrake = keys.handbrake;
+    // The keys are the pedals: the same rule as the on-screen ones.
+    const PedalOutput pedals = pedalsFor(keys.throttle, keys.brake, forwardSpeed);
+    in.throttle = pedals.throttle;
+    in.brake = pedals.brake;
+    in.reverse = pedals.reverse;
+    return in;
+}
+
+void KeyboardDriving::apply(Engine& engine, const InputSnapshot& keys) {
+    const bool driving = keys.throttle > 0.0f || keys.brake > 0.0f || keys.steer != 0.0f || keys.handbrake;
+    if (!driving && !wasDriving_) return;
+    wasDriving_ = driving;
+
+    if (auto* touch = engine.findObjectOfType<VehicleTouchInput>(); touch && touch->enabled()) {
+        const Vehicle* v = touch->controlled();
+        const VehicleInput in = drivingInput(keys, v ? v->speed() : 0.0f);
+        touch->setPedals(in.throttle, in.brake);
+        touch->setReverse(in.reverse);
+        touch->setHandbrake(in.handbrake);
+        // Whichever steering the settings chose, the keys turn it; tilt cannot be typed.
+        touch->setWheel(in.steer);
+        touch->setArrows(in.steer<0.0f, in.steer> 0.0f);
+        return;
+    }
+    for (GameObject* player : engine.findAllWithTag("Player")) {
+        if (auto* v = player->getComponent<Vehicle>(); v && v->isActiveAndEnabled()) {
+            v->setPlayerInput(drivingInput(keys, v->speed()));
+            return;
+        }
+    }
+}
+
+}  // namespace kb::render

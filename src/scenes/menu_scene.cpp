@@ -1,0 +1,463 @@
+#include "scenes/menu_scene.hpp"
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "level/small_components.hpp"
+#include "menus/back_key.hpp"
+#include "menus/main_menu.hpp"
+#include "menus/scene_loading.hpp"
+#include "menus/screen.hpp"
+#include "menus/settings.hpp"
+#include "menus/sound_manager.hpp"
+#include "menus/vehicle_view.hpp"
+#include "platform/media/audio.hpp"
+#include "platform/media/render_model.hpp"
+#include "platform/physics/collider.hpp"
+#include "platform/physics/rigidbody.hpp"
+#include "platform/vehicle/tilt_sensor.hpp"
+#include "rewards/adds_manager.hpp"
+#include "scenes/level_fixture.hpp"
+#include "scenes/sound_player.hpp"
+#include "screens/ui_style.hpp"
+#include "state/global_constant.hpp"
+#include "vehicles/city_bus.hpp"
+#include "world/meshes.hpp"
+
+namespace content {
+namespace {
+
+constexpr kb::Color kChosen = ui::kAccent;
+constexpr kb::Color kNotChosen{0.55f, 0.58f, 0.63f, 1.0f};
+constexpr kb::Color kSwitchOn{0.27f, 0.74f, 0.42f, 1.0f};
+constexpr kb::Color kSwitchOff{0.36f, 0.38f, 0.42f, 1.0f};
+constexpr kb::Color kAsphalt{0.25f, 0.27f, 0.30f, 1.0f};
+constexpr kb::Color kPlatform{0.62f, 0.64f, 0.68f, 1.0f};
+constexpr kb::Color kRing{1.0f, 0.77f, 0.16f, 1.0f};
+
+// Shows the caption that goes with the picture its image shows now, so a switch reads "ON" or "OFF".
+class SpriteCaption final : public kb::Component {
+  public:
+    kb::Ref<kb::Image> image;
+    kb::Ref<kb::Text> caption;
+    std::vector<std::pair<kb::SpriteRef, std::string>> captions;
+
+  protected:
+    void onLateFrame() override {
+        const kb::Image* i = image.get();
+        kb::Text* t = caption.get();
+        if (!i || !t) return;
+        for (const auto& [sprite, words] : captions)
+            if (sprite == i->sprite) t->text = words;
+    }
+};
+
+// Shown while no tilt sensor reports, so a player who picks tilt knows why nothing steers.
+class TiltSensorNote final : public kb::Component {
+  public:
+    kb::Ref<kb::Text> note;
+
+  protected:
+    void onFrame() override {
+        if (kb::Text* t = note.get()) t->setEnabled(!kb::TiltSensor::available());
+    }
+};
+
+void hideOnClick(kb::Button& button, kb::GameObject& panel, const kb::Ref<SoundManager>& sound) {
+    button.addListener("SetActive", [target = kb::Ref<kb::GameObject>(&panel), sound] {
+        if (kb::GameObject* p = target.get()) p->setActive(false);
+        if (SoundManager* s = sound.get()) s->btnClickSound();
+    });
+}
+
+// ---------------------------------------------------------------- background
+
+void buildBackground(MenuBuild& b) {
+    kb::Engine& e = *b.engine;
+    auto* bgCamera = e.createObject("BGCamera");
+    bgCamera->setTag("MainCamera");
+    auto* lens = bgCamera->addComponent<kb::Camera>();
+    lens->fieldOfView = 40.0f;
+    lens->nearClip = 0.5f;
+    lens->farClip = 400.0f;
+    bgCamera->setPosition({0.0f, 11.0f, -42.0f});
+    bgCamera->lookAt({0.0f, 2.6f, 0.0f});
+    b.menu->BGCamera = bgCamera;
+
+    // The vehicle view of the bus selection and the garage; their panels switch it on.
+    auto* dragCamera = e.createObject("dragCamera");
+    dragCamera->setTag("MainCamera");
+    auto* dragLens = dragCamera->addComponent<kb::Camera>();
+    dragLens->fieldOfView = 40.0f;
+    dragLens->nearClip = 0.5f;
+    dragCamera->setPosition({-18.0f, 6.0f, -18.0f});
+    dragCamera->lookAt({0.0f, 1.5f, 0.0f});
+    dragCamera->setActive(false);
+    b.menu->dragCamera = dragCamera;
+
+    auto* ground = e.createObject("Ground");
+    ground->setPosition({0.0f, -0.5f, 0.0f});
+    ground->addComponent<kb::BoxCollider>(kb::Vec3{200.0f, 1.0f, 200.0f});
+    meshPart(*ground, "Asphalt", kb::MeshShape::Box, {200.0f, 1.0f, 200.0f}, kb::Vec3{0.0f}, kAsphalt);
+    // A row of buildings behind the platform gives the view depth.
+    const kb::Color fronts[] = {{0.80f, 0.62f, 0.45f, 1.0f},
+                                {0.58f, 0.66f, 0.74f, 1.0f},
+                                {0.86f, 0.80f, 0.66f, 1.0f},
+                                {0.64f, 0.52f, 0.50f, 1.0f}};
+    for (int i = 0; i < 8; ++i) {
+        const float h = 10.0f + static_cast<float>((i * 7) % 5) * 4.0f;
+        meshPart(*ground, "Building" + std::to_string(i), kb::MeshShape::Box, {11.0f, h, 9.0f},
+                 {-42.0f + static_cast<float>(i) * 12.0f, h * 0.5f + 0.5f, 34.0f}, fronts[i % 4]);
+    }
+
+    auto* platform = e.createObject("Platform");
+    meshPart(*platform, "Disc", kb::MeshShape::Cylinder, {17.0f, 0.3f, 17.0f}, {0.0f, 0.15f, 0.0f},
+             kPlatform);
+    meshPart(*platform, "Ring", kb::MeshShape::Cylinder, {17.6f, 0.2f, 17.6f}, {0.0f, 0.1f, 0.0f}, kRing);
+    auto* turn = platform->addComponent<Rotator>();
+    turn->dir = {0.0f, 1.0f, 0.0f};
+    turn->speed = 12.0f;
+    b.platform = platform;
+
+    // The bus the player drives, standing still on the platform: its body is moved only by the
+    // platform, never by the physics.
+    auto* bus = e.createObject("MenuBus", platform);
+    GameplayBuild none;
+    none.engine = &e;
+    buildCityBus(none, *bus, GlobalConstant::CarIndex < 0 ? 0 : GlobalConstant::CarIndex);
+    if (auto* body = bus->getComponent<kb::Rigidbody>()) body->setKinematic(true);
+    bus->setLocalPosition({0.0f, 0.3f, 0.0f});
+    bus->setLocalEulerAngles({0.0f, 35.0f, 0.0f});
+    b.menuBus = bus;
+}
+
+// ---------------------------------------------------------------- panels
+
+kb::GameObject* buildFirstMenu(MenuBuild& b, kb::GameObject& canvas) {
+    kb::Engine& e = *b.engine;
+    kb::GameObject* first = ui::widget(e, "firstMenu", &canvas, ui::kCanvasSize);
+    ui::box(e, "TopBar", first, {ui::kCanvasSize.x * 3.0f, 92.0f}, ui::kBar, ui::kTop, {0.0f, -46.0f});
+    ui::text(e, "CashCaption", first, "CASH", {140.0f, 20.0f}, ui::kCaption, ui::kTopRight, {-80.0f, -24.0f});
+    kb::Text* cash = ui::text(e, "cash_text", first, "", {150.0f, 36.0f}, {28.0f, ui::kGold}, ui::kTopRight,
+                              {-80.0f, -58.0f});
+    b.menu->cash_text = cash;
+    ui::text(e, "Title", first, "KERBSIDE", {520.0f, 76.0f}, {64.0f, ui::kAccent}, ui::kTop, {0.0f, -170.0f});
+    ui::text(e, "Subtitle", first, "City bus driver", {500.0f, 34.0f}, {24.0f, kb::colors::white}, ui::kTop,
+             {0.0f, -226.0f});
+
+    // Play and the button rows stand above the house-ad banner's strip, which stays for the whole run.
+    constexpr float kShadeHeight = 290.0f + ui::kBannerStrip;
+    ui::box(e, "BottomShade", first, {ui::kCanvasSize.x * 3.0f, kShadeHeight}, ui::kBar, ui::kBottom,
+            {0.0f, kShadeHeight * 0.5f});
+    kb::Button* play = namedButton(b, "btnPlay", first, "\u25B6  PLAY", {320.0f, 88.0f}, ui::kAccent,
+                                   ui::kBottom, {0.0f, 215.0f + ui::kBannerStrip}, 34.0f);
+    play->addListener("LoadLevel", [loader = b.loader, sound = b.sound] {
+        if (SoundManager* s = sound.get()) s->btnClickSound();
+        if (Loading* l = loader.get()) l->LoadLevel("gameplay", 0.25f);
+    });
+    b.menuButtons =
+        ui::widget(e, "MenuButtons", first, {540.0f, 140.0f}, ui::kBottom, {0.0f, 60.0f + ui::kBannerStrip});
+    return first;
+}
+
+// Tall choice buttons: a symbol over a word, on a face whose picture says whether it is chosen.
+kb::Button* choiceButton(MenuBuild& b, const std::string& name, kb::GameObject* parent, const char* symbol,
+                         const char* word, float x) {
+    kb::Engine& e = *b.engine;
+    kb::GameObject* o =
+        ui::box(e, name, parent, {130.0f, 120.0f}, kb::colors::white, ui::kCentre, {x, 120.0f});
+    ui::text(e, "Symbol", o, symbol, {120.0f, 56.0f}, {40.0f, ui::kInk}, ui::kCentre, {0.0f, 18.0f});
+    ui::text(e, "Label", o, word, {120.0f, 30.0f}, {20.0f, ui::kInk}, ui::kCentre, {0.0f, -36.0f});
+    auto* button = o->addComponent<kb::Button>();
+    b.buttons.emplace_back(button);
+    return button;
+}
+
+kb::GameObject* switchRow(MenuBuild& b, kb::GameObject* parent, const std::string& name, const char* label,
+                          float y, const kb::SpriteRef& on, const kb::SpriteRef& off) {
+    kb::Engine& e = *b.engine;
+    ui::text(e, name + "Label", parent, label, {200.0f, 40.0f}, {26.0f, kb::colors::white}, ui::kCentre,
+             {-100.0f, y});
+    kb::GameObject* toggle =
+        ui::box(e, name, parent, {140.0f, 56.0f}, kb::colors::white, ui::kCentre, {110.0f, y});
+    toggle->getComponent<kb::Image>()->sprite = on;
+    kb::Text* state = ui::text(e, "State", toggle, "ON", {130.0f, 50.0f}, {24.0f, ui::kInk});
+    auto* caption = toggle->addComponent<SpriteCaption>();
+    caption->image = toggle->getComponent<kb::Image>();
+    caption->caption = state;
+    caption->captions = {{on, "ON"}, {off, "OFF"}};
+    b.buttons.emplace_back(toggle->addComponent<kb::Button>());
+    return toggle;
+}
+
+kb::GameObject* buildSettings(MenuBuild& b, kb::GameObject& canvas, kb::GameObject& music) {
+    kb::Engine& e = *b.engine;
+    kb::GameObject* panel = ui::modal(e, "settingPannel", &canvas, {470.0f, 660.0f});
+    ui::text(e, "Title", panel, "Settings", {300.0f, 60.0f}, ui::kTitle, ui::kCentre, {0.0f, 285.0f});
+    kb::Button* close = namedButton(b, "btnSettingClose", panel, "\u2715", {60.0f, 60.0f}, ui::kLight,
+                                    ui::kCentre, {190.0f, 285.0f}, 28.0f);
+    ui::text(e, "SteeringCaption", panel, "STEERING", {400.0f, 24.0f}, {18.0f, ui::kMuted}, ui::kCentre,
+             {0.0f, 210.0f});
+
+    // The component sits on an object that is always active, so a stored choice of silence holds from
+    // the first frame of the menu, not only once the panel has been opened.
+    auto* settings = e.createObject("ControllSelection")->addComponent<ControllSelection>();
+    b.settings = settings;
+    settings->wheelSpriteEnalbe = kb::makeSprite("settings/wheel-on", kChosen);
+    settings->arrowSpriteEnalbe = kb::makeSprite("settings/arrow-on", kChosen);
+    settings->tiltSpriteEnalbe = kb::makeSprite("settings/tilt-on", kChosen);
+    settings->wheelSpriteDisable = kb::makeSprite("settings/wheel-off", kNotChosen);
+    settings->arrowSpriteDisable = kb::makeSprite("settings/arrow-off", kNotChosen);
+    settings->tiltSpriteDisable = kb::makeSprite("settings/tilt-off", kNotChosen);
+    settings->musicOnSprite = kb::makeSprite("settings/music-on", kSwitchOn);
+    settings->musicOffSprite = kb::makeSprite("settings/music-off", kSwitchOff);
+    settings->soundOnSprite = kb::makeSprite("settings/sound-on", kSwitchOn);
+    settings->soundOffSprite = kb::makeSprite("settings/sound-off", kSwitchOff);
+    settings->music = &music;
+
+    kb::Ref<ControllSelection> ref = settings;
+    const char* symbols[3] = {"\u25CE", "\u25C4 \u25BA", "\u25B1"};
+    const char* words[3] = {"Wheel", "Arrows", "Tilt"};
+    const char* names[3] = {"btnWheel", "btnArrow", "btnTilt"};
+    for (int i = 0; i < 3; ++i) {
+        kb::Button* choice = choiceButton(b, names[i], panel, symbols[i], words[i], -145.0f + 145.0f * i);
+        choice->addListener("SelectControl", [ref, i] {
+            if (ControllSelection* s = ref.get()) s->SelectControl(i);
+        });
+        (i == 0 ? settings->wheel : i == 1 ? settings->arrow : settings->tilt) = choice;
+    }
+    kb::Text* note =
+        ui::text(e, "TiltNote", panel, "No tilt sensor found: the keyboard and a game controller still drive",
+                 {420.0f, 46.0f}, {17.0f, ui::kMuted}, ui::kCentre, {0.0f, 30.0f});
+    panel->addComponent<TiltSensorNote>()->note = note;
+    ui::box(e, "Divider", panel, {400.0f, 2.0f}, {1.0f, 1.0f, 1.0f, 0.12f}, ui::kCentre, {0.0f, -10.0f});
+
+    kb::GameObject* musicSwitch =
+        switchRow(b, panel, "musicOnOff", "Music", -70.0f, settings->musicOnSprite, settings->musicOffSprite);
+    kb::GameObject* soundSwitch = switchRow(b, panel, "soundOnOff", "Sound", -150.0f, settings->soundOnSprite,
+                                            settings->soundOffSprite);
+    settings->musicOnOff = musicSwitch;
+    settings->soundOnOff = soundSwitch;
+    musicSwitch->getComponent<kb::Button>()->addListener("gameMusic", [ref] {
+        if (ControllSelection* s = ref.get()) s->gameMusic();
+    });
+    soundSwitch->getComponent<kb::Button>()->addListener("gameSound", [ref] {
+        if (ControllSelection* s = ref.get()) s->gameSound();
+    });
+
+    kb::Button* done = namedButton(b, "btnSettingDone", panel, "Done", {280.0f, 64.0f}, ui::kAccent,
+                                   ui::kCentre, {0.0f, -255.0f}, 26.0f);
+    hideOnClick(*close, *panel, b.sound);
+    hideOnClick(*done, *panel, b.sound);
+    b.backKey->addPanel(*panel, [p = kb::Ref<kb::GameObject>(panel), sound = b.sound] {
+        if (kb::GameObject* o = p.get()) o->setActive(false);
+        if (SoundManager* s = sound.get()) s->btnClickSound();
+    });
+    return panel;
+}
+
+kb::GameObject* buildQuitPanel(MenuBuild& b, kb::GameObject& canvas) {
+    kb::Engine& e = *b.engine;
+    kb::GameObject* panel = ui::modal(e, "quitPannel", &canvas, {420.0f, 300.0f});
+    ui::text(e, "Title", panel, "Leave the game?", {380.0f, 56.0f}, {36.0f, kb::colors::white}, ui::kCentre,
+             {0.0f, 85.0f});
+    ui::text(e, "Text", panel, "Your cash and buses are saved.", {380.0f, 36.0f}, {20.0f, ui::kMuted},
+             ui::kCentre, {0.0f, 30.0f});
+    kb::Button* yes = namedButton(b, "btnQuitYes", panel, "Quit", {170.0f, 64.0f}, ui::kLight, ui::kCentre,
+                                  {-95.0f, -70.0f}, 24.0f);
+    bindBtnClick(*yes, b.menu);
+    kb::Button* no = namedButton(b, "btnQuitNo", panel, "Stay", {170.0f, 64.0f}, ui::kAccent, ui::kCentre,
+                                 {95.0f, -70.0f}, 24.0f);
+    hideOnClick(*no, *panel, b.sound);
+    b.backKey->addPanel(*panel, [p = kb::Ref<kb::GameObject>(panel)] {
+        if (kb::GameObject* o = p.get()) o->setActive(false);
+    });
+    return panel;
+}
+
+// A prompt's panel: a title, a text and yes/no buttons. The prompt's own component comes with the
+// prompts; until then "No" (and the back key) close it.
+kb::GameObject* promptShell(MenuBuild& b, kb::GameObject& canvas, const std::string& name, const char* title,
+                            const char* text, const char* yes = "Yes", const char* no = "No") {
+    kb::Engine& e = *b.engine;
+    kb::GameObject* panel = ui::modal(e, name, &canvas, {420.0f, 320.0f});
+    ui::text(e, "Title", panel, title, {380.0f, 56.0f}, {34.0f, kb::colors::white}, ui::kCentre,
+             {0.0f, 100.0f});
+    ui::text(e, "Description", panel, text, {380.0f, 80.0f}, {20.0f, ui::kMuted}, ui::kCentre, {0.0f, 30.0f});
+    namedButton(b, "btnYes", panel, yes, {170.0f, 64.0f}, ui::kAccent, ui::kCentre, {-95.0f, -80.0f}, 24.0f);
+    kb::Button* close =
+        namedButton(b, "btnNo", panel, no, {170.0f, 64.0f}, ui::kLight, ui::kCentre, {95.0f, -80.0f}, 24.0f);
+    hideOnClick(*close, *panel, {});
+    b.backKey->addPanel(*panel, [p = kb::Ref<kb::GameObject>(panel)] {
+        if (kb::GameObject* o = p.get()) o->setActive(false);
+    });
+    return panel;
+}
+
+void buildPrompts(MenuBuild& b, kb::GameObject& canvas) {
+    Main_menu& m = *b.menu;
+    kb::GameObject* rate = promptShell(b, canvas, "rateUSPanel", "Enjoying Kerbside?",
+                                       "Tell us with a rating.", "Rate", "Later");
+    m.rateUSPanel = rate;
+    if (kb::GameObject* later = rate->find("btnNo")) later->setName("btnRateUsBack");
+    MainMenuButton& prompts = *b.promptButtons;
+    prompts.popupExit = promptShell(b, canvas, "popupExit", "Exit", "Do you want to leave the game?");
+    prompts.popupMoreGame = promptShell(b, canvas, "popupMoreGame", "More games", "See more games by us?");
+    prompts.popupPrivcyPolicy =
+        promptShell(b, canvas, "popupPrivcyPolicy", "Privacy policy", "Read our privacy policy?");
+    prompts.popupFacebook = promptShell(b, canvas, "popupFacebook", "Follow us", "Visit our social page?");
+    prompts.popupFreeCash =
+        promptShell(b, canvas, "popupFreeCash", "Free cash", "Watch a video for free cash?");
+}
+
+void buildLoader(MenuBuild& b, kb::GameObject& canvas) {
+    kb::Engine& e = *b.engine;
+    kb::GameObject* panel =
+        ui::box(e, "LoadingPanel", &canvas, ui::kCanvasSize * 3.0f, {0.05f, 0.06f, 0.08f, 0.97f});
+    ui::text(e, "Title", panel, "KERBSIDE", {500.0f, 80.0f}, {56.0f, ui::kAccent}, ui::kCentre,
+             {0.0f, 120.0f});
+    ui::text(e, "Text", panel, "Loading the route", {400.0f, 40.0f}, {24.0f, kb::colors::white}, ui::kCentre,
+             {0.0f, 50.0f});
+    kb::GameObject* track = ui::box(e, "Bar", panel, {400.0f, 26.0f}, {1.0f, 1.0f, 1.0f, 0.14f});
+    kb::GameObject* fill = ui::box(e, "Fill", track, {400.0f, 26.0f}, ui::kAccent);
+    kb::Text* counter = ui::text(e, "Counter", panel, "0 %", {200.0f, 36.0f}, {24.0f, ui::kMuted},
+                                 ui::kCentre, {0.0f, -45.0f});
+    auto* loader = panel->addComponent<Loading>();
+    loader->loadingBar = fill->getComponent<kb::Image>();
+    loader->LoadingCounter = counter;
+    panel->setActive(false);
+    b.loader = loader;
+}
+
+void buildOverlay(MenuBuild& b, kb::GameObject& canvas) {
+    kb::Engine& e = *b.engine;
+    kb::GameObject* overlay =
+        ui::box(e, "LoadingGame_Manager", &canvas, ui::kCanvasSize * 3.0f, {0.06f, 0.07f, 0.09f, 0.96f});
+    ui::text(e, "Title", overlay, "KERBSIDE", {520.0f, 90.0f}, {68.0f, ui::kAccent}, ui::kCentre,
+             {0.0f, 250.0f});
+    ui::text(e, "Welcome", overlay, "Welcome, driver!", {480.0f, 50.0f}, {32.0f, kb::colors::white},
+             ui::kCentre, {0.0f, 150.0f});
+    ui::text(e, "Text", overlay,
+             "Drive the bus to each stop, park in the marked bay and carry your passengers. Fares add up "
+             "to buy new buses.",
+             {440.0f, 120.0f}, {22.0f, ui::kMuted}, ui::kCentre, {0.0f, 50.0f});
+    auto* manager = overlay->addComponent<LoadingGame_Manager>();
+    b.overlay = manager;
+    kb::Ref<LoadingGame_Manager> ref = manager;
+    kb::Button* play = namedButton(b, "btnOverlayPlay", overlay, "\u25B6  PLAY", {320.0f, 88.0f}, ui::kAccent,
+                                   ui::kCentre, {0.0f, -110.0f}, 34.0f);
+    play->addListener("btnPlayClick", [ref] {
+        if (LoadingGame_Manager* m = ref.get()) m->btnPlayClick();
+    });
+    // Links out come from the advertising manager's configuration, when one is running.
+    if (const AddsManager* ads = AddsManager::Instance()) {
+        const std::pair<const char*, std::string> links[] = {{"Privacy policy", ads->PrivacyPolicyLink},
+                                                             {"More games", ads->moreGamesLink}};
+        float x = -100.0f;
+        for (const auto& [caption, url] : links) {
+            if (url.empty()) continue;
+            kb::Button* link = namedButton(b, std::string("Link ") + caption, overlay, caption,
+                                           {190.0f, 54.0f}, ui::kLight, ui::kCentre, {x, -220.0f}, 20.0f);
+            link->addListener("OpenLink", [ref, address = url] {
+                if (LoadingGame_Manager* m = ref.get()) m->OpenLink(address);
+            });
+            x += 200.0f;
+        }
+    }
+}
+
+// The sound player, with the menu's music object "BG" holding its two tunes.
+kb::GameObject* buildSound(MenuBuild& b) {
+    b.sound = addSoundPlayer(*b.engine, true);
+    return b.sound->gameObject().find("BG");
+}
+
+// Side buttons (added at the first menu's top corners) stand in one column per side, under the title
+// and whatever the hooks put below it, above the platform's front edge.
+void arrangeSideColumns(kb::GameObject& first) {
+    constexpr float kTopOfColumns = -452.0f;
+    constexpr float kStep = 52.0f;
+    for (float side : {0.0f, 1.0f}) {
+        std::vector<kb::GameObject*> column;
+        for (kb::GameObject* o : first.children()) {
+            const auto* rect = o->getComponent<kb::RectTransform>();
+            if (!rect || !o->getComponent<kb::Button>() || rect->anchor != kb::Vec2{side, 1.0f}) continue;
+            if (o->localPosition().y > -120.0f) continue;  // in the top bar
+            column.push_back(o);
+        }
+        std::stable_sort(column.begin(), column.end(), [](const kb::GameObject* a, const kb::GameObject* b) {
+            return a->localPosition().y > b->localPosition().y;
+        });
+        for (std::size_t i = 0; i < column.size(); ++i) {
+            const float halfWidth = column[i]->getComponent<kb::RectTransform>()->size.x * 0.5f;
+            const float x = side == 0.0f ? halfWidth + 10.0f : -halfWidth - 10.0f;
+            column[i]->setLocalPosition({x, kTopOfColumns - kStep * static_cast<float>(i), 0.0f});
+        }
+    }
+}
+
+}  // namespace
+
+MenuBuild buildMenuScene(kb::Engine& e, const MenuOptions& options) {
+    MenuBuild b;
+    b.engine = &e;
+    auto* menuObject = e.createObject("MainMenu");
+    auto* menu = menuObject->addComponent<Main_menu>();
+    b.menu = menu;
+    b.promptButtons = menuObject->addComponent<MainMenuButton>();
+    auto* backKey = menuObject->addComponent<MenuBackKey>();
+    backKey->menu = menu;
+    b.backKey = backKey;
+
+    e.createObject("Screen")->addComponent<multiRez>();
+    e.createObject("SoundPoolInit")->addComponent<SoundPoolInit>();
+    kb::GameObject* music = buildSound(b);
+    buildBackground(b);
+
+    auto* canvas = e.createObject("Canvas");
+    canvas->addComponent<kb::Canvas>();
+    canvas->addComponent<kb::RectTransform>()->size = ui::kCanvasSize;
+    b.canvas = canvas;
+    // Behind every panel: dragging here turns the vehicle view while its camera is on.
+    kb::GameObject* dragArea = ui::widget(e, "VehicleViewDrag", canvas, ui::kCanvasSize * 3.0f);
+    auto* drag = dragArea->addComponent<VehicleViewDrag>();
+    if (kb::GameObject* view = b.menu->dragCamera.get()) {
+        drag->camera = view;
+        view->addComponent<VehicleViewCamera>()->drag = drag;
+    }
+    dragArea->setActive(false);
+
+    auto* events = e.createObject("EventSystem");
+    auto* eventSystem = events->addComponent<kb::EventSystem>();
+    events->addComponent<uiSCrollerAdjustment>()->eventSystem = eventSystem;
+
+    buildLoader(b, *canvas);
+    kb::GameObject* first = buildFirstMenu(b, *canvas);
+    menu->firstMenu = first;
+    b.firstMenu = first;
+    addMenuButton(b, "btnSetting", "Settings");
+    addMenuButton(b, "btnQuit", "Quit");
+    menu->settingPannel = buildSettings(b, *canvas, *music);
+    menu->quitPannel = buildQuitPanel(b, *canvas);
+    buildPrompts(b, *canvas);
+
+    for (const auto& hook : options.panels)
+        if (hook) hook(b);
+
+    arrangeSideColumns(*first);
+    buildOverlay(b, *canvas);
+    backKey->overlay = b.overlay;
+    // The quit panel, the prompts and the loader lie over whatever the hooks added.
+    for (const char* top : {"quitPannel", "popupExit", "LoadingPanel", "LoadingGame_Manager"})
+        if (kb::GameObject* w = canvas->find(top)) ui::bringToFront(*w);
+    return b;
+}
+
+int registerMenuScene(kb::Engine& engine, MenuOptions options) {
+    return engine.scenes().add(kMenuScene,
+                               [options = std::move(options)](kb::Engine& e) { buildMenuScene(e, options); });
+}
+
+}  // namespace content

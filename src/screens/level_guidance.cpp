@@ -1,0 +1,254 @@
+#include "screens/level_guidance.hpp"
+
+#include <cmath>
+#include <string>
+
+#include "level/game_manager.hpp"
+#include "level/hud_readouts.hpp"
+#include "level/level_goals.hpp"
+#include "level/parking.hpp"
+#include "level/parking_guidance.hpp"
+#include "level/stop_arrow.hpp"
+#include "platform/core/engine.hpp"
+#include "platform/media/render_model.hpp"
+#include "platform/vehicle/camera_modes.hpp"
+#include "platform/vehicle/minimap.hpp"
+#include "platform/vehicle/sight_line.hpp"
+#include "screens/level_hud.hpp"
+#include "screens/ui_style.hpp"
+#include "world/bus_route.hpp"
+#include "world/gameplay_build.hpp"
+
+namespace content {
+namespace {
+
+constexpr int kRingSegments = 16;
+
+kb::MeshRenderer* lamp(kb::Engine& e, kb::GameObject* parent, const std::string& name, kb::Vec3 size) {
+    kb::GameObject* o = e.createObject(name, parent);
+    auto* mesh = o->addComponent<kb::MeshRenderer>();
+    mesh->shape = kb::MeshShape::Cylinder;
+    mesh->size = size;
+    mesh->setMaterial(kb::makeMaterial(name, kb::colors::white));
+    return mesh;
+}
+
+// A disc only the minimap draws, lying just over the road.
+kb::GameObject* mapPin(kb::Engine& e, kb::GameObject* parent, const char* name, kb::Color color,
+                       float across) {
+    kb::MeshRenderer* pin = lamp(e, parent, name, {across, 0.2f, across});
+    pin->mapOnly = true;
+    pin->material()->setColor(color);
+    pin->material()->setColor("_EmissionColor", color * 0.6f);
+    pin->gameObject().setLocalPosition({0.0f, 0.3f, 0.0f});
+    return &pin->gameObject();
+}
+
+// Shows a finish that is not yet live: a copy of its looks, with no volume, until the real one shows.
+class FinishPreview final : public kb::Component {
+  public:
+    kb::Ref<kb::GameObject> finish{"FinishPreview.finish"};
+
+  protected:
+    void onLateFrame() override {
+        kb::GameObject* f = finish.get();
+        const bool show = f && !f->activeInHierarchy();
+        for (kb::GameObject* child : gameObject().children())
+            if (child->name() != "MapPin" && child->activeSelf() != show) child->setActive(show);
+    }
+};
+
+void buildFinishPreview(kb::Engine& e, kb::GameObject& finish) {
+    kb::GameObject* preview = e.createObject("FinishPreview");
+    preview->setPositionAndRotation(finish.position(), finish.rotation());
+    preview->addComponent<FinishPreview>()->finish = &finish;
+    mapPin(e, preview, "MapPin", kb::colors::white, 8.0f);
+    for (const kb::GameObject* part : finish.children()) {
+        const auto* mesh = part->getComponent<kb::MeshRenderer>();
+        if (!mesh) continue;
+        kb::GameObject* copy = e.createObject(part->name(), preview);
+        copy->setLocalPosition(part->localPosition());
+        copy->setLocalRotation(part->localRotation());
+        copy->setLocalScale(part->localScale());
+        auto* look = copy->addComponent<kb::MeshRenderer>();
+        look->shape = mesh->shape;
+        look->size = mesh->size;
+        look->materials = mesh->materials;
+    }
+}
+
+// The finish of the picked layout once it exists: built with the layout's content when it starts,
+// under what the route shows once served.
+class FinishPreviewMaker final : public kb::Component {
+  public:
+    kb::Ref<kb::GameObject> sign{"FinishPreviewMaker.sign"};
+
+  protected:
+    void onLateFrame() override {
+        if (done_) return;
+        done_ = true;
+        if (kb::GameObject* s = sign.get())
+            if (kb::GameObject* finish = s->find("Finish")) buildFinishPreview(engine(), *finish);
+    }
+
+  private:
+    bool done_ = false;
+};
+
+void addReverseLights(kb::Engine& e, kb::GameObject& vehicle) {
+    const BusVolumes bus = measureBus(vehicle);
+    const float tail = bus.tailCentre.z - bus.tailSize.z * 0.5f - 0.02f;
+    for (float side : {-1.0f, 1.0f}) {
+        kb::GameObject* o = e.createObject("ReverseLight", &vehicle);
+        o->setLocalPosition({side * (bus.bodySize.x * 0.5f - 0.35f), bus.bodyCentre.y - 0.6f, tail});
+        auto* mesh = o->addComponent<kb::MeshRenderer>();
+        mesh->size = {0.4f, 0.25f, 0.06f};
+        mesh->setMaterial(kb::makeMaterial("reverseLight", kb::Color{0.35f, 0.35f, 0.35f, 1.0f}));
+    }
+}
+
+void buildGuidance(GameplayBuild& b) {
+    kb::Engine& e = *b.engine;
+    kb::GameObject& canvas = b.canvas.required();
+    kb::GameObject* hud = canvas.find("HUD");
+    if (!hud) hud = &canvas;
+
+    // The minimap fills a frame in the HUD's own units, so it keeps clear of the widgets at any window
+    // shape; the map toggles sit under it.
+    if (kb::Minimap* map = b.minimap.get()) {
+        kb::GameObject& mapObject = map->gameObject();
+        if (!mapObject.getComponent<kb::RectTransform>())
+            mapObject.addComponent<kb::RectTransform>()->size = ui::kCanvasSize;
+        map->frame =
+            ui::widget(e, "MapFrame", &mapObject, {200.0f, 200.0f}, ui::kTopRight, {-110.0f, -204.0f});
+    }
+    // The start signal goes under the left column; the intro's skip button under the speed gauge,
+    // clear of the goals card and the tutorial shown with it.
+    if (kb::GameObject* signal = canvas.find("SignalIndicator"))
+        signal->setLocalPosition({32.0f, -385.0f, 0.0f});
+    // (Nothing is active yet while the scene is built, so the intro is looked up among all objects.)
+    for (kb::GameObject* o : e.objects())
+        if (o->name() == "IntroCamera" && !o->parent())
+            if (kb::GameObject* skip = o->find("IntroCanvas/Skip"))
+                if (auto* rect = skip->getComponent<kb::RectTransform>()) {
+                    rect->anchor = ui::kTopRight;
+                    skip->setLocalPosition({-95.0f, -450.0f, 0.0f});
+                }
+
+    // Camera views, and the button that cycles them; its label names the view on screen.
+    if (kb::GameObject* camera = b.mainCamera.get()) {
+        auto* modes = camera->addComponent<kb::CameraModes>();
+        // After the view is placed: what stands between it and the bus fades while it does.
+        if (GameManager* gm = b.manager.get())
+            camera->addComponent<kb::SightLine>()->scenery = gm->CityEnvironment;
+        modes->focus = []() -> std::optional<kb::Vec3> {
+            ParkingManager* bay = ParkingManager::Instance.get();
+            if (!bay || !bay->isActiveAndEnabled()) return std::nullopt;
+            return bay->gameObject().position();
+        };
+        auto caption = [](kb::CameraView v) { return std::string("View: ") + kb::CameraModes::label(v); };
+        kb::Button* button = ui::button(e, "CameraView", hud, caption(modes->view()), {140.0f, 48.0f},
+                                        ui::kLight, ui::kTopLeft, {84.0f, -296.0f}, 18.0f);
+        kb::Ref<kb::Text> label = button->gameObject().find("Label")->getComponent<kb::Text>();
+        button->addListener("cycle", modes, [label, caption](kb::CameraModes& m) {
+            m.cycle();
+            if (kb::Text* t = label.get()) t->text = caption(m.view());
+        });
+        b.buttons.emplace_back(button);
+    }
+
+    // The bay's lamps (posts at the corners, low bars at the ends) and the hold ring.
+    kb::GameObject* guidanceObject = e.createObject("ParkingGuidance");
+    auto* guidance = guidanceObject->addComponent<ParkingGuidance>();
+    for (int k = 0; k < ParkingGuidance::kLamps; ++k) {
+        const bool corner = k < 4;
+        kb::MeshRenderer* mesh =
+            lamp(e, guidanceObject, (corner ? "CornerLamp" : "EndLamp") + std::to_string(k),
+                 corner ? kb::Vec3{0.45f, 1.1f, 0.45f} : kb::Vec3{1.8f, 0.3f, 0.3f});
+        if (!corner) mesh->shape = kb::MeshShape::Box;
+        mesh->gameObject().setActive(false);
+        guidance->lamps[static_cast<std::size_t>(k)] = &mesh->gameObject();
+    }
+    guidance->mapPin = mapPin(e, guidanceObject, "BayMapPin", ui::kAccent, 9.0f);
+    guidance->mapPin->setActive(false);
+    kb::GameObject* ring = ui::widget(e, "HoldRing", hud, {84.0f, 84.0f}, ui::kTopRight, {-110.0f, -470.0f});
+    for (int i = 0; i < kRingSegments; ++i) {
+        const float a = 6.2831853f * static_cast<float>(i) / kRingSegments;
+        kb::GameObject* seg =
+            ui::box(e, "Segment" + std::to_string(i), ring, {9.0f, 16.0f}, kb::colors::white, ui::kCentre,
+                    {34.0f * std::sin(a), 34.0f * std::cos(a)});
+        seg->setLocalEulerAngles({0.0f, 0.0f, -glm::degrees(a)});
+        guidance->ringSegments.emplace_back(seg->getComponent<kb::Image>());
+    }
+    ui::text(e, "Caption", ring, "HOLD", {60.0f, 24.0f}, {16.0f, kb::colors::white});
+    ring->setActive(false);
+    guidance->ring = ring;
+    kb::GameObject* still =
+        ui::box(e, "StillHint", hud, {200.0f, 40.0f}, ui::kWarning, ui::kTopRight, {-110.0f, -535.0f});
+    ui::text(e, "Text", still, "Stop and hold still", {196.0f, 36.0f}, {17.0f, kb::colors::white});
+    still->setActive(false);
+    guidance->stillHint = still;
+
+    // The way to the next stop, under the top bar.
+    auto* arrowObject = e.createObject("StopArrow");
+    auto* stopArrow = arrowObject->addComponent<StopArrow>();
+    // Yellow like the buttons, so it reads over sky and buildings alike.
+    kb::GameObject* arrow = ui::box(e, "Arrow", hud, {50.0f, 50.0f}, ui::kAccent, ui::kTop, {0.0f, -130.0f});
+    ui::text(e, "Glyph", arrow, "\u25B2", {44.0f, 44.0f}, {32.0f, ui::kInk});
+    arrow->setActive(false);
+    stopArrow->arrow = arrow;
+    kb::Text* distance = ui::text(e, "StopDistance", hud, "", {110.0f, 28.0f}, {20.0f, kb::colors::white},
+                                  ui::kTop, {0.0f, -174.0f});
+    distance->gameObject().addComponent<kb::Image>()->color = ui::kBar;  // a dark pill behind the figure
+    distance->gameObject().setActive(false);
+    stopArrow->distanceText = distance;
+
+    // Speed and gear under the map buttons.
+    auto* readouts = e.createObject("HudReadouts")->addComponent<HudReadouts>();
+    kb::GameObject* gauge =
+        ui::box(e, "SpeedGauge", hud, {200.0f, 52.0f}, ui::kBar, ui::kTopRight, {-110.0f, -392.0f});
+    readouts->speedText =
+        ui::text(e, "Speed", gauge, "0", {70.0f, 40.0f}, ui::kValue, ui::kCentre, {-60.0f, 0.0f});
+    ui::text(e, "Unit", gauge, "km/h", {56.0f, 24.0f}, ui::kCaption, ui::kCentre, {0.0f, -4.0f});
+    ui::box(e, "GearBox", gauge, {44.0f, 40.0f}, {0.2f, 0.22f, 0.26f, 1.0f}, ui::kCentre, {68.0f, 0.0f});
+    readouts->gearText =
+        ui::text(e, "Gear", gauge, "N", {40.0f, 36.0f}, ui::kValue, ui::kCentre, {68.0f, 0.0f});
+    if (kb::GameObject* hits = canvas.find("PickUpHud/HitsText"))
+        readouts->hitsText = hits->getComponent<kb::Text>();
+    for (const auto& v : b.vehicles)
+        if (v) addReverseLights(e, *v);
+
+    // The goals card at the start.
+    auto* goals = e.createObject("LevelGoals")->addComponent<LevelGoals>();
+    kb::GameObject* card =
+        ui::box(e, "GoalsCard", &canvas, {440.0f, 200.0f}, ui::kCard, ui::kTop, {0.0f, -580.0f});
+    ui::text(e, "Title", card, "This route", {400.0f, 40.0f}, {28.0f, ui::kAccent}, ui::kCentre,
+             {0.0f, 70.0f});
+    goals->goalsText = ui::text(e, "Goals", card, "", {400.0f, 110.0f}, {21.0f, kb::colors::white},
+                                ui::kCentre, {0.0f, -5.0f});
+    makeHudButton(b, "GoalsOk", card, "Let's go", {150.0f, 40.0f}, ui::kAccent, ui::kCentre, {0.0f, -78.0f},
+                  "dismiss", kb::bind(goals, &LevelGoals::dismiss));
+    card->setActive(false);
+    goals->card = card;
+    // The fail panel's reason is the menus' own; the complete panel says how the level went.
+    if (kb::GameObject* complete = canvas.find("CompletePanel")) {
+        auto* summary = complete->addComponent<LevelSummary>();
+        summary->goals = goals;
+        if (kb::GameObject* l = complete->find("Hint")) summary->line = l->getComponent<kb::Text>();
+    }
+
+    // The finish of the picked layout, shown from the start as a preview until it goes live.
+    for (std::size_t i = 0; i < b.layouts.size() && i < b.routes.size(); ++i)
+        if (b.layouts[i] && b.routes[i].completeSign)
+            e.createObject("FinishPreviewMaker", b.layouts[i].get())
+                ->addComponent<FinishPreviewMaker>()
+                ->sign = b.routes[i].completeSign;
+}
+
+}  // namespace
+
+void addLevelGuidance(GameplayOptions& options) {
+    options.afterBuild.push_back(buildGuidance);
+}
+
+}  // namespace content

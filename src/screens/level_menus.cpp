@@ -1,0 +1,88 @@
+#include "screens/level_menus.hpp"
+
+#include <array>
+#include <string>
+
+#include "level/fail_texts.hpp"
+#include "level/pause_back_key.hpp"
+#include "menus/scene_loading.hpp"
+#include "menus/screen.hpp"
+#include "platform/store/prefs.hpp"
+#include "screens/driving_controls.hpp"
+#include "screens/ui_style.hpp"
+#include "world/gameplay_build.hpp"
+
+namespace content {
+namespace {
+
+constexpr const char* kControlTypeKey = "ControlType";
+// The fail panel's reason sits between the title and the buttons, with room for two lines.
+constexpr kb::Vec2 kFailReasonSize{380.0f, 60.0f};
+constexpr kb::Vec2 kFailReasonAt{0.0f, 45.0f};
+
+// The pause panel's steering choice: the chosen one lit, as the stored setting says now.
+class SteeringChoice final : public kb::Component {
+  public:
+    std::array<kb::Ref<kb::Image>, 3> faces;
+
+  protected:
+    void onLateFrame() override {
+        const int type = kb::prefs().getInt(kControlTypeKey, 0);
+        for (int i = 0; i < 3; ++i)
+            if (kb::Image* f = faces[static_cast<std::size_t>(i)].get())
+                f->color = i == type ? ui::kAccent : ui::kLight;
+    }
+};
+
+// Steering can change mid-level: the touch input reads the setting every frame.
+void addSteeringChoice(kb::Engine& e, kb::GameObject& pause) {
+    if (kb::GameObject* card = pause.find("Card"))
+        if (auto* rect = card->getComponent<kb::RectTransform>()) rect->size.y = 480.0f;
+    ui::text(e, "SteeringCaption", &pause, "STEERING", {300.0f, 22.0f}, {16.0f, ui::kMuted}, ui::kCentre,
+             {0.0f, -160.0f});
+    auto* choice = pause.addComponent<SteeringChoice>();
+    const char* words[3] = {"Wheel", "Arrows", "Tilt"};
+    for (int i = 0; i < 3; ++i) {
+        kb::Button* b =
+            ui::button(e, std::string("Steer") + words[i], &pause, words[i], {110.0f, 46.0f}, ui::kLight,
+                       ui::kCentre, {-120.0f + 120.0f * static_cast<float>(i), -200.0f}, 19.0f);
+        b->addListener("SelectControl", [i] { kb::prefs().setInt(kControlTypeKey, i); });
+        choice->faces[static_cast<std::size_t>(i)] = b->gameObject().getComponent<kb::Image>();
+    }
+}
+
+}  // namespace
+
+void addLevelMenuContent(GameplayOptions& options) {
+    options.afterBuild.push_back([](GameplayBuild& b) {
+        kb::Engine& e = *b.engine;
+        e.createObject("Screen")->addComponent<multiRez>();
+        e.createObject("PauseBackKey")->addComponent<PauseBackKey>();
+        kb::GameObject& canvas = b.canvas.required();
+        buildDrivingControls(e, canvas, b.vehicles, b.sound);
+
+        if (kb::GameObject* pause = canvas.find("PausePanel")) addSteeringChoice(e, *pause);
+
+        // The reason in place of the general hint, one message object per reason; the longer ones
+        // wrap to two lines.
+        if (kb::GameObject* fail = canvas.find("FailPanel")) {
+            if (kb::GameObject* hint = fail->find("Hint")) hint->setActive(false);
+            auto* messages = fail->addComponent<texts>();
+            for (int i = 0; i < 3; ++i) {
+                kb::Text* t =
+                    ui::text(e, "Reason" + std::to_string(i), fail, kFailMessages[i], kFailReasonSize,
+                             {22.0f, kb::colors::white}, ui::kCentre, kFailReasonAt);
+                t->gameObject().setActive(false);
+                messages->txt.emplace_back(&t->gameObject());
+            }
+        }
+        // The way back to the menu counts up while its four seconds pass.
+        if (kb::GameObject* panel = canvas.find("LoadingPanel")) {
+            kb::Text* count = ui::text(e, "Counter", panel, "", {200.0f, 40.0f}, {26.0f, ui::kMuted},
+                                       ui::kCentre, {0.0f, -60.0f});
+            panel->addComponent<loading>()->loadingtext = count;
+        }
+    });
+}
+
+}  // namespace content

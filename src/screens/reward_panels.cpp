@@ -1,0 +1,270 @@
+#include "screens/reward_panels.hpp"
+
+#include <string>
+
+#include "menus/back_key.hpp"
+#include "menus/main_menu.hpp"
+#include "platform/ui/widgets.hpp"
+#include "rewards/adds_manager.hpp"
+#include "rewards/chest_by_time.hpp"
+#include "rewards/free_cash.hpp"
+#include "rewards/rate_us.hpp"
+#include "screens/menu_build.hpp"
+#include "screens/ui_style.hpp"
+#include "state/build_config.hpp"
+
+namespace content {
+namespace {
+
+// Scene values of the reward components.
+constexpr int kFreeCashReward = 500;
+constexpr int kChestCash = 500;
+constexpr double kChestHours = 2.0;
+constexpr kb::Vec2 kSideButton{132.0f, 44.0f};
+
+constexpr kb::Color kStarOff{0.35f, 0.37f, 0.42f, 1.0f};
+constexpr kb::Color kChestWood{0.55f, 0.33f, 0.16f, 1.0f};
+constexpr kb::Color kChestBand{0.85f, 0.66f, 0.22f, 1.0f};
+
+kb::Text* title(kb::Engine& e, kb::GameObject* panel, const std::string& text, float y) {
+    return ui::text(e, "Title", panel, text, {380.0f, 50.0f}, {32.0f, kb::colors::white}, ui::kCentre,
+                    {0.0f, y});
+}
+kb::Text* line(kb::Engine& e, kb::GameObject* panel, const std::string& name, const std::string& text,
+               float y, ui::TextStyle style = {20.0f, ui::kMuted}) {
+    // Room for a second line, so a longer message wraps inside its box instead of over its neighbours.
+    return ui::text(e, name, panel, text, {400.0f, 56.0f}, style, ui::kCentre, {0.0f, y});
+}
+}  // namespace
+
+// Makes the rating prompt's check once per start of the scene that holds it.
+class RatePromptCheck final : public kb::Component {
+  protected:
+    void onStarted() override {
+        if (RateUS_Popup* prompt = RateUS_Popup::instance.get()) prompt->CheckRateUS();
+    }
+};
+
+kb::GameObject* addAdsManager(kb::Engine& e) {
+    const state::BuildConfig& config = state::buildConfig();
+    kb::GameObject* o = e.createObject("AddsManager");
+    auto* m = o->addComponent<AddsManager>();
+    m->BannerID = config.bannerId;
+    m->InterstitialID = config.interstitialId;
+    m->TarvoID = config.networkBGameId;
+    m->moreGamesLink = config.moreGamesLink;
+    m->facebookLink = config.facebookLink;
+    m->PrivacyPolicyLink = config.privacyPolicyLink;
+    m->appId = config.networkAAppId;
+    return o;
+}
+
+kb::GameObject* buildFreeCashPopup(kb::Engine& e, kb::GameObject* canvas) {
+    kb::GameObject* popup = ui::modal(e, "popupFreeCash", canvas, {440.0f, 340.0f});
+    auto* f = popup->addComponent<FreeCash>();
+    f->reward = kFreeCashReward;
+    const std::string amount = std::to_string(kFreeCashReward);
+
+    kb::GameObject* question = ui::widget(e, "popupViewAddsConfirmation", popup, {440.0f, 340.0f});
+    title(e, question, "Free cash", 110.0f);
+    line(e, question, "Text", "Watch a short video and get " + amount + " cash.", 40.0f);
+    ui::button(e, "btnViewAdd", question, "Watch", {180.0f, 64.0f}, ui::kAccent, ui::kCentre,
+               {-100.0f, -80.0f}, 24.0f)
+        ->addListener("btnViewAdd", f, &FreeCash::btnViewAdd);
+    ui::button(e, "btnClosePopup", question, "No thanks", {180.0f, 64.0f}, ui::kLight, ui::kCentre,
+               {100.0f, -80.0f}, 22.0f)
+        ->addListener("btnClosePopup", f, &FreeCash::btnClosePopup);
+
+    kb::GameObject* reward = ui::widget(e, "popupGetReward", popup, {440.0f, 340.0f});
+    title(e, reward, "Enjoy the video", 110.0f);
+    line(e, reward, "Text", "Watch it to the end to receive", 50.0f);
+    f->cash =
+        ui::text(e, "cash", reward, amount, {380.0f, 50.0f}, {38.0f, ui::kGold}, ui::kCentre, {0.0f, 5.0f});
+    line(e, reward, "Unit", "cash", -35.0f);
+    ui::button(e, "btnClosePopup", reward, "OK", {180.0f, 64.0f}, ui::kAccent, ui::kCentre, {0.0f, -100.0f},
+               24.0f)
+        ->addListener("btnClosePopup", f, &FreeCash::btnClosePopup);
+    f->popupGetReward = reward;
+
+    kb::GameObject* none = ui::widget(e, "popupRewardNotAvailble", popup, {440.0f, 340.0f});
+    title(e, none, "No video right now", 110.0f);
+    line(e, none, "Text", "Please try again in a moment.", 40.0f);
+    ui::button(e, "btnClosePopup", none, "OK", {180.0f, 64.0f}, ui::kAccent, ui::kCentre, {0.0f, -80.0f},
+               24.0f)
+        ->addListener("btnClosePopup", f, &FreeCash::btnClosePopup);
+    f->popupRewardNotAvailble = none;
+    f->popupViewAddsConfirmation = question;
+    reward->setActive(false);
+    none->setActive(false);
+    return popup;
+}
+
+kb::GameObject* buildChest(kb::Engine& e, kb::GameObject* parent, kb::Vec2 anchor, kb::Vec2 offset) {
+    // A strip: the chest on the left, the countdown or the claim button on the right, a line below.
+    kb::GameObject* card = ui::box(e, "ChestByTime", parent, {250.0f, 86.0f}, ui::kBar, anchor, offset);
+    card->setActive(false);  // the chest starts once its views are in place
+    auto* c = card->addComponent<ChestByTime>();
+    c->rewardCash = kChestCash;
+    c->timeInHours = kChestHours;
+
+    kb::GameObject* locked = ui::widget(e, "lockedObject", card, {250.0f, 86.0f});
+    ui::box(e, "Chest", locked, {54.0f, 38.0f}, kChestWood, ui::kCentre, {-88.0f, 12.0f});
+    ui::box(e, "Band", locked, {54.0f, 6.0f}, kChestBand, ui::kCentre, {-88.0f, 18.0f});
+    ui::box(e, "Lock", locked, {10.0f, 12.0f}, kChestBand, ui::kCentre, {-88.0f, 9.0f});
+    const ui::TextStyle digits{24.0f, kb::colors::white};
+    c->hours = ui::text(e, "hours", locked, "0", {40.0f, 30.0f}, digits, ui::kCentre, {-18.0f, 14.0f});
+    ui::text(e, "Colon", locked, ":", {14.0f, 30.0f}, digits, ui::kCentre, {9.0f, 14.0f});
+    c->min = ui::text(e, "min", locked, "0", {40.0f, 30.0f}, digits, ui::kCentre, {36.0f, 14.0f});
+    ui::text(e, "Colon", locked, ":", {14.0f, 30.0f}, digits, ui::kCentre, {63.0f, 14.0f});
+    c->sec = ui::text(e, "sec", locked, "0", {40.0f, 30.0f}, digits, ui::kCentre, {90.0f, 14.0f});
+    c->chestInfo =
+        ui::text(e, "chestInfo", card, "", {240.0f, 22.0f}, {14.0f, ui::kMuted}, ui::kCentre, {0.0f, -27.0f});
+
+    kb::GameObject* open = ui::widget(e, "unlockedObject", card, {250.0f, 86.0f});
+    ui::box(e, "Chest", open, {54.0f, 30.0f}, kChestWood, ui::kCentre, {-88.0f, 8.0f});
+    ui::box(e, "Gold", open, {46.0f, 12.0f}, ui::kGold, ui::kCentre, {-88.0f, 29.0f});
+    c->cashDisplayerText = ui::text(e, "cashDisplayerText", open, "", {54.0f, 22.0f},
+                                    {15.0f, kb::colors::white}, ui::kCentre, {-88.0f, 8.0f});
+    kb::Button* claim = ui::button(e, "GetReward", open, "", {160.0f, 44.0f}, ui::kAccent, ui::kCentre,
+                                   {36.0f, 10.0f}, 16.0f);
+    claim->addListener("GetReward", c, &ChestByTime::GetReward);
+    c->recievedCash = claim->gameObject().find("Label")->getComponent<kb::Text>();
+    open->setActive(false);
+
+    c->lockedObject = locked;
+    c->unlockedObject = open;
+    card->setActive(true);
+    return card;
+}
+
+kb::GameObject* buildRatePrompt(kb::Engine& e) {
+    kb::GameObject* root = e.createObject("RateUS_Popup");
+    root->addComponent<kb::Canvas>()->sortingOrder = 500;
+    root->addComponent<kb::RectTransform>()->size = ui::kCanvasSize;
+    auto* p = root->addComponent<RateUS_Popup>();
+    kb::GameObject* panel = ui::modal(e, "popUp", root, {440.0f, 380.0f});
+    title(e, panel, "Enjoying Kerbside?", 130.0f);
+    line(e, panel, "Text", "Tap a star to rate the game.", 80.0f);
+    for (int n = 1; n <= 5; ++n) {
+        kb::GameObject* s = ui::widget(e, "Star" + std::to_string(n), panel, {64.0f, 64.0f}, ui::kCentre,
+                                       {-140.0f + 70.0f * static_cast<float>(n - 1), 15.0f});
+        s->addComponent<kb::Image>()->color = kb::colors::clear;
+        ui::text(e, "Glyph", s, "\u2605", {64.0f, 64.0f}, {54.0f, ui::kGold});
+        s->addComponent<kb::Button>()->addListener("RateUs", p, [n](RateUS_Popup& r) { r.RateUs(n); });
+    }
+    ui::button(e, "btnRateClick", panel, "Rate now", {180.0f, 64.0f}, ui::kAccent, ui::kCentre,
+               {-100.0f, -100.0f}, 24.0f)
+        ->addListener("btnRateClick", p, &RateUS_Popup::btnRateClick);
+    ui::button(e, "btnNoClick", panel, "Not now", {180.0f, 64.0f}, ui::kLight, ui::kCentre, {100.0f, -100.0f},
+               22.0f)
+        ->addListener("btnNoClick", p, &RateUS_Popup::btnNoClick);
+    p->popUp = panel;
+    // The check belongs to the scene, so each entry of the scene counts, not only the first.
+    e.createObject("RateUsCheck")->addComponent<RatePromptCheck>();
+    return root;
+}
+
+kb::GameObject* buildStarPanel(kb::Engine& e, kb::GameObject* canvas) {
+    kb::GameObject* panel = ui::modal(e, "rateUSPanel", canvas, {440.0f, 320.0f});
+    auto* r = panel->addComponent<rateUSButtonClick>();
+    r->rateUs = panel;
+    title(e, panel, "Rate Kerbside", 100.0f);
+    line(e, panel, "Text", "How many stars would you give it?", 50.0f);
+    for (int n = 1; n <= 5; ++n) {
+        kb::GameObject* s = ui::widget(e, "Star" + std::to_string(n), panel, {64.0f, 64.0f}, ui::kCentre,
+                                       {-140.0f + 70.0f * static_cast<float>(n - 1), -20.0f});
+        s->addComponent<kb::Image>()->color = kb::colors::clear;
+        ui::text(e, "Off", s, "\u2605", {64.0f, 64.0f}, {54.0f, kStarOff});
+        kb::GameObject* lit =
+            &ui::text(e, "On", s, "\u2605", {64.0f, 64.0f}, {54.0f, ui::kGold})->gameObject();
+        lit->setActive(false);
+        r->stars.emplace_back(lit);
+        s->addComponent<kb::Button>()->addListener("Rateing", r, [n](rateUSButtonClick& b) { b.Rateing(n); });
+    }
+    ui::button(e, "btnRateUsBack", panel, "Later", {180.0f, 60.0f}, ui::kLight, ui::kCentre, {0.0f, -110.0f},
+               22.0f)
+        ->addListener("btnRateUsBack", panel, [](kb::GameObject& o) { o.setActive(false); });
+    return panel;
+}
+
+kb::GameObject* buildAdsTestPanel(kb::Engine& e, kb::GameObject* canvas) {
+    kb::GameObject* panel = ui::modal(e, "AdsTest", canvas, {440.0f, 420.0f});
+    auto* t = panel->addComponent<AdsTest>();
+    title(e, panel, "Ad test", 160.0f);
+    struct Row {
+        const char* op;
+        const char* caption;
+        void (AdsTest::*action)();
+    };
+    const Row rows[] = {{"kestoInterStitial", "Network A interstitial", &AdsTest::kestoInterStitial},
+                        {"tarvoVideoSkipable", "Network B video", &AdsTest::tarvoVideoSkipable},
+                        {"tarvoVideoRewarded", "Network B rewarded", &AdsTest::tarvoVideoRewarded},
+                        {"brimoInterstitial", "Network C interstitial", &AdsTest::brimoInterstitial}};
+    float y = 90.0f;
+    for (const Row& row : rows) {
+        ui::button(e, row.op, panel, row.caption, {340.0f, 52.0f}, ui::kLight, ui::kCentre, {0.0f, y}, 20.0f)
+            ->addListener(row.op, t, row.action);
+        y -= 62.0f;
+    }
+    ui::button(e, "Close", panel, "Close", {180.0f, 52.0f}, ui::kAccent, ui::kCentre, {0.0f, -170.0f}, 22.0f)
+        ->addListener("Close", panel, [](kb::GameObject& o) { o.setActive(false); });
+    return panel;
+}
+
+}  // namespace content
+
+namespace content {
+namespace {
+
+// Puts a reward panel where the menu had its placeholder, closing with the back key too.
+void replacePanel(MenuBuild& b, kb::Ref<kb::GameObject>& field, kb::GameObject* panel) {
+    if (kb::GameObject* old = field.get()) b.engine->destroy(old);
+    field = panel;
+    b.backKey->addPanel(*panel, [p = kb::Ref<kb::GameObject>(panel)] {
+        if (kb::GameObject* o = p.get()) o->setActive(false);
+    });
+}
+
+void menuRewards(MenuBuild& b) {
+    kb::Engine& e = *b.engine;
+    kb::GameObject* canvas = b.canvas.get();
+
+    replacePanel(b, b.promptButtons->popupFreeCash, buildFreeCashPopup(e, canvas));
+    kb::GameObject* first = b.firstMenu.get();
+    // A column on the left, mirroring the prompts' column on the right, so the rows keep their places.
+    ui::button(e, "btnFreeCash", first, "Free cash", kSideButton, ui::kAccent, ui::kTopLeft, {74.0f, -452.0f},
+               17.0f)
+        ->addListener("OnClickbtnFreeCash", b.promptButtons.get(), &MainMenuButton::OnClickbtnFreeCash);
+
+    kb::GameObject* stars = buildStarPanel(e, canvas);
+    if (kb::Button* later = stars->find("btnRateUsBack")->getComponent<kb::Button>()) {
+        later->removeAllListeners();
+        later->addListener("BtnClick", b.menu.get(), [](Main_menu& m) { m.BtnClick("btnRateUsBack"); });
+    }
+    replacePanel(b, b.menu->rateUSPanel, stars);
+    ui::button(e, "btnRateUs", first, "Rate us", kSideButton, ui::kLight, ui::kTopLeft, {74.0f, -504.0f},
+               17.0f)
+        ->addListener("BtnClick", b.menu.get(), [](Main_menu& m) { m.BtnClick("btnRateUs"); });
+
+    buildChest(e, first, ui::kTopLeft, {130.0f, -46.0f});
+    buildRatePrompt(e);
+    setRatingPromptPanel([]() -> kb::GameObject* {
+        RateUS_Popup* prompt = RateUS_Popup::instance.get();
+        return prompt ? prompt->popUp.get() : nullptr;
+    });
+
+    if (state::isDevelopmentBuild()) {
+        kb::GameObject* test = buildAdsTestPanel(e, canvas);
+        kb::Button* open = addMenuButton(b, "btnAdsTest", "Ad test");
+        open->removeAllListeners();
+        open->addListener("AdsTest", test, [](kb::GameObject& panel) { panel.setActive(true); });
+    }
+}
+
+}  // namespace
+
+void addRewardPanels(MenuOptions& menu) {
+    menu.panels.push_back(menuRewards);
+}
+
+}  // namespace content

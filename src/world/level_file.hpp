@@ -1,0 +1,46 @@
+#pragma once
+// Reads level files (JSON, one layout each) into plans. Never throws and never crashes on a bad file:
+// every problem is one line naming the file and the JSON path ("x.json: /stops/2/heading: expected a
+// number"); a file with an error is refused whole, unknown prop types and fields only warn.
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "world/level_plan.hpp"
+
+namespace content {
+
+// Larger files are refused before they are read.
+inline constexpr std::size_t kMaxLevelFileBytes = 1u << 20;
+
+struct LevelFileResult {
+    bool ok = false;
+    LevelPlan plan;
+    std::vector<std::string> errors;    // each "file: /path: what"
+    std::vector<std::string> warnings;  // ignored types and fields
+};
+
+// Checks and reads one level from its text; `file` names it in the messages.
+LevelFileResult parseLevel(std::string_view text, const std::string& file);
+LevelFileResult loadLevelFile(const std::filesystem::path& path);
+
+struct LevelSet {
+    std::vector<LevelPlan> plans;  // the usable files, in file-name order
+    std::vector<LevelFileResult> files;
+};
+
+// Every "*.json" in `dir`, in name order. Problems are logged (errors and warnings) unless `quiet`.
+LevelSet loadLevelDirectory(const std::filesystem::path& dir, bool quiet = false);
+
+// The folder of a game mode's levels under the assets' "levels": 0 "bus", 1 "monster_truck",
+// 2 "mini_truck", 3 "trailer".
+const char* modeFolder(int mode);
+
+// `count` plans for the layouts: the usable files first, then the built-in plan for the rest, so the
+// level always has what it needs to start.
+std::vector<LevelPlan> layoutPlans(const LevelSet& set, int count);
+
+}  // namespace content

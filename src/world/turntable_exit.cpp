@@ -1,0 +1,10 @@
+#include "world/turntable_exit.hpp"
+
+namespace content {
+
+void TurntableExit::onTriggerExit(const kb::Contact& contact) {
+    if (!contact.other || !contact.compareTag("Player")) return;
+    if (kb::GameObject* c = controls.get(); c && !c->activeSelf()) c->setActive(true);
+}
+
+}  // namespace content

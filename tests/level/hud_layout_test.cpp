@@ -1,0 +1,192 @@
+// The level's HUD at three window shapes and with either steering control: with everything a driver
+// can see at once on screen (the driving HUD, the way to the next stop, the hold ring and its hint,
+// speed and gear, the notices, the fare pop-ups, the tutorial, the start signal, the minimap and the
+// driving controls), no two widgets overlap, each lies inside the window and nothing a driver presses
+// sits in the house-ad banner's strip.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "guided_level.hpp"
+#include "level/timer.hpp"
+#include "platform/render/text_atlas.hpp"
+#include "platform/render/ui_layout.hpp"
+#include "platform/ui/pointer.hpp"
+#include "platform/vehicle/minimap.hpp"
+#include "platform/vehicle/touch_input.hpp"
+#include "screens/ui_style.hpp"
+#include "support/layout_checks.hpp"
+#include "world/pickups.hpp"
+
+namespace {
+
+using Box = test_support::LayoutBox;
+
+// Bars drawn behind the HUD's widgets on purpose.
+bool background(const kb::GameObject& o) {
+    return o.name() == "TopBar" || o.name() == "Keys";
+}
+// Layers whose parts are laid out one by one, and the pick-up flash, which plays over the street.
+bool layer(const kb::GameObject& o) {
+    return o.name() == "MobileControls" || o.name() == "ArrowButtons" || o.name() == "Keys";
+}
+bool flash(const kb::GameObject& o) {
+    return o.name() == "GemsEffect" || o.name().ends_with("Icon");
+}
+
+std::string pathOf(const kb::GameObject& o) {
+    std::string path = o.name();
+    for (const kb::GameObject* p = o.parent(); p && p->parent(); p = p->parent())
+        path = p->name() + "/" + path;
+    return path;
+}
+
+bool draws(const kb::GameObject& o) {
+    const auto* image = o.getComponent<kb::Image>();
+    const auto* text = o.getComponent<kb::Text>();
+    if ((image && image->enabled() && image->color.a > 0.01f) || (text && !text->text.empty())) return true;
+    for (const kb::GameObject* c : o.children())
+        if (c->activeInHierarchy() && draws(*c)) return true;
+    return false;
+}
+
+// A widget is a laid-out rectangle that draws and is not part of a larger one (layers aside).
+std::vector<Box> widgets(const kb::Engine& engine, kb::Vec2 window, const kb::GameObject* mapFrame) {
+    std::vector<Box> out;
+    for (const auto& n : kb::render::layoutCanvases(engine, window)) {
+        const kb::GameObject& o = *n.object;
+        // Canvases themselves are the screen, not widgets on it.
+        if (!o.parent() || o.getComponent<kb::Canvas>() || n.alpha <= 0.01f ||
+            !o.getComponent<kb::RectTransform>())
+            continue;
+        if (layer(o) || background(o) || flash(o) || (&o != mapFrame && !draws(o))) continue;
+        bool inner = false;
+        for (const kb::GameObject* p = o.parent();
+             p && p->parent() && !p->getComponent<kb::Canvas>() && !inner; p = p->parent())
+            inner = p->getComponent<kb::RectTransform>() && !layer(*p);
+        if (inner) continue;
+        const auto c = kb::render::screenCorners(n);
+        Box b{pathOf(o), c[0], c[0]};
+        for (const auto& v : c) {
+            b.min = glm::min(b.min, v);
+            b.max = glm::max(b.max, v);
+        }
+        out.push_back(b);
+    }
+    return out;
+}
+
+// The banner stays for the whole run and covers the bottom strip: every button and control (pedals,
+// wheel, arrows) on screen must lie above it. Its canvas scales like the HUD's.
+void expectNothingToPressInTheBannerStrip(const kb::Engine& engine, kb::Vec2 window) {
+    const float scale =
+        std::min(window.x / content::ui::kCanvasSize.x, window.y / content::ui::kCanvasSize.y);
+    const float stripTop = window.y - content::ui::kBannerStrip * scale;
+    int pressable = 0;
+    for (const auto& n : kb::render::layoutCanvases(engine, window)) {
+        const kb::GameObject& o = *n.object;
+        if (n.alpha <= 0.01f || (!o.getComponent<kb::Button>() && !o.getComponent<kb::PointerHandler>()))
+            continue;
+        ++pressable;
+        for (const auto& c : kb::render::screenCorners(n))
+            EXPECT_LE(c.y, stripTop + 0.5f)
+                << pathOf(o) << " in the banner's strip at " << window.x << "x" << window.y;
+    }
+    EXPECT_GT(pressable, 0);
+}
+
+struct Shape {
+    kb::Vec2 window;
+    int controlType;  // 0 wheel, 1 arrow buttons
+};
+
+class HudLayout : public guidance_test::GuidedLevel, public ::testing::WithParamInterface<Shape> {
+  protected:
+    void showEverythingADriverCanSee() {
+        store->setInt(kb::VehicleTouchInput::kControlTypeKey, GetParam().controlType);
+        startShipped();
+        ASSERT_TRUE(engine.runUntil([&] { return driving(); }, 15.0, l1::kFrame));
+        runSeconds(6.0);  // the driving controls are in; the goals card has gone
+        for (const char* name : {"InfoPanel", "UnlockBusInfo", "ToturialPanel", "SignalIndicator",
+                                 "HUD/HoldRing", "HUD/StillHint", "HUD/Arrow", "HUD/StopDistance"})
+            widget(name).setActive(true);
+        widget("HUD/StopDistance").getComponent<kb::Text>()->text = "188 m";
+        // A countdown stretch's clock, as its gantry starts it.
+        timer* clock = content::buildCountdown(engine, level().canvas.required(), gm().failPanel.required(),
+                                               widget("MobileControls"));
+        clock->timeTxt->text = "09";
+        kb::GameObject& tutorial = widget("ToturialPanel");
+        tutorial.find("Page1")->setActive(true);  // the page with the Continue button
+        for (int i = 0; i < static_cast<int>(gm().cashGameObjet.size()); ++i) {
+            gm().cashGameObjet[static_cast<std::size_t>(i)]->setActive(true);
+            gm().cashText[static_cast<std::size_t>(i)]->text = "240";
+        }
+    }
+};
+
+TEST_P(HudLayout, NoTwoWidgetsOverlapAndAllAreOnScreen) {
+    showEverythingADriverCanSee();
+    const kb::Vec2 window = GetParam().window;
+    const kb::GameObject* frame = level().minimap->frame.get();
+    ASSERT_NE(frame, nullptr);
+    const std::vector<Box> boxes = widgets(engine, window, frame);
+    ASSERT_GT(boxes.size(), 20u);
+    for (const char* must :
+         {"HUD/Pause", "HUD/Reset", "HUD/RewindUp", "HUD/CameraView", "HUD/MapOn", "HUD/SpeedGauge",
+          "HUD/HoldRing", "HUD/Arrow", "MapFrame", "InfoPanel", "ToturialPanel"})
+        EXPECT_TRUE(std::any_of(boxes.begin(), boxes.end(), [&](const Box& b) { return b.name == must; }))
+            << must;
+    test_support::expectOnScreen(boxes, window);
+    test_support::expectApart(boxes, window);
+    expectNothingToPressInTheBannerStrip(engine, window);
+}
+
+// At the start the goals card, the first tutorial page and the intro's skip button join the HUD.
+TEST_P(HudLayout, TheStartCardsCoverNothing) {
+    store->setInt(kb::VehicleTouchInput::kControlTypeKey, GetParam().controlType);
+    startShipped();
+    runSeconds(1.0);
+    ASSERT_TRUE(widget("GoalsCard").activeSelf());
+    ASSERT_TRUE(widget("ToturialPanel").activeSelf());
+    const kb::Vec2 window = GetParam().window;
+    const std::vector<Box> boxes = widgets(engine, window, level().minimap->frame.get());
+    for (const char* must : {"GoalsCard", "ToturialPanel", "Skip"})
+        EXPECT_TRUE(std::any_of(boxes.begin(), boxes.end(), [&](const Box& b) {
+            return b.name.ends_with(must);
+        })) << must;
+    test_support::expectApart(boxes, window);
+    expectNothingToPressInTheBannerStrip(engine, window);
+}
+
+// The fail panel's reasons wrap in their box under the title: every line of each fits in it.
+class FailPanelText : public guidance_test::GuidedLevel {};
+
+TEST_F(FailPanelText, EveryReasonFitsItsBox) {
+    kb::render::TextAtlas atlas;
+    if (!atlas.load()) GTEST_SKIP() << "no font at " << kb::render::kDefaultFont;
+    startShipped();
+    const kb::GameObject& fail = widget("FailPanel");
+    for (int i = 0; i < 3; ++i) {
+        const kb::GameObject* reason = fail.find("Reason" + std::to_string(i));
+        ASSERT_NE(reason, nullptr) << i;
+        const auto* text = reason->getComponent<kb::Text>();
+        const kb::Vec2 box = reason->getComponent<kb::RectTransform>()->size;
+        const kb::render::FontFace* face = atlas.face(text->fontSize);
+        ASSERT_NE(face, nullptr);
+        int lines = 0;
+        const kb::Vec2 used =
+            kb::render::TextAtlas::measure(*face, text->text, text->fontSize, box.x, &lines);
+        EXPECT_LE(used.x, box.x) << text->text;
+        EXPECT_LE(used.y, box.y) << text->text << " takes " << lines << " lines";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowShapes, HudLayout,
+                         ::testing::Values(Shape{{540.0f, 960.0f}, 0}, Shape{{540.0f, 600.0f}, 0},
+                                           Shape{{1280.0f, 720.0f}, 0}, Shape{{540.0f, 960.0f}, 1},
+                                           Shape{{540.0f, 600.0f}, 1}, Shape{{1280.0f, 720.0f}, 1}));
+
+}  // namespace

@@ -1,0 +1,93 @@
+// The vehicles file: the shipped one reads without an error and gives every mode its vehicles; a bad
+// file or entry is reported with the file and JSON path and leaves the rest usable.
+
+#include "platform/vehicle/vehicle_file.hpp"
+
+#include <gtest/gtest.h>
+
+#include "platform/core/log.hpp"
+#include "vehicles/mode_vehicles.hpp"
+
+namespace {
+
+TEST(VehicleFile, ShippedVehiclesReadCleanlyWithRisingBusesAndTwoOfEveryOtherMode) {
+    const kb::VehicleFile f = kb::readVehicleFile(content::shippedVehiclesFile());
+    EXPECT_TRUE(f.errors.empty()) << f.errors.front();
+    ASSERT_EQ(f.modes.size(), 4u);
+    const auto& buses = f.modes[0].vehicles;
+    ASSERT_GE(buses.size(), 3u);
+    for (std::size_t i = 1; i < buses.size(); ++i) {
+        EXPECT_GT(buses[i].listing.price, buses[i - 1].listing.price);
+        EXPECT_GT(buses[i].tuning.topSpeedKmh, buses[i - 1].tuning.topSpeedKmh);
+        EXPECT_GT(buses[i].listing.engine, buses[i - 1].listing.engine);
+    }
+    for (const auto& mode : f.modes) {
+        EXPECT_GE(mode.vehicles.size(), 2u) << mode.name;
+        EXPECT_EQ(mode.vehicles.front().listing.price, 0) << mode.name;
+        for (const auto& v : mode.vehicles) EXPECT_EQ(v.look.paints.size(), 2u) << v.tuning.name;
+    }
+    EXPECT_EQ(f.modes[1].vehicles[0].look.style, "monster");
+    EXPECT_EQ(f.modes[2].vehicles[0].look.style, "pickup");
+    EXPECT_EQ(f.modes[3].vehicles[0].look.style, "truck");
+    EXPECT_GT(f.modes[3].vehicles[0].look.trailerLength, 0.0f);
+}
+
+TEST(VehicleFile, BadInputIsNamedByPathAndSkipsOnlyWhatItSpoils) {
+    const char* good = R"({"name": "A", "style": "bus", "paints": [[1, 1, 0]]})";
+    struct Case {
+        std::string vehicle;
+        std::string error;  // empty: the vehicle is kept
+    };
+    const Case cases[] = {
+        {good, ""},
+        {R"({"style": "bus", "paints": [[1, 1, 0]]})", "f.json: /modes/0/vehicles/1/name: missing"},
+        {R"({"name": "B", "style": "tank", "paints": [[1, 1, 0]]})",
+         "/modes/0/vehicles/1/style: unknown style"},
+        {R"({"name": "B", "style": "bus", "paints": [[1, 2, 0]]})",
+         "/modes/0/vehicles/1/paints/0: expected a colour"},
+        {R"({"name": "B", "style": "bus", "paints": []})", "/modes/0/vehicles/1/paints: expected 1 to 8"},
+        {R"({"name": "B", "style": "bus", "paints": [[1, 1, 0]], "price": -5})", "/price: out of range"},
+        {R"({"name": "B", "style": "bus", "paints": [[1, 1, 0]], "price": 1.5})", "/price: expected a whole"},
+        {R"({"name": "B", "style": "bus", "paints": [[1, 1, 0]], "ratings": {"brake": 101}})",
+         "/ratings/brake: out of range 0..100"},
+        {R"({"name": "B", "style": "bus", "paints": [[1, 1, 0]], "tuning": {"mass": "heavy"}})",
+         "/tuning/mass: expected a number"},
+        {R"({"name": "B", "style": "bus", "paints": [[1, 1, 0]], "tuning": {"mass": 1e300}})",
+         "/tuning/mass: out of range"},
+        {R"({"name": "B", "style": "bus", "paints": [[1, 1, 0]], "tuning": {"frontAxle": -4}})",
+         "/tuning/frontAxle: must lie ahead"},
+        {R"(7)", "/modes/0/vehicles/1: expected an object"},
+    };
+    for (const Case& c : cases) {
+        const std::string text =
+            std::string(R"({"modes": [{"name": "Bus", "vehicles": [)") + good + "," + c.vehicle + "]}]}";
+        const kb::VehicleFile f = kb::parseVehicleFile(text, "f.json");
+        ASSERT_EQ(f.modes.size(), 1u) << c.vehicle;
+        if (c.error.empty()) {
+            EXPECT_TRUE(f.errors.empty()) << c.vehicle;
+            EXPECT_EQ(f.modes[0].vehicles.size(), 2u);
+            continue;
+        }
+        EXPECT_EQ(f.modes[0].vehicles.size(), 1u) << c.vehicle;
+        ASSERT_FALSE(f.errors.empty()) << c.vehicle;
+        EXPECT_NE(f.errors.front().find(c.error), std::string::npos) << f.errors.front();
+    }
+    for (const char* broken : {"", "{", "[]", R"({"modes": 3})", "\xff\xfe"}) {
+        const kb::VehicleFile f = kb::parseVehicleFile(broken, "f.json");
+        EXPECT_TRUE(f.modes.empty()) << broken;
+        EXPECT_EQ(f.errors.size(), 1u) << broken;
+    }
+}
+
+TEST(VehicleFile, AMissingFileStillGivesEveryModeAPlayableBus) {
+    kb::LogCapture capture;
+    const auto modes = content::loadVehicleModes("/nonexistent/vehicles.json");
+    ASSERT_EQ(modes.size(), 4u);
+    for (const auto& m : modes) {
+        ASSERT_EQ(m.vehicles.size(), 1u);
+        EXPECT_EQ(m.vehicles[0].look.style, "bus");
+    }
+    EXPECT_FALSE(capture.lines().empty());
+}
+
+}  // namespace
