@@ -40,6 +40,7 @@ void GameManager::onEnabled() {
 
     localLevel = kb::Random::range(0, kLayoutCount);
     carIndex = GlobalConstant::CarIndex;
+    if (pickedLevel) localLevel = *pickedLevel;
     if (IsTest) {
         localLevel = testlevel;
         carIndex = testVehicle;
@@ -109,8 +110,9 @@ void GameManager::gameResume() {
 }
 
 void GameManager::restart() {
-    // The switch happens next frame, so the click and the time scale below still take effect.
-    engine().loadScene(engine().activeSceneName());
+    // The switch happens next frame, so the click and the time scale below still take effect. The
+    // same level again: the new scene is handed what this one was.
+    engine().loadScene(engine().activeSceneName(), engine().sceneArgs());
     playClick();
     engine().time().setTimeScale(1.0f);
 }

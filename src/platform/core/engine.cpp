@@ -473,45 +473,46 @@ void Engine::removeMarked() {
 
 // ---------------------------------------------------------------- scenes
 
-void Engine::loadScene(std::string_view name) {
+void Engine::loadScene(std::string_view name, std::any args) {
     auto index = scenes_.indexOf(name);
     if (!index) {
         log::error("Scene '" + std::string(name) + "' cannot be loaded: it is not in the scene list");
         return;
     }
-    requestScene(*index, nullptr);
+    requestScene(*index, nullptr, std::move(args));
 }
 
-void Engine::loadScene(int buildIndex) {
+void Engine::loadScene(int buildIndex, std::any args) {
     if (!scenes_.builder(buildIndex)) {
         log::error("Scene with build index " + std::to_string(buildIndex) +
                    " cannot be loaded: it is not in the scene list");
         return;
     }
-    requestScene(buildIndex, nullptr);
+    requestScene(buildIndex, nullptr, std::move(args));
 }
 
-std::shared_ptr<SceneLoad> Engine::loadSceneAsync(std::string_view name) {
+std::shared_ptr<SceneLoad> Engine::loadSceneAsync(std::string_view name, std::any args) {
     auto index = scenes_.indexOf(name);
     if (!index) {
         log::error("Scene '" + std::string(name) + "' cannot be loaded: it is not in the scene list");
         return nullptr;
     }
-    return beginAsync(*index);
+    return beginAsync(*index, std::move(args));
 }
 
-std::shared_ptr<SceneLoad> Engine::loadSceneAsync(int buildIndex) {
+std::shared_ptr<SceneLoad> Engine::loadSceneAsync(int buildIndex, std::any args) {
     if (!scenes_.builder(buildIndex)) {
         log::error("Scene with build index " + std::to_string(buildIndex) +
                    " cannot be loaded: it is not in the scene list");
         return nullptr;
     }
-    return beginAsync(buildIndex);
+    return beginAsync(buildIndex, std::move(args));
 }
 
-std::shared_ptr<SceneLoad> Engine::beginAsync(int index) {
+std::shared_ptr<SceneLoad> Engine::beginAsync(int index, std::any args) {
     auto load = std::make_shared<SceneLoad>();
     load->index_ = index;
+    load->args_ = std::move(args);
     load->framesTotal_ = asyncLoadFrames_;
     load->framesLeft_ = asyncLoadFrames_;
     load->tasks_ = loadTasksFor(index);
@@ -533,15 +534,18 @@ void Engine::addLoadPreparer(std::weak_ptr<LoadPreparer> preparer) {
     preparers_.push_back(std::move(preparer));
 }
 
-void Engine::requestScene(int index, std::shared_ptr<SceneLoad> load) {
+void Engine::requestScene(int index, std::shared_ptr<SceneLoad> load, std::any args) {
     pendingScene_ = index;
     pendingLoad_ = std::move(load);
+    pendingArgs_ = std::move(args);
 }
 
 void Engine::applySceneSwitch() {
     if (pendingScene_ >= 0) {
         const int index = pendingScene_;
         auto load = std::move(pendingLoad_);
+        sceneArgs_ = std::move(pendingArgs_);
+        pendingArgs_.reset();
         pendingScene_ = -1;
         switchTo(index, load.get());
     }
@@ -559,7 +563,7 @@ void Engine::applySceneSwitch() {
         load->progress_ = 0.9f * std::min(frames, work);
         if (load->framesLeft_ == 0 && prepared) finished.push_back(load);
     }
-    for (auto& load : finished) requestScene(load->index_, load);
+    for (auto& load : finished) requestScene(load->index_, load, load->args_);
     std::erase_if(asyncLoads_, [&](const auto& l) {
         return std::find(finished.begin(), finished.end(), l) != finished.end();
     });
