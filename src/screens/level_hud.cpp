@@ -6,10 +6,10 @@
 #include "level/game_manager.hpp"
 #include "level/small_components.hpp"
 #include "platform/core/ref.hpp"
-#include "platform/store/prefs.hpp"
 #include "platform/ui/screen_file.hpp"
 #include "platform/vehicle/touch_input.hpp"
 #include "screens/ui_style.hpp"
+#include "state/store_keys.hpp"
 #include "world/gameplay_build.hpp"
 
 namespace content {
@@ -26,7 +26,7 @@ kb::Binding onManager(GameManager& manager, F call) {
 
 // The first tutorial page, for the steering the player picked in the settings.
 std::string steeringPage() {
-    switch (kb::prefs().getInt(kb::VehicleTouchInput::kControlTypeKey, 0)) {
+    switch (keys::read(keys::controlType)) {
         case 1:
             return "Steer with the \u25C0 \u25B6 buttons (or the arrow keys)";
         case 2:
