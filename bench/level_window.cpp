@@ -48,8 +48,8 @@ void copyScenery(kb::Engine& engine, int copies) {
             kb::GameObject* o = engine.createObject(from.name());
             o->setPosition(from.position() + offset);
             o->setRotation(from.rotation());
-            o->setLocalScale({glm::length(kb::Vec3{m[0]}), glm::length(kb::Vec3{m[1]}),
-                              glm::length(kb::Vec3{m[2]})});
+            o->setLocalScale(
+                {glm::length(kb::Vec3{m[0]}), glm::length(kb::Vec3{m[1]}), glm::length(kb::Vec3{m[2]})});
             auto* r = o->addComponent<kb::MeshRenderer>();
             r->shape = src->shape;
             r->size = src->size;

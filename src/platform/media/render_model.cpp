@@ -9,7 +9,8 @@ Camera* Camera::main() {
     const Engine& engine = Engine::current();
     Camera* first = nullptr;
     for (Camera* c : enlisted()) {
-        if (&c->gameObject().engine() != &engine || !c->enabled() || !c->gameObject().compareTag("MainCamera"))
+        if (&c->gameObject().engine() != &engine || !c->enabled() ||
+            !c->gameObject().compareTag("MainCamera"))
             continue;
         if (!first || c->enlistOrder() < first->enlistOrder()) first = c;
     }

@@ -188,8 +188,9 @@ void refresh(const MeshRenderer& r, MeshDrawCache& c, const Material* material, 
     std::memcpy(c.instance + 25, glm::value_ptr(color), 4 * sizeof(float));
     std::memcpy(c.instance + 29, glm::value_ptr(emission), 3 * sizeof(float));
     c.centre = Vec3{model[3]};
-    c.radius = 0.5f * std::sqrt(glm::dot(Vec3{model[0]}, Vec3{model[0]}) + glm::dot(Vec3{model[1]}, Vec3{model[1]}) +
-                                glm::dot(Vec3{model[2]}, Vec3{model[2]}));
+    c.radius =
+        0.5f * std::sqrt(glm::dot(Vec3{model[0]}, Vec3{model[0]}) + glm::dot(Vec3{model[1]}, Vec3{model[1]}) +
+                         glm::dot(Vec3{model[2]}, Vec3{model[2]}));
     c.poseAt = GameObject::transformSerial();
     c.material = material;
     c.materialSerial = material ? material->serial() : 0;
@@ -232,7 +233,8 @@ bool MeshDrawer::update(const MeshRenderer& r) {
     const unsigned flags =
         (r.mapOnly ? kMapOnly : 0u) | (r.additive ? kAdditive : 0u) | (r.castsShadow ? kCastsShadow : 0u);
     if (c.poseAt != 0 && c.material == material && (!material || c.materialSerial == material->serial()) &&
-        c.shape == r.shape && c.size == r.size && c.flags == flags && r.gameObject().poseUnchangedSince(c.poseAt))
+        c.shape == r.shape && c.size == r.size && c.flags == flags &&
+        r.gameObject().poseUnchangedSince(c.poseAt))
         return false;
     refresh(r, c, material, flags);
     c.changedFrame = frame_;
@@ -251,7 +253,8 @@ MeshDrawer::Item MeshDrawer::itemOf(const MeshRenderer& r) const {
 }
 
 bool MeshDrawer::settled(const Item& item) const {
-    return !item.transparent && !item.additive && !item.mapOnly && frame_ - item.cache->changedFrame >= kSettleFrames;
+    return !item.transparent && !item.additive && !item.mapOnly &&
+           frame_ - item.cache->changedFrame >= kSettleFrames;
 }
 
 void MeshDrawer::gather(const Engine& engine) {
@@ -357,7 +360,8 @@ void MeshDrawer::rebuildStatic(std::vector<std::pair<Item, const MeshRenderer*>>
 
 void MeshDrawer::uploadDynamic(const std::vector<const Item*>& items) {
     staging_.clear();
-    for (const Item* i : items) staging_.insert(staging_.end(), i->cache->instance, i->cache->instance + kFloats);
+    for (const Item* i : items)
+        staging_.insert(staging_.end(), i->cache->instance, i->cache->instance + kFloats);
     glBindBuffer(GL_ARRAY_BUFFER, dynamicBuffer_);
     const std::size_t bytes = staging_.size() * sizeof(float);
     if (bytes > dynamicCapacity_) dynamicCapacity_ = std::max(bytes, dynamicCapacity_ * 2);
@@ -374,8 +378,11 @@ void MeshDrawer::drawRange(unsigned buffer, int shape, int detail, bool mirrored
     glBindBuffer(GL_ARRAY_BUFFER, buffer);
     glFrontFace(mirrored ? GL_CW : GL_CCW);
     const auto base = static_cast<std::uintptr_t>(first * kFloats * sizeof(float));
-    auto at = [&](std::size_t floats) { return reinterpret_cast<const void*>(base + floats * sizeof(float)); };
-    for (GLuint c = 0; c < 4; ++c) glVertexAttribPointer(2 + c, 4, GL_FLOAT, GL_FALSE, kInstanceStride, at(4 * c));
+    auto at = [&](std::size_t floats) {
+        return reinterpret_cast<const void*>(base + floats * sizeof(float));
+    };
+    for (GLuint c = 0; c < 4; ++c)
+        glVertexAttribPointer(2 + c, 4, GL_FLOAT, GL_FALSE, kInstanceStride, at(4 * c));
     for (GLuint c = 0; c < 3; ++c)
         glVertexAttribPointer(6 + c, 3, GL_FLOAT, GL_FALSE, kInstanceStride, at(16 + 3 * c));
     glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, kInstanceStride, at(25));
@@ -388,9 +395,12 @@ void MeshDrawer::drawRange(unsigned buffer, int shape, int detail, bool mirrored
 }
 
 // Draws consecutive items of one shape, winding and detail together.
-void MeshDrawer::drawDynamic(const std::vector<const Item*>& items, std::size_t first, std::size_t last, Vec3 eye) {
+void MeshDrawer::drawDynamic(const std::vector<const Item*>& items, std::size_t first, std::size_t last,
+                             Vec3 eye) {
     auto detailOf = [&](const Item* i) {
-        return isRound(i->shape) && glm::distance(i->cache->centre, eye) - i->cache->radius > kDetailDistance ? 1 : 0;
+        return isRound(i->shape) && glm::distance(i->cache->centre, eye) - i->cache->radius > kDetailDistance
+                   ? 1
+                   : 0;
     };
     std::size_t start = first;
     while (start < last) {
@@ -475,8 +485,9 @@ void MeshDrawer::draw(const Camera& camera, Viewport viewport, float aspect, boo
         int count = 0;
     } run;
     auto flush = [&] {
-        if (run.count > 0) drawRange(staticBuffer_, run.shape, run.detail, run.mirrored,
-                                     static_cast<std::size_t>(run.first), static_cast<std::size_t>(run.count));
+        if (run.count > 0)
+            drawRange(staticBuffer_, run.shape, run.detail, run.mirrored, static_cast<std::size_t>(run.first),
+                      static_cast<std::size_t>(run.count));
         run.count = 0;
     };
     for (Cell& cell : cells_) {
@@ -486,9 +497,10 @@ void MeshDrawer::draw(const Camera& camera, Viewport viewport, float aspect, boo
         }
         cell.seen = frame_;
         stats_.drawn += cell.count;
-        const int detail = isRound(cell.shape) && distanceToBox(eye, cell.low, cell.high) > kDetailDistance ? 1 : 0;
-        if (run.count > 0 && run.shape == cell.shape && run.mirrored == cell.mirrored && run.detail == detail &&
-            run.first + run.count == cell.first) {
+        const int detail =
+            isRound(cell.shape) && distanceToBox(eye, cell.low, cell.high) > kDetailDistance ? 1 : 0;
+        if (run.count > 0 && run.shape == cell.shape && run.mirrored == cell.mirrored &&
+            run.detail == detail && run.first + run.count == cell.first) {
             run.count += cell.count;
             continue;
         }

@@ -101,7 +101,8 @@ class MeshDrawer {
     bool settled(const Item& item) const;
     void rebuildStatic(std::vector<std::pair<Item, const MeshRenderer*>>& items);
     void uploadDynamic(const std::vector<const Item*>& items);
-    void drawRange(unsigned buffer, int shape, int detail, bool mirrored, std::size_t first, std::size_t count);
+    void drawRange(unsigned buffer, int shape, int detail, bool mirrored, std::size_t first,
+                   std::size_t count);
     void drawDynamic(const std::vector<const Item*>& items, std::size_t first, std::size_t last, Vec3 eye);
 
     unsigned program_ = 0;

@@ -102,8 +102,7 @@ ShapeMesh capsule(bool fine) {
 
 ShapeMesh cylinder(bool fine) {
     const int segments = fine ? 20 : 8;
-    ShapeMesh m =
-        revolve(1, segments, [](int r) { return Vec4{0.5f, r == 0 ? -0.5f : 0.5f, 1.0f, 0.0f}; });
+    ShapeMesh m = revolve(1, segments, [](int r) { return Vec4{0.5f, r == 0 ? -0.5f : 0.5f, 1.0f, 0.0f}; });
     for (float y : {-0.5f, 0.5f}) {
         const auto centre = static_cast<std::uint16_t>(m.vertices.size());
         const Vec3 n{0.0f, y > 0 ? 1.0f : -1.0f, 0.0f};
@@ -156,7 +155,8 @@ ShapeMesh extrude(const std::vector<std::pair<Vec2, Vec2>>& outline) {
         const auto base = static_cast<std::uint16_t>(m.vertices.size());
         for (const auto& [p, normal] : outline) m.vertices.push_back({{p.x, p.y, z}, {0.0f, 0.0f, z * 2.0f}});
         for (std::size_t i = 1; i + 1 < n; ++i)
-            for (std::size_t k : {std::size_t{0}, i, i + 1}) m.indices.push_back(static_cast<std::uint16_t>(base + k));
+            for (std::size_t k : {std::size_t{0}, i, i + 1})
+                m.indices.push_back(static_cast<std::uint16_t>(base + k));
     }
     return m;
 }
@@ -191,7 +191,8 @@ ShapeMesh wedge() {
     for (float x : {-0.5f, 0.5f}) {
         const auto base = static_cast<std::uint16_t>(m.vertices.size());
         const Vec3 n{x * 2.0f, 0.0f, 0.0f};
-        for (Vec3 p : {Vec3{x, -0.5f, -0.5f}, Vec3{x, 0.5f, -0.5f}, Vec3{x, -0.5f, 0.5f}}) m.vertices.push_back({p, n});
+        for (Vec3 p : {Vec3{x, -0.5f, -0.5f}, Vec3{x, 0.5f, -0.5f}, Vec3{x, -0.5f, 0.5f}})
+            m.vertices.push_back({p, n});
         for (int k : {0, 1, 2}) m.indices.push_back(static_cast<std::uint16_t>(base + k));
     }
     return m;
