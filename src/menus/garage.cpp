@@ -4,6 +4,7 @@
 
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
+#include "menus/sound_manager.hpp"
 #include "platform/media/audio.hpp"
 #include "platform/store/prefs.hpp"
 #include "state/game_data.hpp"
@@ -74,8 +75,7 @@ void garegeTexture::changeBusTexture(int texture) {
 
 void garegeTexture::loadScene() {
     loading->setActive(true);
-    if (kb::GameObject* bg = soundBG.get())
-        if (auto* music = bg->getComponent<kb::AudioSource>()) music->setEnabled(false);
+    if (kb::GameObject* bg = soundBG.get()) disableMusicSources(*bg);
     startSequence("loadNextScene", loadNextScene());
 }
 
