@@ -30,6 +30,11 @@ void ChestByTime::onCreated() {
     startSequence("ticker", ticker());
 }
 
+void ChestByTime::onEnabled() {
+    if (runningSequences("ticker") == 0 && lockedObject && lockedObject->activeSelf())
+        startSequence("ticker", ticker());
+}
+
 void ChestByTime::lockFromNow() {
     targetDate = dt::addHours(dt::localNow(), timeInHours);
     kb::prefs().setString(kUnlockKey, std::to_string(dt::toBinary(targetDate)));
