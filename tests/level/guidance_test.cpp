@@ -192,6 +192,20 @@ TEST(StopArrowBearing, IsMeasuredOnTheGroundFromStraightAhead) {
             << c.point.x << "," << c.point.z;
 }
 
+class StoredView : public GuidedLevel {};
+
+TEST_F(StoredView, TheButtonNamesTheViewChosenLastTimeFromTheStart) {
+    store->setInt(kb::CameraModes::kViewKey, 1);
+    startShipped();
+    kb::Text& label = *level().button("CameraView")->gameObject().find("Label")->getComponent<kb::Text>();
+    ASSERT_TRUE(engine.runUntil([&] { return driving(); }, 15.0, l1::kFrame));
+    frame();
+    EXPECT_EQ(level().mainCamera->getComponent<kb::CameraModes>()->view(), kb::CameraView::Overhead);
+    EXPECT_EQ(label.text, "View: Top");
+    click("CameraView");
+    EXPECT_EQ(label.text, "View: Bumper");
+}
+
 TEST_F(Guidance, TheViewButtonCyclesTheViewsAndKeepsTheChoice) {
     auto& modes = level().mainCamera->getComponent<kb::CameraModes>()->gameObject();
     kb::CameraModes& views = *modes.getComponent<kb::CameraModes>();
