@@ -26,12 +26,11 @@ std::string LevelGoals::goalsLine(const LevelTargets& t) {
     return s;
 }
 
-std::string LevelGoals::summaryLine(int stars, int starTotal, int fares, double seconds) {
+std::string LevelGoals::summaryLine(int fares, double seconds) {
     const int whole = seconds > 0.0 ? static_cast<int>(seconds) : 0;
     char time[16];
     std::snprintf(time, sizeof time, "%d:%02d", whole / 60, whole % 60);
-    return "Stars " + std::to_string(stars) + "/" + std::to_string(starTotal) + "   Fares " +
-           std::to_string(fares) + "   Time " + time;
+    return "Fares " + std::to_string(fares) + "   Time " + time;
 }
 
 vehicleScript* LevelGoals::pickUps() const {
@@ -84,7 +83,5 @@ void LevelSummary::onEnabled() {
     LevelGoals* g = goals.get();
     kb::Text* t = line.get();
     if (!g || !t) return;
-    const vehicleScript* v = g->pickUps();
-    t->text =
-        LevelGoals::summaryLine(v ? v->star : 0, v ? v->starTotal : 0, g->faresTaken(), g->secondsPlayed());
+    t->text = LevelGoals::summaryLine(g->faresTaken(), g->secondsPlayed());
 }

@@ -267,7 +267,14 @@ TEST_F(Guidance, GoalsCardStatesTheRouteAndTheCompletePanelSaysHowItWent) {
     store->setInt("cash", store->getInt("cash", 2500) + 240);
     panel("CompletePanel").setActive(true);
     const std::string summary = panel("CompletePanel").find("Hint")->getComponent<kb::Text>()->text;
-    EXPECT_EQ(summary.rfind("Stars 1/1   Fares 240   Time 0:", 0), 0u) << summary;
+    EXPECT_EQ(summary.rfind("Fares 240   Time 0:", 0), 0u) << summary;
+    // The route places one star: one slot beside "Stars found", lit, not one of three.
+    kb::GameObject& complete = panel("CompletePanel");
+    EXPECT_TRUE(complete.find("StarsCaption")->activeSelf());
+    EXPECT_TRUE(complete.find("StarSlot0")->activeSelf());
+    EXPECT_TRUE(complete.find("Star0")->activeSelf());
+    for (const char* none : {"StarSlot1", "StarSlot2", "Star1", "Star2"})
+        EXPECT_FALSE(complete.find(none)->activeSelf()) << none;
 }
 
 TEST_F(Guidance, TheFinishShowsFromTheStartAsAPreviewUntilItGoesLive) {
@@ -293,7 +300,7 @@ TEST_F(Guidance, TheFinishShowsFromTheStartAsAPreviewUntilItGoesLive) {
 }
 
 TEST(LevelWords, GoalsAndSummary) {
-    EXPECT_EQ(LevelGoals::summaryLine(2, 3, 1210, 754.9), "Stars 2/3   Fares 1210   Time 12:34");
+    EXPECT_EQ(LevelGoals::summaryLine(1210, 754.9), "Fares 1210   Time 12:34");
     EXPECT_EQ(LevelGoals::goalsLine({1, 100, 0, 15}),
               "Serve 1 stop\nCollect 100 points\nUnder 15 hits, then the finish");
 }
