@@ -7,6 +7,7 @@
 #include "level/vehicle_script.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/store/prefs.hpp"
+#include "state/game_data.hpp"
 
 namespace {
 
@@ -19,7 +20,20 @@ std::string plural(int n, const char* one, const char* many) {
 }  // namespace
 
 std::string LevelGoals::goalsLine(const LevelTargets& t) {
-    std::string s = "Serve " + plural(t.stops, "stop", "stops") + "\n";
+    std::string s;
+    switch (t.mode) {
+        case 1:
+            s = "Park in " + plural(t.stops, "bay", "bays") + "\n";
+            break;
+        case 2:
+            s = "Deliver the cargo to " + plural(t.stops, "stop", "stops") + "\n";
+            break;
+        case 3:
+            s = "Couple the trailer, then " + plural(t.stops, "stop", "stops") + "\n";
+            break;
+        default:
+            s = "Serve " + plural(t.stops, "stop", "stops") + "\n";
+    }
     s += "Collect " + std::to_string(t.scoreTotal) + " points";
     if (t.starTotal > 0) s += " and " + plural(t.starTotal, "star", "stars");
     s += "\nUnder " + plural(t.hitLimit, "hit", "hits") + ", then the finish";
@@ -40,6 +54,7 @@ vehicleScript* LevelGoals::pickUps() const {
 
 LevelTargets LevelGoals::targets() const {
     LevelTargets t;
+    t.mode = GameData::Instance().getMode();
     if (GameManager* gm = GameManager::Instance.get()) {
         const auto index = static_cast<std::size_t>(gm->localLevel);
         if (index < gm->levels.size() && gm->levels[index])

@@ -17,6 +17,7 @@ struct LevelTargets {
     int scoreTotal = 0;
     int starTotal = 0;
     int hitLimit = 15;
+    int mode = 0;  // the game mode: its vehicle and task name the stops
 };
 
 class LevelGoals : public kb::Component {

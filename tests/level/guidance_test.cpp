@@ -303,6 +303,14 @@ TEST(LevelWords, GoalsAndSummary) {
     EXPECT_EQ(LevelGoals::summaryLine(1210, 754.9), "Fares 1210   Time 12:34");
     EXPECT_EQ(LevelGoals::goalsLine({1, 100, 0, 15}),
               "Serve 1 stop\nCollect 100 points\nUnder 15 hits, then the finish");
+    // Each truck mode names its own task.
+    const std::pair<int, const char*> tasks[] = {{0, "Serve 3 stops"},
+                                                 {1, "Park in 3 bays"},
+                                                 {2, "Deliver the cargo to 3 stops"},
+                                                 {3, "Couple the trailer, then 3 stops"}};
+    for (const auto& [mode, task] : tasks)
+        EXPECT_EQ(LevelGoals::goalsLine({3, 250, 1, 15, mode}),
+                  std::string(task) + "\nCollect 250 points and 1 star\nUnder 15 hits, then the finish");
 }
 
 TEST(HudReadoutsRules, GearAndHitColours) {
