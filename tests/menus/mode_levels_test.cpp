@@ -104,8 +104,7 @@ TEST_F(ModeSceneTest, EachModesControlsAndGoalsNameItsVehicleAndTask) {
                           {3, "\u2191 Lift truck", "Couple the trailer, then 3 stops"}};
     for (const Case& c : cases) {
         GameData::Instance().SetMode(c.mode);
-        LevelChoice::picked = 0;
-        engine.loadScene(content::kGameplayScene);
+        engine.loadScene(content::kGameplayScene, RunChoice{c.mode, 0, 0, "gameplay"});
         engine.runFrames(3, 1.0 / 64.0);
         kb::GameObject* canvas = level().canvas.get();
         EXPECT_EQ(canvas->find("HUD/Reset/Label")->getComponent<kb::Text>()->text, c.reset) << c.mode;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -18,7 +19,7 @@
 #include "scenes/scenes.hpp"
 #include "state/game_data.hpp"
 #include "state/global_constant.hpp"
-#include "state/level_choice.hpp"
+#include "state/run_choice.hpp"
 #include "vehicles/trailer_rig.hpp"
 
 namespace {
@@ -30,12 +31,11 @@ class TrailerCoupling : public ::testing::Test {
     TrailerCoupling() {
         kb::installPrefs(store);
         GlobalConstant::resetForTests();
-        LevelChoice::resetForTests();
         kb::Random::seed(5);
         content::registerScenes(engine);
         GameData::Instance().SetMode(3);
-        LevelChoice::picked = 0;  // "Depot Road": the trailer stands behind the start
-        engine.loadScene(content::kGameplayScene);
+        // "Depot Road": the trailer stands behind the start.
+        engine.loadScene(content::kGameplayScene, RunChoice{3, 0, 0, "gameplay"});
         engine.runFor(8.0, kFrame);
         trailer = engine.findObjectsOfType<kb::Trailer>().front();
         truck = &content::gameplayBuild(engine)
@@ -104,7 +104,16 @@ TEST_F(TrailerCoupling, BackingUnderAndOnToItsFrontAtWalkingPaceCountsNoHit) {
 }
 
 TEST_F(TrailerCoupling, RammingTheParkedTrailerStillCounts) {
-    backUp(6.0f, 3.0);
+    // A run-up of a dozen metres, then full throttle in reverse (a little over walking pace).
+    truck->getComponent<kb::Rigidbody>()->setPosition(truck->position() + truck->forward() * 12.0f);
+    engine.runFrames(2, kFrame);
+    float fastest = 0.0f;
+    for (int f = 0; f < 64 * 15 && GlobalConstant::hits == 0; ++f) {
+        vehicle->setScriptedInput({.throttle = 1.0f, .reverse = true});
+        fastest = std::max(fastest, std::fabs(vehicle->speed()));
+        engine.frame(kFrame);
+    }
+    EXPECT_GT(fastest, content::kCouplingPace);
     EXPECT_GE(GlobalConstant::hits, 1);
 }
 
