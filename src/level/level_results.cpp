@@ -36,8 +36,9 @@ void LevelResults::onEnabled() {
     const int slots = std::min(placed, static_cast<int>(starIcons.size()));
     for (std::size_t i = 0; i < starIcons.size(); ++i) {
         const int k = static_cast<int>(i);
-        const kb::Vec3 at{starRowX + starSpacing * (static_cast<float>(k) - 0.5f * static_cast<float>(slots - 1)),
-                          starIcons[i]->localPosition().y, 0.0f};
+        const kb::Vec3 at{
+            starRowX + starSpacing * (static_cast<float>(k) - 0.5f * static_cast<float>(slots - 1)),
+            starIcons[i]->localPosition().y, 0.0f};
         starIcons[i]->setLocalPosition(at);
         starIcons[i]->setActive(k < stars && k < slots);
         if (i < starSlots.size() && starSlots[i]) {

@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "menus/sound_manager.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
-#include "menus/sound_manager.hpp"
 #include "platform/media/audio.hpp"
 #include "state/game_data.hpp"
 #include "state/global_constant.hpp"

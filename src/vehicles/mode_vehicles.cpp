@@ -74,10 +74,9 @@ void addResultsToCompletePanel(GameplayBuild& b) {
     results->levelCount = modeLevelCount(GameData::Instance().getMode());
     // The stars found on the route, one slot per star it places, beside their caption.
     results->starRowX = 50.0f;
-    results->starCaption =
-        &ui::text(e, "StarsCaption", panel, "Stars found", {130.0f, 30.0f}, {20.0f, ui::kMuted}, ui::kCentre,
-                  {-105.0f, -2.0f})
-             ->gameObject();
+    results->starCaption = &ui::text(e, "StarsCaption", panel, "Stars found", {130.0f, 30.0f},
+                                     {20.0f, ui::kMuted}, ui::kCentre, {-105.0f, -2.0f})
+                                ->gameObject();
     for (int i = 0; i < 3; ++i) {
         const kb::Vec2 at{-6.0f + 56.0f * static_cast<float>(i), -2.0f};
         kb::Text* slot = ui::text(e, "StarSlot" + std::to_string(i), panel, "\u2605", {52.0f, 52.0f},
