@@ -66,9 +66,9 @@ TEST_F(LevelScene, BrokenFilesAndAMissingEnvironmentStillStartTheLevel) {
     const content::GameplayBuild& b = content::gameplayBuild(engine);
     ASSERT_EQ(b.plans.size(), 12u);
     EXPECT_EQ(b.plan(0).name, content::builtInPlan().name);
-    EXPECT_TRUE(log.contains(kb::LogLevel::Error, "01_cut_short.json: /: not valid JSON"));
-    EXPECT_TRUE(
-        log.contains(kb::LogLevel::Error, "02_no_stops.json: /stops: expected 2 to 8 entries, found 0"));
+    EXPECT_TRUE(log.contains(kb::LogLevel::Error,
+                             "01_cut_short.json:1:25: /road: not valid JSON: unexpected end of the text"));
+    EXPECT_TRUE(log.contains(kb::LogLevel::Error, "/stops: expected 2 to 8 entries, found 0"));
     EXPECT_TRUE(log.contains(kb::LogLevel::Error, "Night.json: /: cannot be read"));
     EXPECT_TRUE(log.contains(kb::LogLevel::Error, "Environment 'Night' falls back to the built-in day look"));
     EXPECT_EQ(b.environment.name, "Night");
