@@ -7,6 +7,7 @@
 #include <array>
 #include <chrono>
 #include <thread>
+#include <vector>
 #if defined(__SANITIZE_ADDRESS__)
 #include <dlfcn.h>
 
@@ -124,6 +125,11 @@ struct Window::Impl {
     // driver: on 2 cores the queued frames took memory past a gigabyte in seconds.
     std::array<GLsync, 2> inFlight{nullptr, nullptr};
     std::size_t nextFence = 0;
+    // Fences already waited for, deleted only once a later fence has passed. The software driver's
+    // render threads may still be inside a fence's signalling (its mutex held) when a wait sees it
+    // passed; deleting it then freed that mutex under them and corrupted the heap, about one window
+    // run in two hundred. A later fence passing means every render thread has left the earlier one.
+    std::vector<GLsync> retired;
 
     void fenceFrame();
     void dropFences();
@@ -440,18 +446,29 @@ void Window::Impl::fenceFrame() {
     GLsync& slot = inFlight[nextFence];
     if (slot) {
         // Bounded, so a wedged driver stalls a frame, not the game.
-        glClientWaitSync(slot, GL_SYNC_FLUSH_COMMANDS_BIT, 1'000'000'000);
-        glDeleteSync(slot);
+        const GLenum waited = glClientWaitSync(slot, GL_SYNC_FLUSH_COMMANDS_BIT, 1'000'000'000);
+        if (waited == GL_ALREADY_SIGNALED || waited == GL_CONDITION_SATISFIED) {
+            for (GLsync old : retired) glDeleteSync(old);
+            retired.clear();
+        }
+        retired.push_back(slot);
+        slot = nullptr;
+        // Only a driver that keeps timing out gets here; finishing everything makes deleting safe.
+        if (retired.size() > 8) dropFences();
     }
     slot = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
     nextFence = (nextFence + 1) % inFlight.size();
 }
 
 void Window::Impl::dropFences() {
+    // glFinish returns once a fence after all of these has passed: none is being signalled any more.
+    glFinish();
     for (GLsync& f : inFlight) {
         if (f) glDeleteSync(f);
         f = nullptr;
     }
+    for (GLsync old : retired) glDeleteSync(old);
+    retired.clear();
 }
 
 void Window::finish() {
