@@ -54,8 +54,8 @@ pid_t start(const Options& o, int run, const std::filesystem::path& dir) {
     const std::string seed = std::to_string(run + 1);
     const std::string data = (dir / "data").string();
     const std::string scene = kScenes[run % (sizeof kScenes / sizeof *kScenes)];
-    std::vector<std::string> args = {o.game,  "--screenshot", shot,   "--screenshot-after", frames, "--scene",
-                                     scene,   "--seed",       seed,   "--data-dir",         data};
+    std::vector<std::string> args = {o.game, "--screenshot", shot, "--screenshot-after", frames, "--scene",
+                                     scene,  "--seed",       seed, "--data-dir",         data};
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -127,8 +127,8 @@ int main(int argc, char** argv) {
             ++crashes;
             ++byKind[kind];
             if (crashes <= 5)
-                std::printf("run %d (%s): %s\n%s\n", it->second.run, kScenes[it->second.run % 6], kind.c_str(),
-                            tail(it->second.dir / "log.txt", 600).c_str());
+                std::printf("run %d (%s): %s\n%s\n", it->second.run, kScenes[it->second.run % 6],
+                            kind.c_str(), tail(it->second.dir / "log.txt", 600).c_str());
         }
         if (done % 100 == 0) {
             std::printf("%d runs, %d crashes\n", done, crashes);

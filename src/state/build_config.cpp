@@ -74,10 +74,10 @@ class FieldReader {
     }
 
     // A number within [low, high]; anything else keeps the default with one line.
-    void number(const std::string& key, double& field, double low, double high) {
+    void number(const std::string& key, double& field, double low, double high, bool required = true) {
         const kb::json::Value* v = find(key);
         if (!v) {
-            say(kb::LogLevel::Warning, key, "is missing; using the built-in default");
+            if (required) say(kb::LogLevel::Warning, key, "is missing; using the built-in default");
             return;
         }
         if (!v->isNumber() || !(v->number() >= low && v->number() <= high)) {
@@ -178,6 +178,8 @@ BuildConfig loadBuildConfig(const std::string& path) {
             read.text("remote.spreadsheetId", config.remote.spreadsheetId);
             read.text("remote.worksheetName", config.remote.worksheetName);
             read.text("remote.password", config.remote.password);
+            read.number("remote.maxVersionBytes", config.remote.maxVersionBytes, 1, 4096, false);
+            read.number("remote.maxLinksBytes", config.remote.maxLinksBytes, 1, 65536, false);
         }
         if (read.object("houseAds")) {
             kb::ads::HouseAdSettings& ads = config.houseAds;

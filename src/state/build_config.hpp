@@ -13,6 +13,9 @@ struct RemoteService {  // the publisher's configuration web service
     std::string spreadsheetId;
     std::string worksheetName;
     std::string password;  // never logged or shown
+    // The longest texts kept from its answer: the version, and each of the two more-games lists.
+    double maxVersionBytes = 64;
+    double maxLinksBytes = 8192;
 };
 
 struct BuildConfig {
