@@ -145,6 +145,8 @@ class FieldReader {
     std::vector<std::string> objects_{""};
 };
 
+BuildConfig readBuildConfig(const kb::data::ReadResult& file);
+
 std::optional<BuildConfig>& current() {
     static std::optional<BuildConfig> config;
     return config;
@@ -153,8 +155,17 @@ std::optional<BuildConfig>& current() {
 }  // namespace
 
 BuildConfig loadBuildConfig(const std::string& path) {
+    return readBuildConfig(kb::data::readFile(path, kb::data::FileKind::BuildConfig));
+}
+
+BuildConfig parseBuildConfig(std::string_view text, const std::string& name) {
+    return readBuildConfig(kb::data::parseText(text, name, kb::data::FileKind::BuildConfig));
+}
+
+namespace {
+
+BuildConfig readBuildConfig(const kb::data::ReadResult& file) {
     BuildConfig config = defaults();
-    const kb::data::ReadResult file = kb::data::readFile(path, kb::data::FileKind::BuildConfig);
     if (!file.ok()) {
         kb::log::error("build configuration " + file.error + "; using the built-in defaults");
     } else if (!file.document->root().isObject()) {
@@ -201,6 +212,8 @@ BuildConfig loadBuildConfig(const std::string& path) {
     if (const char* password = std::getenv(kRemotePasswordEnv)) config.remote.password = password;
     return config;
 }
+
+}  // namespace
 
 const BuildConfig& buildConfig() {
     if (!current()) current() = loadBuildConfig(buildConfigPath());
