@@ -1,5 +1,6 @@
 #include "level/game_manager.hpp"
 
+#include "level/layouts.hpp"
 #include "level/time_body.hpp"
 #include "menus/sound_manager.hpp"
 #include "platform/core/engine.hpp"
@@ -13,8 +14,6 @@
 #include "state/store_keys.hpp"
 
 namespace {
-
-constexpr int kLayoutCount = 12;
 
 int storedCash() {
     return keys::read(keys::cash);
