@@ -21,6 +21,8 @@ struct Options {
     int level = -1;
     bool checkLevels = false;
     std::string levelDir;
+    // Headless: what a player would hear, rendered in step with the game, as a WAV file.
+    std::string recordAudio;
 };
 
 // What reading the command line came to: options to run with, or an exit status (0 after --help or

@@ -17,6 +17,7 @@
 #include "platform/vehicle/touch_input.hpp"
 #include "platform/vehicle/vehicle.hpp"
 #include "screens/ui_style.hpp"
+#include "vehicles/vehicle_sound.hpp"
 #include "state/game_data.hpp"
 #include "state/global_constant.hpp"
 #include "state/level_choice.hpp"
@@ -188,6 +189,7 @@ const kb::VehicleMode& modeVehicles(int mode) {
 
 void buildModeVehicle(GameplayBuild&, kb::GameObject& root, const kb::VehicleEntry& entry) {
     kb::buildVehicle(root, entry.tuning);
+    addVehicleSound(root, entry.look.style);
     addPaint(root, addLook(root, entry), entry);
     if (entry.look.style == "bus") {
         addCityBusDoor(root, entry.tuning);

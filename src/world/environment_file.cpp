@@ -96,7 +96,8 @@ EnvironmentFileResult parseEnvironment(std::string_view text, const std::string&
     static const std::initializer_list<const char*> kFields = {
         "name", "sky",         "fog",        "fogStart",      "fogEnd",     "sunDirection",
         "sun",  "sunStrength", "ambientSky", "ambientGround", "ground",     "foliage",
-        "roof", "snow",        "leaves",     "night",         "litWindows", "comment"};
+        "roof", "snow",        "leaves",     "night",         "litWindows", "ambience",
+        "comment"};
     for (const auto& [key, v] : doc.members())
         if (std::none_of(kFields.begin(), kFields.end(), [&](const char* f) { return key == f; }))
             out.warnings.push_back(file + ": " + kb::json::pointer("", key) + ": unknown field, ignored");
@@ -148,6 +149,14 @@ EnvironmentFileResult parseEnvironment(std::string_view text, const std::string&
     r.flag(doc, "leaves", env.leaves);
     r.flag(doc, "night", env.night);
     r.real(doc, "litWindows", env.litWindows, 0.0f, 1.0f);
+    if (const Value* bed = doc.get("ambience")) {
+        const bool known = bed->isString() && std::any_of(std::begin(kAmbienceBeds), std::end(kAmbienceBeds),
+                                                          [&](const char* b) { return bed->string() == b; });
+        if (known)
+            env.ambience = bed->string();
+        else
+            r.error("/ambience", "expected one of day-traffic, night, autumn-wind, snow-quiet");
+    }
     out.ok = out.errors.empty();
     return out;
 }

@@ -43,6 +43,11 @@ struct VehicleTuning {
     float topSpeedSteerDegrees = 9.0f;  // at top speed
     float steerRateDegrees = 80.0f;     // how fast the wheels turn, degrees per second
 
+    // Engine and gearbox, for what the driver hears: engine speed at idle and at the top of each gear.
+    float idleRpm = 650.0f;
+    float maxRpm = 2300.0f;
+    int gears = 4;
+
     // A tractor unit: behind a cab of cabLength at the nose the solid body is only a deck up to
     // deckHeight above the ground, so a trailer's front can stand over it; 0 keeps one box.
     float cabLength = 0.0f;
