@@ -6,11 +6,9 @@
 #include "level/passengers.hpp"
 #include "level/vehicle_script.hpp"
 #include "platform/core/engine.hpp"
-#include "platform/store/prefs.hpp"
+#include "state/store_keys.hpp"
 
 namespace {
-
-constexpr int kDefaultCash = 2500;
 
 std::string plural(int n, const char* one, const char* many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
@@ -55,7 +53,7 @@ LevelTargets LevelGoals::targets() const {
 }
 
 int LevelGoals::faresTaken() const {
-    return kb::prefs().getInt("cash", kDefaultCash) - startCash_;
+    return keys::read(keys::cash) - startCash_;
 }
 
 double LevelGoals::secondsPlayed() const {
@@ -67,7 +65,7 @@ void LevelGoals::dismiss() {
 }
 
 void LevelGoals::onStarted() {
-    startCash_ = kb::prefs().getInt("cash", kDefaultCash);
+    startCash_ = keys::read(keys::cash);
     startTime_ = engine().time().time();
     if (kb::Text* t = goalsText.get()) t->text = goalsLine(targets());
     if (kb::GameObject* c = card.get()) c->setActive(true);

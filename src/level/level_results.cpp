@@ -8,8 +8,9 @@
 #include "platform/core/engine.hpp"
 #include "platform/core/random.hpp"
 #include "state/game_data.hpp"
-#include "state/level_choice.hpp"
+#include "state/global_constant.hpp"
 #include "state/level_results.hpp"
+#include "state/run_choice.hpp"
 
 void LevelResults::onEnabled() {
     // The panel shows once per run of a level; a second show must not count the run twice.
@@ -39,8 +40,8 @@ void LevelResults::playNext() {
         gm.nextLevel();
         return;
     }
-    LevelChoice::picked = next;
     if (gm.soundManager) gm.soundManager->btnClickSound();
     engine().time().setTimeScale(1.0f);
-    engine().loadScene("gameplay");
+    playRunChoice(engine(),
+                  RunChoice{GameData::Instance().getMode(), GlobalConstant::CarIndex, next, "gameplay"});
 }

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "level/layouts.hpp"
 #include "platform/core/component.hpp"
 #include "platform/core/game_object.hpp"
 #include "platform/core/ref.hpp"
@@ -12,7 +13,7 @@
 class LevelResults : public kb::Component {
   public:
     // Levels of the current mode: "Next" after the last one goes back to the menu.
-    int levelCount = 12;
+    int levelCount = kLayoutCount;
     // Lit for the stars collected in this run.
     std::vector<kb::Ref<kb::GameObject>> starIcons;
     kb::Ref<kb::Text> summaryText{"summaryText"};

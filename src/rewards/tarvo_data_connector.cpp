@@ -7,8 +7,8 @@
 #include "platform/core/random.hpp"
 #include "platform/net/http_client.hpp"
 #include "platform/net/query_check.hpp"
-#include "platform/store/prefs.hpp"
 #include "state/build_config.hpp"
+#include "state/store_keys.hpp"
 
 namespace {
 
@@ -163,9 +163,9 @@ void TarvoDataConnector::LoadDataContainer(const std::vector<kb::net::JsonValue>
     const std::optional<std::string> images = memberText(*chosen, "moreGamesImageLink");
     const std::optional<std::string> version = memberText(*chosen, "Version");
     if (links && images && !links->empty() && !images->empty()) {
-        kb::prefs().setString("MoreGamesLinks", *links);
-        kb::prefs().setString("MoreGameImageLink", *images);
+        keys::write(keys::moreGamesLinks, *links);
+        keys::write(keys::moreGameImageLink, *images);
     }
-    kb::prefs().setString("Version", version.value_or(""));
+    keys::write(keys::version, version.value_or(""));
     say(kb::LogLevel::Info, "version " + version.value_or(""));
 }

@@ -6,9 +6,10 @@
 #include "level/game_manager.hpp"
 #include "level/small_components.hpp"
 #include "platform/core/ref.hpp"
-#include "platform/store/prefs.hpp"
+#include "platform/ui/screen_file.hpp"
 #include "platform/vehicle/touch_input.hpp"
 #include "screens/ui_style.hpp"
+#include "state/store_keys.hpp"
 #include "world/gameplay_build.hpp"
 
 namespace content {
@@ -25,7 +26,7 @@ kb::Binding onManager(GameManager& manager, F call) {
 
 // The first tutorial page, for the steering the player picked in the settings.
 std::string steeringPage() {
-    switch (kb::prefs().getInt(kb::VehicleTouchInput::kControlTypeKey, 0)) {
+    switch (keys::read(keys::controlType)) {
         case 1:
             return "Steer with the \u25C0 \u25B6 buttons (or the arrow keys)";
         case 2:
@@ -53,6 +54,11 @@ kb::Button* makeHudButton(GameplayBuild& b, const std::string& name, kb::GameObj
     button->addListener(operation, std::move(action));
     b.buttons.emplace_back(button);
     return button;
+}
+
+void bindHudButton(GameplayBuild& b, kb::Button* button, const std::string& operation, kb::Binding action) {
+    button->addListener(operation, std::move(action));
+    b.buttons.emplace_back(button);
 }
 
 kb::GameObject* buildLevelCanvas(GameplayBuild& b) {
@@ -116,14 +122,22 @@ void buildLevelHud(GameplayBuild& b, GameManager& manager, int cashSlots, int tu
         manager.cashText.emplace_back(amount);
     }
 
-    auto* pause = ui::modal(e, "PausePanel", canvasObject, {400.0f, 400.0f});
-    ui::text(e, "Title", pause, "Paused", {360.0f, 60.0f}, ui::kTitle, ui::kCentre, {0.0f, 130.0f});
-    button("Resume", pause, "Resume", {280.0f, 60.0f}, ui::kAccent, ui::kCentre, {0.0f, 40.0f}, "gameResume",
-           onManager(manager, [](GameManager& m) { m.gameResume(); }));
-    button("Restart", pause, "Restart", {280.0f, 60.0f}, ui::kLight, ui::kCentre, {0.0f, -35.0f}, "restart",
-           onManager(manager, [](GameManager& m) { m.restart(); }));
-    button("Menu", pause, "Menu", {280.0f, 60.0f}, ui::kLight, ui::kCentre, {0.0f, -110.0f}, "menu",
-           onManager(manager, [](GameManager& m) { m.menu(); }));
+    const kb::ui::BuiltScreen pauseScreen =
+        kb::ui::buildScreen(e, canvasObject,
+                            {"pause",
+                             "PausePanel",
+                             {{"Title", kb::ui::WidgetNeed::Kind::Text, "Paused"},
+                              {"Resume", kb::ui::WidgetNeed::Kind::Button, "Resume"},
+                              {"Restart", kb::ui::WidgetNeed::Kind::Button, "Restart"},
+                              {"Menu", kb::ui::WidgetNeed::Kind::Button, "Menu"}},
+                             true});
+    kb::GameObject* pause = pauseScreen.top;
+    bindHudButton(b, pauseScreen.button("Resume"), "gameResume",
+                  onManager(manager, [](GameManager& m) { m.gameResume(); }));
+    bindHudButton(b, pauseScreen.button("Restart"), "restart",
+                  onManager(manager, [](GameManager& m) { m.restart(); }));
+    bindHudButton(b, pauseScreen.button("Menu"), "menu",
+                  onManager(manager, [](GameManager& m) { m.menu(); }));
 
     auto* fail = ui::modal(e, "FailPanel", canvasObject, {400.0f, 360.0f});
     ui::text(e, "Reason", fail, "Level failed", {360.0f, 60.0f}, {40.0f, ui::kFailTitle}, ui::kCentre,

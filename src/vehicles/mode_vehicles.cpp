@@ -20,7 +20,7 @@
 #include "vehicles/vehicle_sound.hpp"
 #include "state/game_data.hpp"
 #include "state/global_constant.hpp"
-#include "state/level_choice.hpp"
+#include "state/run_choice.hpp"
 #include "state/vehicle_choice.hpp"
 #include "vehicles/city_bus.hpp"
 #include "vehicles/trailer_rig.hpp"
@@ -248,11 +248,10 @@ void addModeContent(GameplayOptions& options) {
         // index) never reaches the level: the mode's recorded vehicle, or the first, plays instead.
         GlobalConstant::CarIndex = state::playableVehicle(
             GlobalConstant::CarIndex, GameData::Instance().getMode(), static_cast<int>(b.vehicles.size()));
-        if (b.engine->activeSceneName() != kGameplayScene || !LevelChoice::picked) return;
-        // Entered from level selection: the picked level, the way the controller's test override does it.
-        gm.IsTest = true;
-        gm.testlevel = std::clamp(*LevelChoice::picked, 0, static_cast<int>(b.layouts.size()) - 1);
-        gm.testVehicle = GlobalConstant::CarIndex;
+        const RunChoice* choice = handedRunChoice(*b.engine);
+        if (!choice || !choice->level) return;
+        // Entered from level selection or the complete panel's Next: the picked level.
+        gm.pickedLevel = std::clamp(*choice->level, 0, static_cast<int>(b.layouts.size()) - 1);
     });
     options.afterBuild.push_back(addVehicleLoader);
     options.afterBuild.push_back(addResultsToCompletePanel);

@@ -22,7 +22,7 @@
 #include "scenes/scenes.hpp"
 #include "state/game_data.hpp"
 #include "state/global_constant.hpp"
-#include "state/level_choice.hpp"
+#include "state/run_choice.hpp"
 #include "support/click.hpp"
 
 namespace {
@@ -42,7 +42,6 @@ class ProgressionPlaythrough : public ::testing::Test {
         prefs = std::make_shared<kb::SqlitePrefs>(file);
         kb::installPrefs(prefs);
         GlobalConstant::resetForTests();
-        LevelChoice::resetForTests();
         kb::Random::seed(21);
         UIFade::fadeIn = false;
         UIFade::fadeOut = false;
@@ -113,6 +112,9 @@ TEST_F(ProgressionPlaythrough, BuySelectPlayKeepTheResultThenTheGarage) {
     frames(2);
     const content::GameplayBuild& level = content::gameplayBuild(engine);
     EXPECT_EQ(level.manager->localLevel, 0);
+    // The pick came with the load; the controller's test switch stays off.
+    EXPECT_EQ(level.manager->pickedLevel, 0);
+    EXPECT_FALSE(level.manager->IsTest);
     EXPECT_EQ(level.plan(0).name, "Mud Flats");
     ASSERT_EQ(GlobalConstant::CarIndex, 1);
     kb::GameObject& truck = level.vehicles.at(1).required();

@@ -132,7 +132,6 @@ bool readTuning(Reader& r, const json& node, VehicleTuning& t, const std::string
     q.number("idleRpm", t.idleRpm, 300.0f, 2000.0f);
     q.number("maxRpm", t.maxRpm, 800.0f, 9000.0f);
     q.integer("gears", t.gears, 1, 12);
-    q.number("reverseTopSpeedKmh", t.reverseTopSpeedKmh, 2.0f, 60.0f);
     q.number("acceleration", t.acceleration, 0.2f, 15.0f);
     q.number("brakeDeceleration", t.brakeDeceleration, 0.5f, 20.0f);
     q.number("maxSteerDegrees", t.maxSteerDegrees, 5.0f, 60.0f);
@@ -146,6 +145,24 @@ bool readTuning(Reader& r, const json& node, VehicleTuning& t, const std::string
     if (q.ok() && !(t.frontAxle > t.rearAxle)) q.fail("frontAxle", "must lie ahead of rearAxle");
     if (q.ok() && std::max(std::abs(t.frontAxle), std::abs(t.rearAxle)) > t.bodySize.z * 0.5f + 1.0f)
         q.fail("rearAxle", "axles must lie under the body");
+    return q.ok();
+}
+
+// How it handles for parking: coasting, creep, reverse and the steering's rates.
+bool readHandling(Reader& r, const json& node, VehicleTuning& t, const std::string& file,
+                  std::vector<std::string>& errors) {
+    Reader q(node, r.path() + "/handling", file, errors);
+    q.number("reverseTopSpeedKmh", t.reverseTopSpeedKmh, 2.0f, 60.0f);
+    q.number("coastDeceleration", t.coastDeceleration, 0.0f, 5.0f);
+    q.number("holdSpeed", t.holdSpeed, 0.0f, 2.0f);
+    q.number("creepSpeedKmh", t.creepSpeedKmh, 1.0f, 20.0f);
+    q.number("creepSeconds", t.creepSeconds, 0.0f, 5.0f);
+    q.number("steerRateDegrees", t.steerRateDegrees, 10.0f, 2000.0f);
+    q.number("keySteerSeconds", t.keySteerSeconds, 0.05f, 3.0f);
+    q.number("steerReturnSeconds", t.steerReturnSeconds, 0.05f, 3.0f);
+    if (q.ok() && t.reverseTopSpeedKmh > t.topSpeedKmh)
+        q.fail("reverseTopSpeedKmh", "must not exceed the top speed");
+    if (q.ok() && t.creepSpeedKmh > t.topSpeedKmh) q.fail("creepSpeedKmh", "must not exceed the top speed");
     return q.ok();
 }
 
@@ -183,6 +200,8 @@ bool readEntry(const json& node, const std::string& path, const std::string& fil
     r.number("trailerLength", e.look.trailerLength, 0.0f, 16.0f);
     if (const json* tuning = r.object("tuning"))
         if (!readTuning(r, *tuning, e.tuning, file, errors)) r.fail("tuning", "see above");
+    if (const json* handling = r.object("handling"))
+        if (!readHandling(r, *handling, e.tuning, file, errors)) r.fail("handling", "see above");
     if (!r.ok()) return false;
     out = std::move(e);
     return true;
