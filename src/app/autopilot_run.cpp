@@ -78,7 +78,8 @@ Played play(const content::SceneSettings& settings, const std::string& scene, st
     }
     if (recorder) {
         kb::installAudioOutput(previousOutput);
-        kb::log::info("Sound recorded to " + recordAudio + " (" + std::to_string(static_cast<int>(recorder->seconds())) + " s)");
+        kb::log::info("Sound recorded to " + recordAudio + " (" +
+                      std::to_string(static_cast<int>(recorder->seconds())) + " s)");
     }
     kb::installPrefs(nullptr);
     return out;

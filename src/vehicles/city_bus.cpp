@@ -9,7 +9,6 @@
 #include "platform/core/engine.hpp"
 #include "platform/media/render_model.hpp"
 #include "platform/vehicle/vehicle.hpp"
-#include "vehicles/vehicle_sound.hpp"
 #include "world/bus_route.hpp"
 #include "world/gameplay_build.hpp"
 #include "world/meshes.hpp"
@@ -44,7 +43,6 @@ void buildCityBus(GameplayBuild&, kb::GameObject& vehicle, int index) {
     kb::VehicleTuning tuning = kb::VehicleTuning::bus();
     tuning.name = "Bus " + std::to_string(index + 1);
     kb::buildVehicle(vehicle, tuning);
-    addVehicleSound(vehicle, "bus");
     const Livery& livery = kLiveries[static_cast<std::size_t>(index) % kLiveries.size()];
     addCityBusShell(vehicle, tuning, livery.body, livery.stripe);
     addCityBusDoor(vehicle, tuning);

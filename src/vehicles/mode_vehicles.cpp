@@ -17,7 +17,6 @@
 #include "platform/vehicle/touch_input.hpp"
 #include "platform/vehicle/vehicle.hpp"
 #include "screens/ui_style.hpp"
-#include "vehicles/vehicle_sound.hpp"
 #include "state/game_data.hpp"
 #include "state/global_constant.hpp"
 #include "state/run_choice.hpp"
@@ -25,6 +24,7 @@
 #include "vehicles/city_bus.hpp"
 #include "vehicles/trailer_rig.hpp"
 #include "vehicles/vehicle_looks.hpp"
+#include "vehicles/vehicle_sound.hpp"
 #include "world/gameplay_build.hpp"
 #include "world/level_file.hpp"
 

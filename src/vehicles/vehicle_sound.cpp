@@ -28,7 +28,8 @@ void addVehicleSound(kb::GameObject& vehicle, const std::string& style) {
 }
 
 void VehicleSound::addSources() {
-    for (auto* slot : {&effects_, &beeper_, &indicator_}) *slot = gameObject().addComponent<kb::AudioSource>();
+    for (auto* slot : {&effects_, &beeper_, &indicator_})
+        *slot = gameObject().addComponent<kb::AudioSource>();
     engineEffects_ = gameObject().addComponent<kb::AudioSource>();
     engineEffects_->bus = kb::AudioBus::Engine;
 }
@@ -84,7 +85,8 @@ void VehicleSound::onFrame() {
         if (open != doorOpen_) {
             doorOpen_ = open;
             if (airBrakes)
-            source(effects_, kb::AudioBus::Effects).playOneShot(clip(open ? "airbrake" : "airrelease", 1.0), 1.0f);
+                source(effects_, kb::AudioBus::Effects)
+                    .playOneShot(clip(open ? "airbrake" : "airrelease", 1.0), 1.0f);
         }
     }
     if (shiftsHeard_ >= 0 && e.shifts != shiftsHeard_ && e.gear > 0 && std::fabs(speed) > 1.0f)

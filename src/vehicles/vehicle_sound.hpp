@@ -19,13 +19,13 @@ namespace content {
 
 class VehicleSound final : public kb::Component {
   public:
-    std::string style = "bus";         // the engine's character in sounds.json
-    float indicatorDistance = 40.0f;   // metres from the stop's bay where the indicator ticks
-    float skidFromBrake = 0.6f;        // brake pressed this hard at speed makes the tyres slide
-    float skidFromSpeed = 4.0f;        // m/s
-    float quietestHit = 1.0f;          // m/s; softer touches make no thud
-    float loudestHit = 12.0f;          // m/s; harder hits are as loud as a thud gets
-    bool airBrakes = true;             // hisses when a bay holds the vehicle, and on its release
+    std::string style = "bus";        // the engine's character in sounds.json
+    float indicatorDistance = 40.0f;  // metres from the stop's bay where the indicator ticks
+    float skidFromBrake = 0.6f;       // brake pressed this hard at speed makes the tyres slide
+    float skidFromSpeed = 4.0f;       // m/s
+    float quietestHit = 1.0f;         // m/s; softer touches make no thud
+    float loudestHit = 12.0f;         // m/s; harder hits are as loud as a thud gets
+    bool airBrakes = true;            // hisses when a bay holds the vehicle, and on its release
 
     // Its own audio sources on the vehicle's object, made with the vehicle rather than mid-level.
     void addSources();

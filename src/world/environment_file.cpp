@@ -94,10 +94,9 @@ EnvironmentFileResult parseEnvironment(std::string_view text, const std::string&
         return out;
     }
     static const std::initializer_list<const char*> kFields = {
-        "name", "sky",         "fog",        "fogStart",      "fogEnd",     "sunDirection",
-        "sun",  "sunStrength", "ambientSky", "ambientGround", "ground",     "foliage",
-        "roof", "snow",        "leaves",     "night",         "litWindows", "ambience",
-        "comment"};
+        "name",        "sky",        "fog",           "fogStart", "fogEnd",  "sunDirection", "sun",
+        "sunStrength", "ambientSky", "ambientGround", "ground",   "foliage", "roof",         "snow",
+        "leaves",      "night",      "litWindows",    "ambience", "comment"};
     for (const auto& [key, v] : doc.members())
         if (std::none_of(kFields.begin(), kFields.end(), [&](const char* f) { return key == f; }))
             out.warnings.push_back(file + ": " + kb::json::pointer("", key) + ": unknown field, ignored");

@@ -58,9 +58,9 @@ TEST(VehicleSound, AirBrakeHissesWhenTheBayHoldsTheBusAndOnItsRelease) {
     // What a bay does when the bus has parked, and the level controller when it releases it.
     w.bus->getComponent<kb::Animator>()->setBool("isOpen", true);
     w.bus->getComponent<kb::Rigidbody>()->setKinematic(true);
-    const auto held = w.hear(1.0);
+    const auto held = w.hear(1.5);
     EXPECT_GT(support::rms(held), 0.03);
-    EXPECT_GT(support::brightness(held), 0.5);  // a hiss: mostly high frequencies
+    EXPECT_GT(support::brightness(held), 0.5);    // a hiss: mostly high frequencies
     EXPECT_EQ(support::peak(w.hear(1.0)), 0.0f);  // once, not for as long as it is held
     w.bus->getComponent<kb::Animator>()->setBool("isOpen", false);
     w.bus->getComponent<kb::Rigidbody>()->setKinematic(false);

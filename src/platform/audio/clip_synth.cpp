@@ -161,7 +161,8 @@ std::vector<float> indicator() {
     return render(kPeriod, [&](double t, std::size_t) {
         const double u = t < kPeriod / 2 ? t : t - kPeriod / 2;
         const double f = t < kPeriod / 2 ? 2400.0 : 1900.0;
-        return 0.45 * std::min(1.0, u / 0.0005) * std::exp(-u / 0.006) * (std::sin(kTau * f * u) + 0.5 * n.next());
+        return 0.45 * std::min(1.0, u / 0.0005) * std::exp(-u / 0.006) *
+               (std::sin(kTau * f * u) + 0.5 * n.next());
     });
 }
 
@@ -203,7 +204,8 @@ std::vector<float> dayTraffic() {
         v += 0.5 * pass * car(w);
         v += 0.3 * far(n.next());
         // A distant horn.
-        if (t > 6.6 && t < 7.0) v += 0.05 * std::sin(kTau * 415.0 * t) * std::sin(std::numbers::pi * (t - 6.6) / 0.4);
+        if (t > 6.6 && t < 7.0)
+            v += 0.05 * std::sin(kTau * 415.0 * t) * std::sin(std::numbers::pi * (t - 6.6) / 0.4);
         return v;
     }));
 }
@@ -218,7 +220,8 @@ std::vector<float> nightStreet() {
             const double u = t - at;
             if (u < 0.0 || u > 0.32) continue;
             const double chirp = std::fmod(u, 0.08);
-            if (chirp < 0.04) v += 0.06 * std::sin(kTau * 4600.0 * u) * std::sin(std::numbers::pi * chirp / 0.04);
+            if (chirp < 0.04)
+                v += 0.06 * std::sin(kTau * 4600.0 * u) * std::sin(std::numbers::pi * chirp / 0.04);
         }
         v += 0.015 * std::sin(kTau * 100.0 * t);  // street lamps
         return v;

@@ -35,13 +35,13 @@ struct Shape {
     float attack, decay, sustain, release;
 };
 constexpr Shape kShapes[] = {
-    {0.010f, 0.35f, 0.55f, 0.08f},  // lead
-    {0.003f, 0.18f, 0.00f, 0.05f},  // pluck
-    {0.005f, 0.40f, 0.70f, 0.05f},  // bass
-    {0.300f, 1.00f, 0.80f, 0.50f},  // pad
-    {0.001f, 0.12f, 0.00f, 0.05f},  // kick
-    {0.001f, 0.07f, 0.00f, 0.04f},  // snare
-    {0.001f, 0.025f, 0.00f, 0.02f}, // hat
+    {0.010f, 0.35f, 0.55f, 0.08f},   // lead
+    {0.003f, 0.18f, 0.00f, 0.05f},   // pluck
+    {0.005f, 0.40f, 0.70f, 0.05f},   // bass
+    {0.300f, 1.00f, 0.80f, 0.50f},   // pad
+    {0.001f, 0.12f, 0.00f, 0.05f},   // kick
+    {0.001f, 0.07f, 0.00f, 0.04f},   // snare
+    {0.001f, 0.025f, 0.00f, 0.02f},  // hat
 };
 struct Coefficients {
     float attackStep[7], decay[7], release[7];
@@ -79,7 +79,8 @@ bool Mixer::push(const Command& c) {
     return true;
 }
 
-void Mixer::play(const Samples* samples, AudioBus bus, float gain, float pitch, bool loop, const void* source) {
+void Mixer::play(const Samples* samples, AudioBus bus, float gain, float pitch, bool loop,
+                 const void* source) {
     if (!samples || samples->empty()) return;
     Command c;
     c.kind = Command::Kind::Play;
@@ -212,7 +213,8 @@ void Mixer::renderTune(Voice& v, float* bus, int n) {
                 // Full: the quietest note gives way.
                 slot = 0;
                 for (int k = 1; k < v.ringingCount; ++k)
-                    if (v.ringing[k].env * v.ringing[k].note->gain < v.ringing[slot].env * v.ringing[slot].note->gain)
+                    if (v.ringing[k].env * v.ringing[k].note->gain <
+                        v.ringing[slot].env * v.ringing[slot].note->gain)
                         slot = k;
             } else {
                 ++v.ringingCount;
@@ -311,7 +313,7 @@ void Mixer::renderEngine(float* bus, int n) {
 
     const float fundamental = e.rpm / 60.0f * c.cylinders * 0.5f;
     const float cutoff = std::min(8000.0f, c.cutoffHz * (1.0f + c.loadCutoff * e.load) *
-                                              (0.7f + 0.3f * std::min(e.rpm / 2000.0f, 3.0f)));
+                                               (0.7f + 0.3f * std::min(e.rpm / 2000.0f, 3.0f)));
     const float a = 1.0f - std::exp(-kTau * cutoff * kInvRate);
     const float levelStep = (levelTarget - e.level) / static_cast<float>(n);
     for (int i = 0; i < n; ++i) {

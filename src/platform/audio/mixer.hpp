@@ -21,11 +21,11 @@ using Samples = std::vector<float>;
 
 // How one class of engine sounds: the firing pulse, its brightness and what load does to it.
 struct EngineCharacter {
-    float cylinders = 6.0f;     // firing pulses per two revolutions
-    float cutoffHz = 900.0f;    // brightness at idle
-    float loadCutoff = 2.0f;    // brightness multiplied by 1 + this at full load
-    float rumble = 0.3f;        // share of combustion noise
-    float lope = 0.1f;          // uneven firing: a half-order under the pulse
+    float cylinders = 6.0f;   // firing pulses per two revolutions
+    float cutoffHz = 900.0f;  // brightness at idle
+    float loadCutoff = 2.0f;  // brightness multiplied by 1 + this at full load
+    float rumble = 0.3f;      // share of combustion noise
+    float lope = 0.1f;        // uneven firing: a half-order under the pulse
     float gain = 0.8f;
 };
 

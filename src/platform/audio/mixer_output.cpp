@@ -10,7 +10,8 @@
 namespace kb::audio {
 
 MixerOutput::MixerOutput(std::shared_ptr<SoundBank> bank) : bank_(std::move(bank)) {
-    for (int b = 0; b < kAudioBusCount; ++b) mixer_.setBusGain(static_cast<AudioBus>(b), bank_->busGain(static_cast<AudioBus>(b)));
+    for (int b = 0; b < kAudioBusCount; ++b)
+        mixer_.setBusGain(static_cast<AudioBus>(b), bank_->busGain(static_cast<AudioBus>(b)));
     mixer_.setEngineCharacter(bank_->engine("bus"));
     engineStyle_ = "bus";
 }
@@ -104,7 +105,8 @@ void AudioRecorder::advance(double seconds) {
         const int n = std::min(frames, Mixer::kBlock);
         mixer().render(block.data(), n);
         for (int i = 0; i < n; ++i) {
-            const auto v = static_cast<std::int16_t>(std::lround(std::clamp(block[i], -1.0f, 1.0f) * 32767.0f));
+            const auto v =
+                static_cast<std::int16_t>(std::lround(std::clamp(block[i], -1.0f, 1.0f) * 32767.0f));
             bytes[2 * i] = static_cast<unsigned char>(v & 0xff);
             bytes[2 * i + 1] = static_cast<unsigned char>((v >> 8) & 0xff);
         }

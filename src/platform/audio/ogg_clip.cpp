@@ -74,7 +74,8 @@ DecodedClip decodeOgg(const unsigned char* data, std::size_t size) {
         if (frames <= 0) break;
         for (int f = 0; f < frames; ++f) {
             float sum = 0.0f;
-            for (int c = 0; c < info.channels; ++c) sum += chunk[static_cast<std::size_t>(f * info.channels + c)];
+            for (int c = 0; c < info.channels; ++c)
+                sum += chunk[static_cast<std::size_t>(f * info.channels + c)];
             mono.push_back(sum / static_cast<float>(info.channels));
         }
         if (mono.size() > limit) {
@@ -112,7 +113,8 @@ DecodedClip loadOggFile(const std::string& path) {
     std::error_code ec;
     const auto size = std::filesystem::file_size(path, ec);
     if (ec) return {std::nullopt, "cannot be read: " + ec.message()};
-    if (size > kMaxSoundFileBytes) return {std::nullopt, "larger than " + std::to_string(kMaxSoundFileBytes) + " bytes"};
+    if (size > kMaxSoundFileBytes)
+        return {std::nullopt, "larger than " + std::to_string(kMaxSoundFileBytes) + " bytes"};
     std::ifstream in(path, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (!in.good() && !in.eof()) return {std::nullopt, "cannot be read"};

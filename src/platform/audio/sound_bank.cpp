@@ -56,7 +56,8 @@ SoundBankFile parseSoundBank(std::string_view text, const std::string& file) {
             int b = 0;
             while (b < kAudioBusCount && key != kBuses[b]) ++b;
             if (b == kAudioBusCount)
-                error(json::pointer("/buses", key), "unknown bus; expected music, effects, engine or ambience");
+                error(json::pointer("/buses", key),
+                      "unknown bus; expected music, effects, engine or ambience");
             else if (!number(v, 0.0, 2.0, out.busGain[b]))
                 error(json::pointer("/buses", key), "expected a level 0 to 2");
         }
@@ -87,7 +88,8 @@ SoundBankFile parseSoundBank(std::string_view text, const std::string& file) {
                     if (ok) c.loop = x.boolean();
                     if (!ok) error(at, "expected true or false");
                 } else if (key == "pitch") {
-                    ok = x.isArray() && x.items().size() == 2 && number(x.items()[0], 0.25, 4.0, c.pitchLow) &&
+                    ok = x.isArray() && x.items().size() == 2 &&
+                         number(x.items()[0], 0.25, 4.0, c.pitchLow) &&
                          number(x.items()[1], 0.25, 4.0, c.pitchHigh) && c.pitchLow <= c.pitchHigh;
                     if (!ok) error(at, "expected [lowest, highest] pitch, each 0.25 to 4");
                 } else if (key != "comment") {
@@ -113,9 +115,12 @@ SoundBankFile parseSoundBank(std::string_view text, const std::string& file) {
                 const char* key;
                 float* out;
                 double lo, hi;
-            } fields[] = {{"cylinders", &e.cylinders, 1, 16},     {"brightness", &e.cutoffHz, 50, 8000},
-                          {"loadBrightness", &e.loadCutoff, 0, 8}, {"rumble", &e.rumble, 0, 1},
-                          {"lope", &e.lope, 0, 1},                 {"volume", &e.gain, 0, 1}};
+            } fields[] = {{"cylinders", &e.cylinders, 1, 16},
+                          {"brightness", &e.cutoffHz, 50, 8000},
+                          {"loadBrightness", &e.loadCutoff, 0, 8},
+                          {"rumble", &e.rumble, 0, 1},
+                          {"lope", &e.lope, 0, 1},
+                          {"volume", &e.gain, 0, 1}};
             bool good = v.isObject();
             for (const auto& [key, x] : membersOf(v)) {
                 Field* f = nullptr;
@@ -125,8 +130,9 @@ SoundBankFile parseSoundBank(std::string_view text, const std::string& file) {
                     if (key != "comment") error(json::pointer(path, key), "unknown field");
                     good = good && key == "comment";
                 } else if (!number(x, f->lo, f->hi, *f->out)) {
-                    error(json::pointer(path, key), "expected a number " + std::to_string(static_cast<int>(f->lo)) +
-                                                        " to " + std::to_string(static_cast<int>(f->hi)));
+                    error(json::pointer(path, key), "expected a number " +
+                                                        std::to_string(static_cast<int>(f->lo)) + " to " +
+                                                        std::to_string(static_cast<int>(f->hi)));
                     good = false;
                 }
             }
@@ -141,8 +147,8 @@ SoundBank::SoundBank(std::filesystem::path dir) : dir_(std::move(dir)) {
     std::error_code ec;
     const auto size = std::filesystem::file_size(path, ec);
     if (ec || size > kMaxBankBytes) {
-        file_.errors.push_back(path.string() + ": /: " +
-                               (ec ? "cannot be read: " + ec.message() : "larger than 64 KiB"));
+        file_.errors.push_back(path.string() +
+                               ": /: " + (ec ? "cannot be read: " + ec.message() : "larger than 64 KiB"));
     } else {
         std::ifstream in(path, std::ios::binary);
         const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -174,7 +180,8 @@ EngineCharacter SoundBank::engine(std::string_view style) const {
 
 const Samples* SoundBank::samples(const std::string& name, double length, bool loop) {
     const ClipInfo* c = info(name);
-    const std::string key = c && !c->file.empty() ? name : name + (loop ? "#loop" : "#") + std::to_string(length);
+    const std::string key =
+        c && !c->file.empty() ? name : name + (loop ? "#loop" : "#") + std::to_string(length);
     auto& slot = samples_[key];
     if (slot) return slot.get();
     if (c && !c->file.empty()) {

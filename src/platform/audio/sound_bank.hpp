@@ -17,8 +17,8 @@
 namespace kb::audio {
 
 struct ClipInfo {
-    std::string file;  // an Ogg Vorbis file beside sounds.json, or empty
-    std::string tune;  // note data for the sequencer, or empty
+    std::string file;     // an Ogg Vorbis file beside sounds.json, or empty
+    std::string tune;     // note data for the sequencer, or empty
     double length = 1.0;  // seconds the clip counts as playing
     float volume = 1.0f;
     bool loop = false;

@@ -53,7 +53,8 @@ TuneFileResult parseTune(std::string_view text, const std::string& file) {
     }
     double tempo = 0.0;
     double beats = 0.0;
-    if (!number(doc.get("tempo"), 30.0, 300.0, tempo)) error("/tempo", "expected beats per minute, 30 to 300");
+    if (!number(doc.get("tempo"), 30.0, 300.0, tempo))
+        error("/tempo", "expected beats per minute, 30 to 300");
     if (!number(doc.get("lengthBeats"), 1.0, kMaxBeats, beats))
         error("/lengthBeats", "expected the tune's length in beats, 1 to 2000");
     const Value* tracks = doc.get("tracks");
@@ -94,8 +95,9 @@ TuneFileResult parseTune(std::string_view text, const std::string& file) {
             if (!shape || !number(&n.items()[0], 0.0, beats, start) ||
                 !number(&n.items()[1], 0.01, 64.0, held) || !number(&n.items()[2], 0.0, 127.0, key) ||
                 !number(&n.items()[3], 0.0, 1.0, velocity)) {
-                error(np, "expected [beat within the tune, beats held 0.01 to 64, MIDI note 0 to 127, "
-                          "velocity 0 to 1]");
+                error(np,
+                      "expected [beat within the tune, beats held 0.01 to 64, MIDI note 0 to 127, "
+                      "velocity 0 to 1]");
                 continue;
             }
             if (tune.notes.size() >= kMaxNotes) {
@@ -104,7 +106,8 @@ TuneFileResult parseTune(std::string_view text, const std::string& file) {
             }
             TuneNote note;
             note.start = static_cast<std::uint32_t>(std::lround(start * samplesPerBeat));
-            note.length = std::max<std::uint32_t>(1, static_cast<std::uint32_t>(std::lround(held * samplesPerBeat)));
+            note.length =
+                std::max<std::uint32_t>(1, static_cast<std::uint32_t>(std::lround(held * samplesPerBeat)));
             note.frequency = static_cast<float>(440.0 * std::pow(2.0, (key - 69.0) / 12.0));
             note.gain = static_cast<float>(velocity * volume);
             note.instrument = found->instrument;
@@ -123,9 +126,10 @@ TuneFileResult loadTuneFile(const std::string& path) {
     const auto size = std::filesystem::file_size(path, ec);
     if (ec || size > kMaxTuneBytes) {
         TuneFileResult out;
-        out.errors.push_back(path + ": /: " + (ec ? "cannot be read: " + ec.message()
-                                                  : std::to_string(size) + " bytes; a tune may have at most " +
-                                                        std::to_string(kMaxTuneBytes)));
+        out.errors.push_back(
+            path + ": /: " +
+            (ec ? "cannot be read: " + ec.message()
+                : std::to_string(size) + " bytes; a tune may have at most " + std::to_string(kMaxTuneBytes)));
         return out;
     }
     std::ifstream in(path, std::ios::binary);

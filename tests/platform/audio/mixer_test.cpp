@@ -98,7 +98,8 @@ TEST(Mixer, BusesMasterDuckingAndStop) {
     Mixer m;
     const int music = 0, effect = 0;
     std::vector<float> tone(kSampleRate);
-    for (std::size_t i = 0; i < tone.size(); ++i) tone[i] = 0.3f * static_cast<float>(std::sin(0.05 * static_cast<double>(i)));
+    for (std::size_t i = 0; i < tone.size(); ++i)
+        tone[i] = 0.3f * static_cast<float>(std::sin(0.05 * static_cast<double>(i)));
     m.play(&tone, AudioBus::Music, 1.0f, 1.0f, true, &music);
     render(m, 0.2);
     const double full = support::rms(render(m, 0.5));
@@ -173,7 +174,8 @@ struct Fingerprints {
     double closest(std::size_t lag) const {
         double best = 1e9;
         for (std::size_t a = 0; a + lag + kWindow <= level.size(); ++a)
-            for (std::size_t b = a + lag; b + kWindow <= level.size(); ++b) best = std::min(best, distance(a, b));
+            for (std::size_t b = a + lag; b + kWindow <= level.size(); ++b)
+                best = std::min(best, distance(a, b));
         return best;
     }
 };

@@ -1,7 +1,6 @@
 // Sounds as data: the shipped sounds.json, Ogg files good and bad, tunes, the stand-ins, and the SDL
 // output on the dummy driver.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <cstdlib>
@@ -31,11 +30,13 @@ TEST(SoundBank, ShippedFileDescribesEveryClipTheGamePlays) {
     const fs::path dir = assetsDir() / "sounds";
     const SoundBankFile f = parseSoundBank(slurp(dir / "sounds.json"), "sounds.json");
     EXPECT_TRUE(f.errors.empty()) << f.errors.front();
-    for (const char* name : {"click", "go", "count", "win", "collision", "horn", "busdoor", "airbrake", "airrelease",
-                             "gear", "beeper", "indicator", "impact", "ambience-day-traffic", "ambience-night",
-                             "ambience-autumn-wind", "ambience-snow-quiet", "MusicBG1", "MusicBG2"})
+    for (const char* name :
+         {"click", "go", "count", "win", "collision", "horn", "busdoor", "airbrake", "airrelease", "gear",
+          "beeper", "indicator", "impact", "ambience-day-traffic", "ambience-night", "ambience-autumn-wind",
+          "ambience-snow-quiet", "MusicBG1", "MusicBG2"})
         EXPECT_TRUE(f.clips.count(name)) << name;
-    for (const char* style : {"bus", "monster", "pickup", "truck"}) EXPECT_TRUE(f.engines.count(style)) << style;
+    for (const char* style : {"bus", "monster", "pickup", "truck"})
+        EXPECT_TRUE(f.engines.count(style)) << style;
     // Every file it names is a usable Ogg Vorbis of about the length it gives.
     for (const auto& [name, clip] : f.clips) {
         if (clip.file.empty()) continue;
@@ -88,7 +89,8 @@ TEST(SoundFiles, MissingCutOrForeignFilesGiveOneLineAndTheStandIn) {
         bank.samples(name, 0.5, false);  // asked again: no second line
     }
     ASSERT_EQ(log.lines().size(), 4u);
-    for (const char* file : {"gone.ogg", "cut.ogg", "text.ogg", "empty.ogg"}) EXPECT_EQ(log.count(file), 1) << file;
+    for (const char* file : {"gone.ogg", "cut.ogg", "text.ogg", "empty.ogg"})
+        EXPECT_EQ(log.count(file), 1) << file;
     EXPECT_TRUE(log.contains("cut.ogg cut short"));
     EXPECT_TRUE(log.contains("text.ogg not an Ogg file"));
     fs::remove_all(dir);
@@ -112,16 +114,18 @@ TEST(Tunes, NoteDataIsCheckedNoteByNote) {
     EXPECT_FALSE(bad.tune);
     const std::vector<std::string> expected = {
         "t.json: /tracks/0/instrument: expected one of lead, pluck, bass, pad, kick, snare, hat",
-        "t.json: /tracks/1/notes/0: expected [beat within the tune, beats held 0.01 to 64, MIDI note 0 to 127, "
+        "t.json: /tracks/1/notes/0: expected [beat within the tune, beats held 0.01 to 64, MIDI note 0 to "
+        "127, "
         "velocity 0 to 1]",
-        "t.json: /tracks/1/notes/1: expected [beat within the tune, beats held 0.01 to 64, MIDI note 0 to 127, "
+        "t.json: /tracks/1/notes/1: expected [beat within the tune, beats held 0.01 to 64, MIDI note 0 to "
+        "127, "
         "velocity 0 to 1]"};
     EXPECT_EQ(bad.errors, expected);
 }
 
 TEST(ClipSynth, EveryStandInIsAudibleSteadyAndItsOwn) {
-    const char* names[] = {"click", "go", "count", "win", "collision", "horn", "busdoor", "airbrake",
-                           "airrelease", "gear", "impact", "something-new"};
+    const char* names[] = {"click",   "go",       "count",      "win",  "collision", "horn",
+                           "busdoor", "airbrake", "airrelease", "gear", "impact",    "something-new"};
     std::vector<std::vector<float>> sounds;
     for (const char* name : names) {
         auto s = synthesizeClip(name, 0.4, false);
@@ -132,8 +136,8 @@ TEST(ClipSynth, EveryStandInIsAudibleSteadyAndItsOwn) {
         sounds.push_back(std::move(s));
     }
     // Loops join without a step: the last sample runs into the first.
-    for (const char* name : {"beeper", "indicator", "ambience-day-traffic", "ambience-night", "ambience-autumn-wind",
-                             "ambience-snow-quiet"}) {
+    for (const char* name : {"beeper", "indicator", "ambience-day-traffic", "ambience-night",
+                             "ambience-autumn-wind", "ambience-snow-quiet"}) {
         const auto s = synthesizeClip(name, 1.0, true);
         EXPECT_GT(support::rms(s), 0.005) << name;
         EXPECT_LT(std::fabs(s.back() - s.front()), 0.1f) << name;
