@@ -9,6 +9,7 @@
 #include "platform/ui/screen_file.hpp"
 #include "platform/vehicle/touch_input.hpp"
 #include "screens/ui_style.hpp"
+#include "state/game_data.hpp"
 #include "state/store_keys.hpp"
 #include "world/gameplay_build.hpp"
 
@@ -93,8 +94,9 @@ void buildLevelHud(GameplayBuild& b, GameManager& manager, int cashSlots, int tu
                                   ui::kTopRight, {-70.0f, -58.0f});
 
     // Vehicle controls in a column on the left, under the bar.
-    // Captions say what each does: the reset lifts the bus and shifts it aside, "Stop" ends a rewind.
-    button("Reset", hud, "\u2191 Lift bus", kColumnButton, ui::kLight, ui::kTopLeft, {84.0f, -128.0f},
+    // Captions say what each does: the reset lifts the vehicle and shifts it aside, "Stop" ends a rewind.
+    const std::string vehicle = GameData::Instance().getMode() == 0 ? "bus" : "truck";
+    button("Reset", hud, "\u2191 Lift " + vehicle, kColumnButton, ui::kLight, ui::kTopLeft, {84.0f, -128.0f},
            "restVehicle", onManager(manager, [](GameManager& m) { m.restVehicle(); }));
     // The rewind control is held: its press and its release reach the controller separately.
     button("RewindDown", hud, "\u25C0\u25C0 Rewind", kColumnButton, ui::kLight, ui::kTopLeft,
@@ -152,8 +154,8 @@ void buildLevelHud(GameplayBuild& b, GameManager& manager, int cashSlots, int tu
 
     auto* infoPanel = makeNotice(e, "InfoPanel", canvasObject,
                                  "Wrong way round: drive into the bay nose first", ui::kWarning, -592.0f);
-    auto* unlock = makeNotice(e, "UnlockBusInfo", canvasObject, "You can now buy a new bus in the store!",
-                              ui::kFare, -652.0f);
+    auto* unlock = makeNotice(e, "UnlockBusInfo", canvasObject,
+                              "You can now buy a new " + vehicle + " in the store!", ui::kFare, -652.0f);
 
     // The tutorial: a card above the intro's level title and the driving controls, one page at a time, in the
     // words of the control type the player picked and the bay's own colours.

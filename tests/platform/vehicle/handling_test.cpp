@@ -222,9 +222,9 @@ TEST(HandlingFile, BadValuesNameTheFileAndPath) {
             if (e.find(line) != std::string::npos) return true;
         return false;
     };
-    EXPECT_TRUE(has("vehicles.json: /modes/0/vehicles/0/handling/creepSpeedKmh: expected a number"));
-    EXPECT_TRUE(has("vehicles.json: /modes/0/vehicles/1/handling/reverseTopSpeedKmh: out of range"));
-    EXPECT_TRUE(has("vehicles.json: /modes/0/vehicles/2/handling: expected an object"));
+    EXPECT_TRUE(has("vehicles.json:2:92: /modes/0/vehicles/0/handling/creepSpeedKmh: expected a number"));
+    EXPECT_TRUE(has(":3:97: /modes/0/vehicles/1/handling/reverseTopSpeedKmh: out of range"));
+    EXPECT_TRUE(has(":4:74: /modes/0/vehicles/2/handling: expected an object"));
 }
 
 }  // namespace
