@@ -1,12 +1,11 @@
 #include "platform/audio/sound_bank.hpp"
 
 #include <cmath>
-#include <fstream>
-#include <iterator>
 
 #include "platform/audio/clip_synth.hpp"
 #include "platform/audio/ogg_clip.hpp"
 #include "platform/core/assets_dir.hpp"
+#include "platform/core/data_file.hpp"
 #include "platform/core/json.hpp"
 #include "platform/core/log.hpp"
 
@@ -14,8 +13,6 @@ namespace kb::audio {
 namespace {
 
 using json::Value;
-
-constexpr std::size_t kMaxBankBytes = 64u * 1024u;
 
 bool number(const Value& v, double lo, double hi, float& out) {
     if (!v.isNumber() || !std::isfinite(v.number()) || v.number() < lo || v.number() > hi) return false;
@@ -39,17 +36,20 @@ const std::vector<std::pair<std::string, Value>>& membersOf(const Value& v) {
 
 }  // namespace
 
-SoundBankFile parseSoundBank(std::string_view text, const std::string& file) {
+static SoundBankFile readSoundBank(const data::ReadResult& read) {
     SoundBankFile out;
-    auto error = [&](const std::string& path, const std::string& what) {
-        out.errors.push_back(file + ": " + path + ": " + what);
-    };
-    json::ParseResult parsed = json::parse(text);
-    if (!parsed.value || !parsed.value->isObject()) {
-        error("/", parsed.value ? "expected an object" : "not valid JSON: " + parsed.error);
+    if (!read.ok()) {
+        out.errors.push_back(read.error);
         return out;
     }
-    const Value& doc = *parsed.value;
+    auto error = [&](const std::string& path, const std::string& what) {
+        out.errors.push_back(read.document->problem(path, what));
+    };
+    const Value& doc = read.document->root();
+    if (!doc.isObject()) {
+        error("/", "expected an object");
+        return out;
+    }
     if (const Value* buses = doc.get("buses")) {
         static const char* const kBuses[] = {"music", "effects", "engine", "ambience"};
         for (const auto& [key, v] : membersOf(*buses)) {
@@ -142,18 +142,12 @@ SoundBankFile parseSoundBank(std::string_view text, const std::string& file) {
     return out;
 }
 
+SoundBankFile parseSoundBank(std::string_view text, const std::string& file) {
+    return readSoundBank(data::parseText(text, file, data::FileKind::Sounds));
+}
+
 SoundBank::SoundBank(std::filesystem::path dir) : dir_(std::move(dir)) {
-    const std::filesystem::path path = dir_ / "sounds.json";
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(path, ec);
-    if (ec || size > kMaxBankBytes) {
-        file_.errors.push_back(path.string() +
-                               ": /: " + (ec ? "cannot be read: " + ec.message() : "larger than 64 KiB"));
-    } else {
-        std::ifstream in(path, std::ios::binary);
-        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        file_ = parseSoundBank(text, path.string());
-    }
+    file_ = readSoundBank(data::readFile(dir_ / "sounds.json", data::FileKind::Sounds));
     for (const auto& e : file_.errors) log::error(e);
     if (!file_.errors.empty()) log::error("Sounds not described in sounds.json use the game's own sounds");
 }

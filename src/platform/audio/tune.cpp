@@ -3,10 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "platform/audio/mixer.hpp"
+#include "platform/core/data_file.hpp"
 #include "platform/core/json.hpp"
 
 namespace kb::audio {
@@ -14,7 +13,6 @@ namespace {
 
 using json::Value;
 
-constexpr std::size_t kMaxTuneBytes = 512u * 1024u;
 constexpr std::size_t kMaxNotes = 20000;
 constexpr double kMaxBeats = 2000.0;
 
@@ -36,17 +34,16 @@ bool number(const Value* v, double lo, double hi, double& out) {
 
 }  // namespace
 
-TuneFileResult parseTune(std::string_view text, const std::string& file) {
+static TuneFileResult readTune(const data::ReadResult& read, const std::string& file) {
     TuneFileResult out;
-    auto error = [&](const std::string& path, const std::string& what) {
-        out.errors.push_back(file + ": " + path + ": " + what);
-    };
-    json::ParseResult parsed = json::parse(text);
-    if (!parsed.value) {
-        error("/", "not valid JSON: " + parsed.error);
+    if (!read.ok()) {
+        out.errors.push_back(read.error);
         return out;
     }
-    const Value& doc = *parsed.value;
+    auto error = [&](const std::string& path, const std::string& what) {
+        out.errors.push_back(read.document->problem(path, what));
+    };
+    const Value& doc = read.document->root();
     if (!doc.isObject()) {
         error("/", "expected an object");
         return out;
@@ -121,20 +118,12 @@ TuneFileResult parseTune(std::string_view text, const std::string& file) {
     return out;
 }
 
+TuneFileResult parseTune(std::string_view text, const std::string& file) {
+    return readTune(data::parseText(text, file, data::FileKind::Sounds), file);
+}
+
 TuneFileResult loadTuneFile(const std::string& path) {
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(path, ec);
-    if (ec || size > kMaxTuneBytes) {
-        TuneFileResult out;
-        out.errors.push_back(
-            path + ": /: " +
-            (ec ? "cannot be read: " + ec.message()
-                : std::to_string(size) + " bytes; a tune may have at most " + std::to_string(kMaxTuneBytes)));
-        return out;
-    }
-    std::ifstream in(path, std::ios::binary);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return parseTune(text, path);
+    return readTune(data::readFile(path, data::FileKind::Sounds), path);
 }
 
 }  // namespace kb::audio

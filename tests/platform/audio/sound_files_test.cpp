@@ -55,14 +55,14 @@ TEST(SoundBank, BadEntriesAreNamedByPathAndLeftOut) {
         "engines": {"bus": {"cylinders": 0}}})",
                                            "s.json");
     const std::vector<std::string> expected = {
-        "s.json: /buses/drums: unknown bus; expected music, effects, engine or ambience",
-        "s.json: /buses/music: expected a level 0 to 2",
-        "s.json: /clips/a/volume: expected a number 0 to 1",
-        "s.json: /clips/b/pitch: expected [lowest, highest] pitch, each 0.25 to 4",
-        "s.json: /clips/c/file: expected a file name beside sounds.json",
-        "s.json: /clips/d: a clip has a file or a tune, not both",
-        "s.json: /clips/e/loud: unknown field",
-        "s.json: /engines/bus/cylinders: expected a number 1 to 16"};
+        "s.json:2:28: /buses/music: expected a level 0 to 2",
+        "s.json:2:40: /buses/drums: unknown bus; expected music, effects, engine or ambience",
+        "s.json:3:35: /clips/a/volume: expected a number 0 to 1",
+        "s.json:3:54: /clips/b/pitch: expected [lowest, highest] pitch, each 0.25 to 4",
+        "s.json:3:81: /clips/c/file: expected a file name beside sounds.json",
+        "s.json:4:24: /clips/d: a clip has a file or a tune, not both",
+        "s.json:4:75: /clips/e/loud: unknown field",
+        "s.json:5:42: /engines/bus/cylinders: expected a number 1 to 16"};
     EXPECT_EQ(f.errors, expected);
     EXPECT_EQ(f.clips.size(), 1u);
     EXPECT_TRUE(f.clips.at("ok").loop);
@@ -113,11 +113,13 @@ TEST(Tunes, NoteDataIsCheckedNoteByNote) {
         "t.json");
     EXPECT_FALSE(bad.tune);
     const std::vector<std::string> expected = {
-        "t.json: /tracks/0/instrument: expected one of lead, pluck, bass, pad, kick, snare, hat",
-        "t.json: /tracks/1/notes/0: expected [beat within the tune, beats held 0.01 to 64, MIDI note 0 to "
+        "t.json:1:60: /tracks/0/instrument: expected one of lead, pluck, bass, pad, kick, snare, hat",
+        "t.json:2:46: /tracks/1/notes/0: expected [beat within the tune, beats held 0.01 to 64, MIDI note 0 "
+        "to "
         "127, "
         "velocity 0 to 1]",
-        "t.json: /tracks/1/notes/1: expected [beat within the tune, beats held 0.01 to 64, MIDI note 0 to "
+        "t.json:2:61: /tracks/1/notes/1: expected [beat within the tune, beats held 0.01 to 64, MIDI note 0 "
+        "to "
         "127, "
         "velocity 0 to 1]"};
     EXPECT_EQ(bad.errors, expected);
