@@ -8,6 +8,7 @@
 #include "platform/core/ref.hpp"
 #include "platform/ui/screen_file.hpp"
 #include "platform/vehicle/touch_input.hpp"
+#include "screens/screen_specs.hpp"
 #include "screens/ui_style.hpp"
 #include "state/game_data.hpp"
 #include "state/store_keys.hpp"
@@ -124,15 +125,7 @@ void buildLevelHud(GameplayBuild& b, GameManager& manager, int cashSlots, int tu
         manager.cashText.emplace_back(amount);
     }
 
-    const kb::ui::BuiltScreen pauseScreen =
-        kb::ui::buildScreen(e, canvasObject,
-                            {"pause",
-                             "PausePanel",
-                             {{"Title", kb::ui::WidgetNeed::Kind::Text, "Paused"},
-                              {"Resume", kb::ui::WidgetNeed::Kind::Button, "Resume"},
-                              {"Restart", kb::ui::WidgetNeed::Kind::Button, "Restart"},
-                              {"Menu", kb::ui::WidgetNeed::Kind::Button, "Menu"}},
-                             true});
+    const kb::ui::BuiltScreen pauseScreen = kb::ui::buildScreen(e, canvasObject, screens::pause());
     kb::GameObject* pause = pauseScreen.top;
     bindHudButton(b, pauseScreen.button("Resume"), "gameResume",
                   onManager(manager, [](GameManager& m) { m.gameResume(); }));
