@@ -388,15 +388,20 @@ void build(Engine& e, GameObject* parent, const NodeSpec& spec, LayoutNode& out)
                 auto* image = o->addComponent<Image>();
                 image->color = spec.buttonStyle.normal;
                 if (!spec.sprite.empty()) image->sprite = makeSprite(spec.sprite, spec.buttonStyle.normal);
-                GameObject* label = e.createObject("Label", o);
-                label->addComponent<RectTransform>();
-                auto* t = label->addComponent<Text>();
-                t->text = spec.text;
-                t->fontSize = spec.buttonStyle.fontSize;
-                t->color = spec.buttonStyle.label;
-                LayoutNode labelNode;
-                labelNode.object = label;
-                out.children.push_back(std::move(labelNode));
+                // A caption becomes the "Label" filling the button, unless the file lays out its own.
+                bool ownLabel = false;
+                for (const NodeSpec& c : spec.children) ownLabel = ownLabel || c.name == "Label";
+                if (!spec.text.empty() && !ownLabel) {
+                    GameObject* label = e.createObject("Label", o);
+                    label->addComponent<RectTransform>();
+                    auto* t = label->addComponent<Text>();
+                    t->text = spec.text;
+                    t->fontSize = spec.buttonStyle.fontSize;
+                    t->color = spec.buttonStyle.label;
+                    LayoutNode labelNode;
+                    labelNode.object = label;
+                    out.children.push_back(std::move(labelNode));
+                }
                 o->addComponent<Button>();
                 break;
             }
