@@ -30,6 +30,7 @@ struct Environment {
     bool leaves = false;      // fallen leaves on the pavements and verges
     bool night = false;       // street lamps, the vehicles' head and tail lights and windows lit
     float litWindows = 0.0f;  // share of windows lit, 0 to 1
+    bool headlights = false;  // the vehicles' lamps throw light on the road (as at night, unless told)
     bool operator==(const Environment&) const = default;
 };
 

@@ -98,9 +98,9 @@ EnvironmentFileResult readEnvironment(const kb::data::ReadResult& read, const st
         return out;
     }
     static const std::initializer_list<const char*> kFields = {
-        "name", "sky",         "fog",        "fogStart",      "fogEnd",     "sunDirection",
-        "sun",  "sunStrength", "ambientSky", "ambientGround", "ground",     "foliage",
-        "roof", "snow",        "leaves",     "night",         "litWindows", "comment"};
+        "name",        "sky",        "fog",           "fogStart",   "fogEnd",  "sunDirection", "sun",
+        "sunStrength", "ambientSky", "ambientGround", "ground",     "foliage", "roof",         "snow",
+        "leaves",      "night",      "litWindows",    "headlights", "comment"};
     for (const auto& [key, v] : doc.members())
         if (std::none_of(kFields.begin(), kFields.end(), [&](const char* f) { return key == f; }))
             r.warning(kb::json::pointer("", key), "unknown field, ignored");
@@ -152,6 +152,8 @@ EnvironmentFileResult readEnvironment(const kb::data::ReadResult& read, const st
     r.flag(doc, "leaves", env.leaves);
     r.flag(doc, "night", env.night);
     r.real(doc, "litWindows", env.litWindows, 0.0f, 1.0f);
+    env.headlights = env.night;
+    r.flag(doc, "headlights", env.headlights);
     out.ok = out.errors.empty();
     return out;
 }
