@@ -20,7 +20,10 @@ struct Options {
     bool autopilot = false;
     int level = -1;
     bool checkLevels = false;
+    bool checkUi = false;  // lay out every screen file at every window shape and report problems
     std::string levelDir;
+    // Headless: what a player would hear, rendered in step with the game, as a WAV file.
+    std::string recordAudio;
 };
 
 // What reading the command line came to: options to run with, or an exit status (0 after --help or

@@ -16,6 +16,12 @@ class LevelResults : public kb::Component {
     int levelCount = kLayoutCount;
     // Lit for the stars collected in this run.
     std::vector<kb::Ref<kb::GameObject>> starIcons;
+    // The unlit slot under each icon; only the level's own stars get one, in a row centred on
+    // `starRowX`, `starSpacing` apart, beside `starCaption`.
+    std::vector<kb::Ref<kb::GameObject>> starSlots;
+    kb::Ref<kb::GameObject> starCaption{"starCaption"};
+    float starRowX = 0.0f;
+    float starSpacing = 56.0f;
     kb::Ref<kb::Text> summaryText{"summaryText"};
 
     // Bound to the panel's "Next".

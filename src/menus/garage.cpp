@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "menus/sound_manager.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
 #include "platform/media/audio.hpp"
@@ -74,8 +75,7 @@ void garegeTexture::changeBusTexture(int texture) {
 
 void garegeTexture::loadScene() {
     loading->setActive(true);
-    if (kb::GameObject* bg = soundBG.get())
-        if (auto* music = bg->getComponent<kb::AudioSource>()) music->setEnabled(false);
+    if (kb::GameObject* bg = soundBG.get()) disableMusicSources(*bg);
     startSequence("loadNextScene", loadNextScene());
 }
 

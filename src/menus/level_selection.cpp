@@ -64,8 +64,7 @@ void LevelSelectionController::selectlevel(int lvl) {
     picked_ = RunChoice{GameData::Instance().getMode(), GlobalConstant::CarIndex, lvl, "gameplay"};
     startSequence("LoadScene", LoadScene());
     soundmanager->btnClickSound();
-    if (kb::GameObject* bg = engine().findWithTag("BG"))
-        if (auto* music = bg->getComponent<kb::AudioSource>()) music->setEnabled(false);
+    if (kb::GameObject* bg = engine().findWithTag("BG")) disableMusicSources(*bg);
 }
 
 kb::Sequence LevelSelectionController::LoadScene() {

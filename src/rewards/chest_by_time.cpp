@@ -31,6 +31,11 @@ void ChestByTime::onCreated() {
     startSequence("ticker", ticker());
 }
 
+void ChestByTime::onEnabled() {
+    if (runningSequences("ticker") == 0 && lockedObject && lockedObject->activeSelf())
+        startSequence("ticker", ticker());
+}
+
 void ChestByTime::lockFromNow() {
     targetDate = dt::addHours(dt::localNow(), timeInHours);
     keys::write(keys::unlockChestTime, std::to_string(dt::toBinary(targetDate)));

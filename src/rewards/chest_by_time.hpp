@@ -34,6 +34,8 @@ class ChestByTime : public kb::Component {
 
   protected:
     void onCreated() override;
+    // Hiding the chest's object ends the ticker; shown again while locked, it counts on.
+    void onEnabled() override;
 
   private:
     kb::Sequence ticker();

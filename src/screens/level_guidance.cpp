@@ -1,6 +1,7 @@
 #include "screens/level_guidance.hpp"
 
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "level/game_manager.hpp"
@@ -43,6 +44,28 @@ kb::GameObject* mapPin(kb::Engine& e, kb::GameObject* parent, const char* name, 
     pin->gameObject().setLocalPosition({0.0f, 0.3f, 0.0f});
     return &pin->gameObject();
 }
+
+// The view button's label names the view on screen: the one the camera takes up from the stored choice
+// when it starts, and each one the button or anything else switches to.
+class ViewCaption final : public kb::Component {
+  public:
+    kb::Ref<kb::CameraModes> modes{"ViewCaption.modes"};
+    kb::Ref<kb::Text> label{"ViewCaption.label"};
+
+    static std::string caption(kb::CameraView v) { return std::string("View: ") + kb::CameraModes::label(v); }
+
+  protected:
+    void onLateFrame() override {
+        const kb::CameraModes* m = modes.get();
+        kb::Text* t = label.get();
+        if (!m || !t || (shown_ && *shown_ == m->view())) return;
+        shown_ = m->view();
+        t->text = caption(*shown_);
+    }
+
+  private:
+    std::optional<kb::CameraView> shown_;
+};
 
 // Shows a finish that is not yet live: a copy of its looks, with no volume, until the real one shows.
 class FinishPreview final : public kb::Component {
@@ -141,19 +164,26 @@ void buildGuidance(GameplayBuild& b) {
         // After the view is placed: what stands between it and the bus fades while it does.
         if (GameManager* gm = b.manager.get())
             camera->addComponent<kb::SightLine>()->scenery = gm->CityEnvironment;
-        modes->focus = []() -> std::optional<kb::Vec3> {
+        modes->focus = []() -> std::optional<kb::CameraModes::Focus> {
             ParkingManager* bay = ParkingManager::Instance.get();
             if (!bay || !bay->isActiveAndEnabled()) return std::nullopt;
-            return bay->gameObject().position();
+            kb::CameraModes::Focus f;
+            f.centre = bay->gameObject().position();
+            f.ahead = bay->gameObject().forward();
+            if (const kb::MeshRenderer* paint = bay->ParkRenderer.get())
+                f.centre = paint->gameObject().position();
+            return f;
         };
-        auto caption = [](kb::CameraView v) { return std::string("View: ") + kb::CameraModes::label(v); };
-        kb::Button* button = ui::button(e, "CameraView", hud, caption(modes->view()), {140.0f, 48.0f},
-                                        ui::kLight, ui::kTopLeft, {84.0f, -296.0f}, 18.0f);
-        kb::Ref<kb::Text> label = button->gameObject().find("Label")->getComponent<kb::Text>();
-        button->addListener("cycle", modes, [label, caption](kb::CameraModes& m) {
+        kb::Button* button = ui::button(e, "CameraView", hud, ViewCaption::caption(modes->view()),
+                                        {140.0f, 48.0f}, ui::kLight, ui::kTopLeft, {84.0f, -296.0f}, 18.0f);
+        kb::Text* label = button->gameObject().find("Label")->getComponent<kb::Text>();
+        button->addListener("cycle", modes, [label = kb::Ref<kb::Text>(label)](kb::CameraModes& m) {
             m.cycle();
-            if (kb::Text* t = label.get()) t->text = caption(m.view());
+            if (kb::Text* t = label.get()) t->text = ViewCaption::caption(m.view());
         });
+        auto* follow = button->gameObject().addComponent<ViewCaption>();
+        follow->modes = modes;
+        follow->label = label;
         b.buttons.emplace_back(button);
     }
 
@@ -169,9 +199,21 @@ void buildGuidance(GameplayBuild& b) {
         mesh->gameObject().setActive(false);
         guidance->lamps[static_cast<std::size_t>(k)] = &mesh->gameObject();
     }
+    // The outline where the vehicle must stand: blue on the white marking, the nose's edge thicker.
+    for (int k = 0; k < 4; ++k) {
+        kb::GameObject* edge = e.createObject("TargetOutline" + std::to_string(k), guidanceObject);
+        auto* mesh = edge->addComponent<kb::MeshRenderer>();
+        const kb::Color blue{0.10f, 0.45f, 0.95f, 1.0f};
+        mesh->setMaterial(kb::makeMaterial("targetOutline", blue));
+        mesh->material()->setColor("_EmissionColor", blue * 0.5f);
+        edge->setActive(false);
+        guidance->outline[static_cast<std::size_t>(k)] = edge;
+    }
     guidance->mapPin = mapPin(e, guidanceObject, "BayMapPin", ui::kAccent, 9.0f);
     guidance->mapPin->setActive(false);
+    // On a dark square, so both the lit and the unlit segments read in every environment.
     kb::GameObject* ring = ui::widget(e, "HoldRing", hud, {84.0f, 84.0f}, ui::kTopRight, {-110.0f, -470.0f});
+    ring->addComponent<kb::Image>()->color = ui::kBar;
     for (int i = 0; i < kRingSegments; ++i) {
         const float a = 6.2831853f * static_cast<float>(i) / kRingSegments;
         kb::GameObject* seg =
@@ -188,6 +230,15 @@ void buildGuidance(GameplayBuild& b) {
     ui::text(e, "Text", still, "Stop and hold still", {196.0f, 36.0f}, {17.0f, kb::colors::white});
     still->setActive(false);
     guidance->stillHint = still;
+    // What to do next in the bay, in words with an arrow, in the left column under the start signal.
+    kb::GameObject* hint =
+        ui::box(e, "ParkHint", hud, {176.0f, 96.0f}, ui::kBar, ui::kTopLeft, {102.0f, -500.0f});
+    guidance->hintArrow =
+        ui::text(e, "Arrow", hint, "", {60.0f, 40.0f}, {34.0f, ui::kAccent}, ui::kCentre, {0.0f, 22.0f});
+    guidance->hintText = ui::text(e, "Text", hint, "", {170.0f, 40.0f}, {19.0f, kb::colors::white},
+                                  ui::kCentre, {0.0f, -22.0f});
+    hint->setActive(false);
+    guidance->hintBox = hint;
 
     // The way to the next stop, under the top bar.
     auto* arrowObject = e.createObject("StopArrow");

@@ -8,7 +8,9 @@
 #include "platform/core/ref.hpp"
 #include "platform/ui/screen_file.hpp"
 #include "platform/vehicle/touch_input.hpp"
+#include "screens/screen_specs.hpp"
 #include "screens/ui_style.hpp"
+#include "state/game_data.hpp"
 #include "state/store_keys.hpp"
 #include "world/gameplay_build.hpp"
 
@@ -93,8 +95,9 @@ void buildLevelHud(GameplayBuild& b, GameManager& manager, int cashSlots, int tu
                                   ui::kTopRight, {-70.0f, -58.0f});
 
     // Vehicle controls in a column on the left, under the bar.
-    // Captions say what each does: the reset lifts the bus and shifts it aside, "Stop" ends a rewind.
-    button("Reset", hud, "\u2191 Lift bus", kColumnButton, ui::kLight, ui::kTopLeft, {84.0f, -128.0f},
+    // Captions say what each does: the reset lifts the vehicle and shifts it aside, "Stop" ends a rewind.
+    const std::string vehicle = GameData::Instance().getMode() == 0 ? "bus" : "truck";
+    button("Reset", hud, "\u2191 Lift " + vehicle, kColumnButton, ui::kLight, ui::kTopLeft, {84.0f, -128.0f},
            "restVehicle", onManager(manager, [](GameManager& m) { m.restVehicle(); }));
     // The rewind control is held: its press and its release reach the controller separately.
     button("RewindDown", hud, "\u25C0\u25C0 Rewind", kColumnButton, ui::kLight, ui::kTopLeft,
@@ -122,15 +125,7 @@ void buildLevelHud(GameplayBuild& b, GameManager& manager, int cashSlots, int tu
         manager.cashText.emplace_back(amount);
     }
 
-    const kb::ui::BuiltScreen pauseScreen =
-        kb::ui::buildScreen(e, canvasObject,
-                            {"pause",
-                             "PausePanel",
-                             {{"Title", kb::ui::WidgetNeed::Kind::Text, "Paused"},
-                              {"Resume", kb::ui::WidgetNeed::Kind::Button, "Resume"},
-                              {"Restart", kb::ui::WidgetNeed::Kind::Button, "Restart"},
-                              {"Menu", kb::ui::WidgetNeed::Kind::Button, "Menu"}},
-                             true});
+    const kb::ui::BuiltScreen pauseScreen = kb::ui::buildScreen(e, canvasObject, screens::pause());
     kb::GameObject* pause = pauseScreen.top;
     bindHudButton(b, pauseScreen.button("Resume"), "gameResume",
                   onManager(manager, [](GameManager& m) { m.gameResume(); }));
@@ -152,8 +147,8 @@ void buildLevelHud(GameplayBuild& b, GameManager& manager, int cashSlots, int tu
 
     auto* infoPanel = makeNotice(e, "InfoPanel", canvasObject,
                                  "Wrong way round: drive into the bay nose first", ui::kWarning, -592.0f);
-    auto* unlock = makeNotice(e, "UnlockBusInfo", canvasObject, "You can now buy a new bus in the store!",
-                              ui::kFare, -652.0f);
+    auto* unlock = makeNotice(e, "UnlockBusInfo", canvasObject,
+                              "You can now buy a new " + vehicle + " in the store!", ui::kFare, -652.0f);
 
     // The tutorial: a card above the intro's level title and the driving controls, one page at a time, in the
     // words of the control type the player picked and the bay's own colours.

@@ -204,6 +204,8 @@ BuildConfig readBuildConfig(const kb::data::ReadResult& file) {
             }
             read.number("houseAds.rewardedVideoSeconds", ads.rewardedVideoSeconds, 1, 600);
             read.number("houseAds.videoSeconds", ads.videoSeconds, 1, 600);
+            read.number("houseAds.firstFullScreenSeconds", ads.firstFullScreenSeconds, 0, 3600);
+            read.number("houseAds.fullScreenIntervalSeconds", ads.fullScreenIntervalSeconds, 0, 3600);
             read.text("houseAds.promotionTitle", ads.promotionTitle);
             read.text("houseAds.promotionText", ads.promotionText);
         }

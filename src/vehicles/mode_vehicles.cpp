@@ -24,6 +24,7 @@
 #include "vehicles/city_bus.hpp"
 #include "vehicles/trailer_rig.hpp"
 #include "vehicles/vehicle_looks.hpp"
+#include "vehicles/vehicle_sound.hpp"
 #include "world/gameplay_build.hpp"
 #include "world/level_file.hpp"
 
@@ -72,14 +73,20 @@ void addResultsToCompletePanel(GameplayBuild& b) {
     if (!panel) return;
     auto* results = panel->addComponent<LevelResults>();
     results->levelCount = modeLevelCount(GameData::Instance().getMode());
+    // The stars found on the route, one slot per star it places, beside their caption.
+    results->starRowX = 50.0f;
+    results->starCaption = &ui::text(e, "StarsCaption", panel, "Stars found", {130.0f, 30.0f},
+                                     {20.0f, ui::kMuted}, ui::kCentre, {-105.0f, -2.0f})
+                                ->gameObject();
     for (int i = 0; i < 3; ++i) {
-        const kb::Vec2 at{-56.0f + 56.0f * static_cast<float>(i), -2.0f};
-        ui::text(e, "StarSlot" + std::to_string(i), panel, "\u2605", {52.0f, 52.0f}, {44.0f, kUnlitStar},
-                 ui::kCentre, at);
+        const kb::Vec2 at{-6.0f + 56.0f * static_cast<float>(i), -2.0f};
+        kb::Text* slot = ui::text(e, "StarSlot" + std::to_string(i), panel, "\u2605", {52.0f, 52.0f},
+                                  {44.0f, kUnlitStar}, ui::kCentre, at);
         kb::Text* lit = ui::text(e, "Star" + std::to_string(i), panel, "\u2605", {52.0f, 52.0f},
                                  {44.0f, ui::kGold}, ui::kCentre, at);
         lit->gameObject().setActive(false);
         results->starIcons.emplace_back(&lit->gameObject());
+        results->starSlots.emplace_back(&slot->gameObject());
     }
     results->summaryText = ui::text(e, "Summary", panel, "", {360.0f, 30.0f}, {20.0f, kb::colors::white},
                                     ui::kCentre, {0.0f, -125.0f});
@@ -188,6 +195,7 @@ const kb::VehicleMode& modeVehicles(int mode) {
 
 void buildModeVehicle(GameplayBuild&, kb::GameObject& root, const kb::VehicleEntry& entry) {
     kb::buildVehicle(root, entry.tuning);
+    addVehicleSound(root, entry.look.style);
     addPaint(root, addLook(root, entry), entry);
     if (entry.look.style == "bus") {
         addCityBusDoor(root, entry.tuning);

@@ -71,6 +71,86 @@ void showLevelTitle(kb::Engine& e, const LevelPlan& plan) {
     ui::text(e, "Name", card, plan.name, {420.0f, 50.0f}, {32.0f, ui::kGold});
 }
 
+// The targets are the picked layout's.
+void setPlanTargets(const std::vector<kb::Ref<kb::GameObject>>& vehicles, const LevelPlan& plan) {
+    for (const auto& v : vehicles) {
+        if (!v) continue;
+        if (auto* script = v->getComponent<vehicleScript>()) {
+            script->scoreTotal = plan.scoreTarget;
+            script->starTotal = plan.starTarget;
+            if (kb::Text* t = script->gemsText.get())
+                t->text = std::to_string(script->gems) + "/" + std::to_string(script->scoreTotal);
+            if (kb::Text* t = script->starText.get())
+                t->text = std::to_string(script->star) + "/" + std::to_string(script->starTotal);
+        }
+    }
+}
+
+// The driving camera follows the active "Player"; the intro hands over to it.
+kb::GameObject* drivingCamera(GameplayBuild& b) {
+    kb::Engine& e = *b.engine;
+    kb::GameObject* carCamera = b.mainCamera.get();
+    if (!carCamera) {
+        carCamera = kb::createCameraRig(e, nullptr);
+        carCamera->setName("CarCamera");
+        carCamera->setTag("MainCamera");
+        carCamera->addComponent<kb::Camera>();
+    }
+    if (auto* lens = carCamera->getComponent<kb::Camera>()) lens->depth = 1;
+    carCamera->setActive(false);
+    return carCamera;
+}
+
+// The on-screen driving controls, shown once the intro is over; the keys drive through them.
+kb::GameObject* drivingControls(GameplayBuild& b, kb::GameObject& canvas) {
+    kb::Engine& e = *b.engine;
+    kb::GameObject* controls = canvas.find("MobileControls");
+    if (!controls) {
+        controls = ui::widget(e, "MobileControls", &canvas, {540.0f, 300.0f}, ui::kBottom, {0.0f, 150.0f});
+        auto* input = controls->addComponent<kb::VehicleTouchInput>();
+        for (const auto& v : b.vehicles)
+            if (v) input->vehicles.emplace_back(v->getComponent<kb::Vehicle>());
+        input->vehicleIndex = [] { return GlobalConstant::CarIndex; };
+        kb::GameObject* keys = ui::box(e, "Keys", controls, {ui::kCanvasSize.x * 3.0f, 34.0f},
+                                       {0.05f, 0.06f, 0.08f, 0.55f}, ui::kBottom, {0.0f, 17.0f});
+        ui::text(e, "Text", keys, "\u2191\u2193 drive   \u2190\u2192 steer   Space brake   R rewind",
+                 {520.0f, 30.0f}, {16.0f, ui::kMuted});
+    }
+    controls->setActive(false);
+    return controls;
+}
+
+// The start signal, lit green when the intro hands over: a small traffic light by the controls.
+kb::GameObject* startSignal(kb::Engine& e, kb::GameObject& canvas) {
+    kb::GameObject* signal = ui::box(e, "SignalIndicator", &canvas, {40.0f, 100.0f},
+                                     {0.06f, 0.07f, 0.08f, 0.9f}, ui::kTopLeft, {32.0f, -330.0f});
+    const kb::Color lamps[] = {
+        {0.35f, 0.08f, 0.07f, 1.0f}, {0.38f, 0.28f, 0.05f, 1.0f}, {0.2f, 1.0f, 0.35f, 1.0f}};
+    for (int k = 0; k < 3; ++k)
+        ui::box(e, "Lamp" + std::to_string(k), signal, {24.0f, 24.0f}, lamps[k], ui::kCentre,
+                {0.0f, 30.0f - 30.0f * static_cast<float>(k)});
+    signal->setActive(false);
+    return signal;
+}
+
+// "Next" belongs on the complete panel once there is one, beside a way back to the menu.
+void putNextOnCompletePanel(GameplayBuild& b, const PickUpHud& hud) {
+    if (kb::Button* next = b.button("Next")) {
+        kb::GameObject& o = next->gameObject();
+        o.setParent(hud.completePanel.get());
+        if (auto* rect = o.getComponent<kb::RectTransform>()) {
+            rect->anchor = ui::kCentre;
+            rect->size = {180.0f, 60.0f};
+            if (kb::GameObject* label = o.find("Label"))
+                if (auto* labelRect = label->getComponent<kb::RectTransform>()) labelRect->size = rect->size;
+        }
+        o.setLocalPosition({95.0f, -60.0f, 0.0f});
+        if (GameManager* manager = b.manager.get())
+            makeHudButton(b, "CompleteMenu", hud.completePanel.get(), "Menu", {180.0f, 60.0f}, ui::kLight,
+                          ui::kCentre, {-95.0f, -60.0f}, "menu", kb::bind(manager, &GameManager::menu));
+    }
+}
+
 }  // namespace
 
 const char* pickUpTag(PickUp kind) {
@@ -215,18 +295,7 @@ void addPickUpContent(GameplayOptions& options, int scoreTotal, int starTotal) {
         layout.addComponent<BuildOnStart>()->build = [plan, end, vehicles, canvas](kb::GameObject& level) {
             placeLevelContent(level, plan, end.get(), canvas.get());
             showLevelTitle(level.engine(), plan);
-            // The targets are the picked layout's.
-            for (const auto& v : vehicles) {
-                if (!v) continue;
-                if (auto* script = v->getComponent<vehicleScript>()) {
-                    script->scoreTotal = plan.scoreTarget;
-                    script->starTotal = plan.starTarget;
-                    if (kb::Text* t = script->gemsText.get())
-                        t->text = std::to_string(script->gems) + "/" + std::to_string(script->scoreTotal);
-                    if (kb::Text* t = script->starText.get())
-                        t->text = std::to_string(script->star) + "/" + std::to_string(script->starTotal);
-                }
-            }
+            setPlanTargets(vehicles, plan);
         };
     });
     options.afterBuild.push_back([scoreTotal, starTotal](GameplayBuild& b) {
@@ -236,59 +305,10 @@ void addPickUpContent(GameplayOptions& options, int scoreTotal, int starTotal) {
         if (!failPanel) throw kb::MissingReference("FailPanel");
         const PickUpHud hud = buildPickUpHud(e, canvas);
 
-        // The driving camera follows the active "Player"; the intro hands over to it.
-        kb::GameObject* carCamera = b.mainCamera.get();
-        if (!carCamera) {
-            carCamera = kb::createCameraRig(e, nullptr);
-            carCamera->setName("CarCamera");
-            carCamera->setTag("MainCamera");
-            carCamera->addComponent<kb::Camera>();
-        }
-        if (auto* lens = carCamera->getComponent<kb::Camera>()) lens->depth = 1;
-        carCamera->setActive(false);
-
-        // The on-screen driving controls, shown once the intro is over; the keys drive through them.
-        kb::GameObject* controls = canvas.find("MobileControls");
-        if (!controls) {
-            controls =
-                ui::widget(e, "MobileControls", &canvas, {540.0f, 300.0f}, ui::kBottom, {0.0f, 150.0f});
-            auto* input = controls->addComponent<kb::VehicleTouchInput>();
-            for (const auto& v : b.vehicles)
-                if (v) input->vehicles.emplace_back(v->getComponent<kb::Vehicle>());
-            input->vehicleIndex = [] { return GlobalConstant::CarIndex; };
-            kb::GameObject* keys = ui::box(e, "Keys", controls, {ui::kCanvasSize.x * 3.0f, 34.0f},
-                                           {0.05f, 0.06f, 0.08f, 0.55f}, ui::kBottom, {0.0f, 17.0f});
-            ui::text(e, "Text", keys, "\u2191\u2193 drive   \u2190\u2192 steer   Space brake   R rewind",
-                     {520.0f, 30.0f}, {16.0f, ui::kMuted});
-        }
-        controls->setActive(false);
-
-        // The start signal, lit green when the intro hands over: a small traffic light by the controls.
-        kb::GameObject* signal = ui::box(e, "SignalIndicator", &canvas, {40.0f, 100.0f},
-                                         {0.06f, 0.07f, 0.08f, 0.9f}, ui::kTopLeft, {32.0f, -330.0f});
-        const kb::Color lamps[] = {
-            {0.35f, 0.08f, 0.07f, 1.0f}, {0.38f, 0.28f, 0.05f, 1.0f}, {0.2f, 1.0f, 0.35f, 1.0f}};
-        for (int k = 0; k < 3; ++k)
-            ui::box(e, "Lamp" + std::to_string(k), signal, {24.0f, 24.0f}, lamps[k], ui::kCentre,
-                    {0.0f, 30.0f - 30.0f * static_cast<float>(k)});
-        signal->setActive(false);
-
-        // "Next" belongs on the complete panel once there is one, beside a way back to the menu.
-        if (kb::Button* next = b.button("Next")) {
-            kb::GameObject& o = next->gameObject();
-            o.setParent(hud.completePanel.get());
-            if (auto* rect = o.getComponent<kb::RectTransform>()) {
-                rect->anchor = ui::kCentre;
-                rect->size = {180.0f, 60.0f};
-                if (kb::GameObject* label = o.find("Label"))
-                    if (auto* labelRect = label->getComponent<kb::RectTransform>())
-                        labelRect->size = rect->size;
-            }
-            o.setLocalPosition({95.0f, -60.0f, 0.0f});
-            if (GameManager* manager = b.manager.get())
-                makeHudButton(b, "CompleteMenu", hud.completePanel.get(), "Menu", {180.0f, 60.0f}, ui::kLight,
-                              ui::kCentre, {-95.0f, -60.0f}, "menu", kb::bind(manager, &GameManager::menu));
-        }
+        kb::GameObject* carCamera = drivingCamera(b);
+        kb::GameObject* controls = drivingControls(b, canvas);
+        kb::GameObject* signal = startSignal(e, canvas);
+        putNextOnCompletePanel(b, hud);
 
         for (const auto& v : b.vehicles) {
             if (!v) continue;

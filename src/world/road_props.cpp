@@ -144,9 +144,11 @@ timer* buildCountdown(kb::Engine& e, kb::GameObject& canvas, kb::GameObject& fai
                       kb::GameObject& controllPanel) {
     kb::GameObject* root = e.createObject("Timer", &canvas);
     auto* t = root->addComponent<timer>();
-    // Beside the start signal: the arrow, its distance and the fare pop-ups hold the top middle.
-    t->timeTxt = ui::text(e, "TimeText", &canvas, "", {90.0f, 50.0f}, {40.0f, ui::kGold}, ui::kTopLeft,
-                          {110.0f, -385.0f});
+    // Beside the start signal: the arrow, its distance and the fare pop-ups hold the top middle. With
+    // the HUD, under the panels: the fail panel opens over the last "00".
+    kb::GameObject* hud = canvas.find("HUD");
+    t->timeTxt = ui::text(e, "TimeText", hud ? hud : &canvas, "", {90.0f, 50.0f}, {40.0f, ui::kGold},
+                          ui::kTopLeft, {110.0f, -385.0f});
     t->timeTxt->gameObject().addComponent<kb::Image>()->color = ui::kBar;  // readable over a bright sky
     t->failedPanel = &failedPanel;
     t->controllPanel = &controllPanel;

@@ -15,6 +15,7 @@
 #include "menus/store.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/random.hpp"
+#include "platform/media/audio.hpp"
 #include "platform/store/sqlite_prefs.hpp"
 #include "platform/store/store_flusher.hpp"
 #include "platform/store/temp_dir.hpp"
@@ -74,6 +75,15 @@ class ProgressionPlaythrough : public ::testing::Test {
             if (x->level == lvl) return *x;
         throw kb::MissingReference("level button");
     }
+    // Whether any tune of the menu music plays (the scene's sound player hangs them under "BG").
+    bool menuMusicPlays() const {
+        kb::GameObject* bg = engine.findWithTag("BG");
+        if (!bg) return false;
+        for (kb::AudioSource* source : engine.findObjectsOfType<kb::AudioSource>())
+            for (const kb::GameObject* o = &source->gameObject(); o; o = o->parent())
+                if (o == bg && source->isPlaying()) return true;
+        return false;
+    }
     static int lit(const levelStars_XP& b) {
         int n = 0;
         for (const auto& s : b.star) n += s->activeSelf();
@@ -107,7 +117,10 @@ TEST_F(ProgressionPlaythrough, BuySelectPlayKeepTheResultThenTheGarage) {
     EXPECT_TRUE(levelButton(0).gameObject().getComponent<kb::Button>()->interactable);
     EXPECT_FALSE(levelButton(1).gameObject().getComponent<kb::Button>()->interactable);
 
+    EXPECT_TRUE(menuMusicPlays());
     click("Level0");
+    // The loading panel shows in silence.
+    EXPECT_FALSE(menuMusicPlays());
     ASSERT_TRUE(inScene(content::kGameplayScene));
     frames(2);
     const content::GameplayBuild& level = content::gameplayBuild(engine);
@@ -158,7 +171,9 @@ TEST_F(ProgressionPlaythrough, BuySelectPlayKeepTheResultThenTheGarage) {
     click("btnBusSelection");
     click("Bus1");
     click("Paint1");
+    EXPECT_TRUE(menuMusicPlays());
     click("GaragePlay");
+    EXPECT_FALSE(menuMusicPlays());
     ASSERT_TRUE(inScene("Day"));
     frames(2);
     const content::GameplayBuild& day = content::gameplayBuild(engine);

@@ -78,6 +78,7 @@ TEST_F(CompletePanelTest, ShowingThePanelKeepsTheRunOnceAndLightsItsStars) {
     start(4);
     gm().levelCash = 640;
     vehicle(0).getComponent<vehicleScript>()->star = 2;
+    vehicle(0).getComponent<vehicleScript>()->starTotal = 3;
     results->gameObject().setActive(true);
     EXPECT_EQ(GameData::Instance().getLevelStar(4, 2), 2);
     EXPECT_EQ(GameData::Instance().getLevlCash(4, 2), 640);

@@ -92,6 +92,27 @@ TEST_F(ModeSceneTest, GameplayPlaysThePickedLevelOfTheModeWithTheChosenVehicle) 
     }
 }
 
+TEST_F(ModeSceneTest, EachModesControlsAndGoalsNameItsVehicleAndTask) {
+    struct Case {
+        int mode;
+        const char* reset;
+        const char* task;
+    };
+    const Case cases[] = {{0, "\u2191 Lift bus", "Serve 3 stops"},
+                          {1, "\u2191 Lift truck", "Park in 3 bays"},
+                          {2, "\u2191 Lift truck", "Deliver the cargo to 3 stops"},
+                          {3, "\u2191 Lift truck", "Couple the trailer, then 3 stops"}};
+    for (const Case& c : cases) {
+        GameData::Instance().SetMode(c.mode);
+        engine.loadScene(content::kGameplayScene, RunChoice{c.mode, 0, 0, "gameplay"});
+        engine.runFrames(3, 1.0 / 64.0);
+        kb::GameObject* canvas = level().canvas.get();
+        EXPECT_EQ(canvas->find("HUD/Reset/Label")->getComponent<kb::Text>()->text, c.reset) << c.mode;
+        const std::string goals = canvas->find("GoalsCard/Goals")->getComponent<kb::Text>()->text;
+        EXPECT_EQ(goals.substr(0, goals.find('\n')), c.task) << c.mode;
+    }
+}
+
 TEST_F(ModeSceneTest, TheHitchControlOfTheTrailerModeReachesTheLevelsTrailerHelper) {
     GameData::Instance().SetMode(3);
     // "Depot Road", the trailer parked behind the start.

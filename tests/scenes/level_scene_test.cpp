@@ -16,6 +16,7 @@
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/random.hpp"
+#include "platform/render/ui_layout.hpp"
 #include "platform/store/memory_prefs.hpp"
 #include "platform/store/prefs.hpp"
 #include "platform/store/temp_dir.hpp"
@@ -151,6 +152,15 @@ TEST_F(LevelScene, StandingStillInTheTimedStretchFailsTheLevel) {
     EXPECT_FALSE(fail.activeSelf());
     EXPECT_TRUE(engine.runUntil([&] { return fail.activeSelf(); }, 11.0, kFrame));
     EXPECT_FALSE(engine.find("MobileControls")) << "the driving controls are hidden";
+    // The last "00" stays with the HUD, under the panel.
+    const auto nodes = kb::render::layoutCanvases(engine, {540.0f, 960.0f});
+    auto order = [&](const char* name) {
+        for (std::size_t i = 0; i < nodes.size(); ++i)
+            if (nodes[i].object->name() == name) return static_cast<int>(i);
+        return -1;
+    };
+    ASSERT_GE(order("TimeText"), 0);
+    EXPECT_LT(order("TimeText"), order("FailPanel"));
 }
 
 }  // namespace
