@@ -159,7 +159,8 @@ int main(int argc, char** argv) {
         bool parsed = false;
         for (const kb::data::FileKind kind : {kb::data::FileKind::Screen, kb::data::FileKind::Sounds})
             parsed = kb::data::parseText(input, "fuzz.json", kind).ok() || parsed;
-        const bool ok = level.ok || env.ok || (!vehicles.modes.empty() && vehicles.errors.empty()) || !games.empty();
+        const bool ok =
+            level.ok || env.ok || (!vehicles.modes.empty() && vehicles.errors.empty()) || !games.empty();
         usable += ok;
         parsedAtAll += parsed;
         if (ok && pool.size() < seedCount + 512)
@@ -167,7 +168,7 @@ int main(int argc, char** argv) {
         else if (m.below(64) == 0 && pool.size() < seedCount + 512)
             pool.push_back(std::move(input));
     }
-    std::printf("%ld inputs, %ld still valid JSON, %ld still usable by a reader, no crash\n", inputs, parsedAtAll,
-                usable);
+    std::printf("%ld inputs, %ld still valid JSON, %ld still usable by a reader, no crash\n", inputs,
+                parsedAtAll, usable);
     return 0;
 }

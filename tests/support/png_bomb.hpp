@@ -1,7 +1,7 @@
 #pragma once
 // PNG decompression bombs of a chosen file size: a valid header for a square RGBA picture (a 1024 side
-// is 4 MB of scanlines), then compressed zeros that inflate to about a thousand times their size. Made without
-// inflating anything: one compressed megabyte of zeros, closed by a full flush, is the same bytes
+// is 4 MB of scanlines), then compressed zeros that inflate to about a thousand times their size. Made
+// without inflating anything: one compressed megabyte of zeros, closed by a full flush, is the same bytes
 // every time and is repeated.
 
 #include <zlib.h>
