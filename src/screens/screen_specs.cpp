@@ -79,8 +79,26 @@ const kb::ui::ScreenSpec& menuLoading() {
     return s;
 }
 
+const kb::ui::ScreenSpec& freeCash() {
+    static const kb::ui::ScreenSpec s{"free_cash",
+                                      "popupFreeCash",
+                                      {{"popupViewAddsConfirmation", Kind::Any, ""},
+                                       {"popupViewAddsConfirmation/Title", Kind::Text, "Free cash"},
+                                       {"popupViewAddsConfirmation/Text", Kind::Text, ""},
+                                       {"popupViewAddsConfirmation/btnViewAdd", Kind::Button, "Watch"},
+                                       {"popupViewAddsConfirmation/btnClosePopup", Kind::Button, "No thanks"},
+                                       {"popupGetReward", Kind::Any, ""},
+                                       {"popupGetReward/cash", Kind::Text, ""},
+                                       {"popupGetReward/btnClosePopup", Kind::Button, "OK"},
+                                       {"popupRewardNotAvailble", Kind::Any, ""},
+                                       {"popupRewardNotAvailble/btnClosePopup", Kind::Button, "OK"}},
+                                      true,
+                                      ""};
+    return s;
+}
+
 std::vector<kb::ui::ScreenSpec> all() {
-    return {pause(), settings(), quit(), prompt("Prompt"), menuLoading()};
+    return {pause(), settings(), quit(), prompt("Prompt"), menuLoading(), freeCash()};
 }
 
 }  // namespace content::screens

@@ -15,6 +15,7 @@ const kb::ui::ScreenSpec& quit();
 // One yes/no prompt's layout, for the panel named `name`.
 kb::ui::ScreenSpec prompt(const std::string& name);
 const kb::ui::ScreenSpec& menuLoading();
+const kb::ui::ScreenSpec& freeCash();
 
 // All of them, for the checks.
 std::vector<kb::ui::ScreenSpec> all();
