@@ -457,8 +457,8 @@ LevelSet loadLevelDirectory(const std::filesystem::path& dir, bool quiet) {
 int propsInTheWay(const LevelPlan& plan) {
     int n = 0;
     for (const PropPlan& p : plan.props)
-        n += p.type != PropType::Turntable && p.type != PropType::CargoLoader &&
-             p.type != PropType::Trailer && p.type != PropType::Countdown;
+        n += p.type == PropType::ParkedCar || p.type == PropType::Cone || p.type == PropType::Barrier ||
+             p.type == PropType::StoneTrap || p.type == PropType::FailVolume;
     return n;
 }
 

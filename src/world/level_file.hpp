@@ -39,8 +39,9 @@ struct BayMargin {
 };
 // The least room any bay of the layout gives, across and along.
 BayMargin tightestBay(const LevelPlan& plan);
-// The props that stand in the vehicle's way (all but the turntable, cargo loader, trailer and timed
-// stretch, which are the layout's task).
+// The props that stand in the vehicle's way and count against the player: parked cars, cones,
+// barriers, stone traps and fail volumes (a bollard never counts; the turntable, cargo loader, trailer
+// and timed stretch are the layout's task).
 int propsInTheWay(const LevelPlan& plan);
 // A mode's layouts get harder in file order: each one's tightest bay as tight as the one before or
 // tighter, and as many props in the way or more. One line for each place where that falls back.
