@@ -9,6 +9,7 @@
 namespace content::screens {
 
 const kb::ui::ScreenSpec& pause();
+const kb::ui::ScreenSpec& settings();
 
 // All of them, for the checks.
 std::vector<kb::ui::ScreenSpec> all();

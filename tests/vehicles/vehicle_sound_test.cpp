@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/audio/mixer_output.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/media/animation.hpp"
@@ -113,6 +115,26 @@ TEST(VehicleSound, HardBrakingAtSpeedSkids) {
     EXPECT_GT(sound->skid(), 0.2f);
     w.hear(4.0, stop);
     EXPECT_EQ(sound->skid(), 0.0f);  // stopped
+}
+
+TEST(VehicleSound, AHarderHitThudsLouder) {
+    auto hit = [](float gap) {
+        SoundingBus w;
+        kb::GameObject* wall = w.engine.createObject("wall");
+        wall->setPosition({0.0f, 1.5f, 6.0f + gap + 0.5f});  // the bus's nose is 6 m ahead of its middle
+        wall->addComponent<kb::BoxCollider>(kb::Vec3{10.0f, 3.0f, 1.0f});
+        kb::VehicleInput pull;
+        pull.throttle = 1.0f;
+        // Full throttle for most of the way, then rolling into the wall: one hit, no pushing after it.
+        auto heard = w.hear(std::sqrt(2.0 * gap / 1.8) - 0.2, pull);
+        const auto rolled = w.hear(3.0);
+        heard.insert(heard.end(), rolled.begin(), rolled.end());
+        return support::peak(heard);
+    };
+    const float soft = hit(2.0f);
+    const float hard = hit(10.0f);
+    EXPECT_GT(soft, 0.02f);
+    EXPECT_GT(hard, 1.8f * soft);
 }
 
 }  // namespace

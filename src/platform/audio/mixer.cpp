@@ -346,6 +346,11 @@ void Mixer::render(float* out, int frames) {
         apply(ring_[tail % ring_.size()]);
         tail_.store(tail + 1, std::memory_order_release);
     }
+    if (!started_) {
+        started_ = true;
+        masterNow_ = std::clamp(master_.load(), 0.0f, 1.0f);
+        for (int b = 0; b < kAudioBusCount; ++b) busNow_[b] = std::clamp(busGain_[b].load(), 0.0f, 2.0f);
+    }
     while (frames > 0) {
         const int n = std::min(frames, kBlock);
         for (auto& b : busBuffer_) std::fill(b.begin(), b.begin() + n, 0.0f);

@@ -121,6 +121,7 @@ class Mixer {
     std::atomic<bool> engineRunning_{false};
     std::atomic<float> engineRpm_{0.0f}, engineLoad_{0.0f}, engineSkid_{0.0f};
     std::atomic<int> voiceCount_{0};
+    bool started_ = false;  // the first render takes the levels as they are, without a fade
     float masterNow_ = 1.0f;
     float duckNow_ = 1.0f;
     float limiter_ = 1.0f;
