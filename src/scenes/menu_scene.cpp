@@ -232,17 +232,13 @@ kb::GameObject* buildSettings(MenuBuild& b, kb::GameObject& canvas, kb::GameObje
 }
 
 kb::GameObject* buildQuitPanel(MenuBuild& b, kb::GameObject& canvas) {
-    kb::Engine& e = *b.engine;
-    kb::GameObject* panel = ui::modal(e, "quitPannel", &canvas, {420.0f, 300.0f});
-    ui::text(e, "Title", panel, "Leave the game?", {380.0f, 56.0f}, {36.0f, kb::colors::white}, ui::kCentre,
-             {0.0f, 85.0f});
-    ui::text(e, "Text", panel, "Your cash and buses are saved.", {380.0f, 36.0f}, {20.0f, ui::kMuted},
-             ui::kCentre, {0.0f, 30.0f});
-    kb::Button* yes = namedButton(b, "btnQuitYes", panel, "Quit", {170.0f, 64.0f}, ui::kLight, ui::kCentre,
-                                  {-95.0f, -70.0f}, 24.0f);
+    const kb::ui::BuiltScreen screen = kb::ui::buildScreen(*b.engine, &canvas, screens::quit());
+    kb::GameObject* panel = screen.top;
+    kb::Button* yes = screen.button("btnQuitYes");
+    b.buttons.emplace_back(yes);
     bindBtnClick(*yes, b.menu);
-    kb::Button* no = namedButton(b, "btnQuitNo", panel, "Stay", {170.0f, 64.0f}, ui::kAccent, ui::kCentre,
-                                 {95.0f, -70.0f}, 24.0f);
+    kb::Button* no = screen.button("btnQuitNo");
+    b.buttons.emplace_back(no);
     hideOnClick(*no, *panel, b.sound);
     b.backKey->addPanel(*panel, [p = kb::Ref<kb::GameObject>(panel)] {
         if (kb::GameObject* o = p.get()) o->setActive(false);
@@ -254,14 +250,15 @@ kb::GameObject* buildQuitPanel(MenuBuild& b, kb::GameObject& canvas) {
 // prompts; until then "No" (and the back key) close it.
 kb::GameObject* promptShell(MenuBuild& b, kb::GameObject& canvas, const std::string& name, const char* title,
                             const char* text, const char* yes = "Yes", const char* no = "No") {
-    kb::Engine& e = *b.engine;
-    kb::GameObject* panel = ui::modal(e, name, &canvas, {420.0f, 320.0f});
-    ui::text(e, "Title", panel, title, {380.0f, 56.0f}, {34.0f, kb::colors::white}, ui::kCentre,
-             {0.0f, 100.0f});
-    ui::text(e, "Description", panel, text, {380.0f, 80.0f}, {20.0f, ui::kMuted}, ui::kCentre, {0.0f, 30.0f});
-    namedButton(b, "btnYes", panel, yes, {170.0f, 64.0f}, ui::kAccent, ui::kCentre, {-95.0f, -80.0f}, 24.0f);
-    kb::Button* close =
-        namedButton(b, "btnNo", panel, no, {170.0f, 64.0f}, ui::kLight, ui::kCentre, {95.0f, -80.0f}, 24.0f);
+    const kb::ui::BuiltScreen screen = kb::ui::buildScreen(*b.engine, &canvas, screens::prompt(name));
+    kb::GameObject* panel = screen.top;
+    screen.text("Title")->text = title;
+    screen.text("Description")->text = text;
+    if (kb::Text* t = screen.text("btnYes/Label")) t->text = yes;
+    if (kb::Text* t = screen.text("btnNo/Label")) t->text = no;
+    b.buttons.emplace_back(screen.button("btnYes"));
+    kb::Button* close = screen.button("btnNo");
+    b.buttons.emplace_back(close);
     hideOnClick(*close, *panel, {});
     b.backKey->addPanel(*panel, [p = kb::Ref<kb::GameObject>(panel)] {
         if (kb::GameObject* o = p.get()) o->setActive(false);
@@ -286,21 +283,10 @@ void buildPrompts(MenuBuild& b, kb::GameObject& canvas) {
 }
 
 void buildLoader(MenuBuild& b, kb::GameObject& canvas) {
-    kb::Engine& e = *b.engine;
-    kb::GameObject* panel =
-        ui::box(e, "LoadingPanel", &canvas, ui::kCanvasSize * 3.0f, {0.05f, 0.06f, 0.08f, 0.97f});
-    ui::text(e, "Title", panel, "KERBSIDE", {500.0f, 80.0f}, {56.0f, ui::kAccent}, ui::kCentre,
-             {0.0f, 120.0f});
-    ui::text(e, "Text", panel, "Loading the route", {400.0f, 40.0f}, {24.0f, kb::colors::white}, ui::kCentre,
-             {0.0f, 50.0f});
-    kb::GameObject* track = ui::box(e, "Bar", panel, {400.0f, 26.0f}, {1.0f, 1.0f, 1.0f, 0.14f});
-    kb::GameObject* fill = ui::box(e, "Fill", track, {400.0f, 26.0f}, ui::kAccent);
-    kb::Text* counter = ui::text(e, "Counter", panel, "0 %", {200.0f, 36.0f}, {24.0f, ui::kMuted},
-                                 ui::kCentre, {0.0f, -45.0f});
-    auto* loader = panel->addComponent<Loading>();
-    loader->loadingBar = fill->getComponent<kb::Image>();
-    loader->LoadingCounter = counter;
-    panel->setActive(false);
+    const kb::ui::BuiltScreen screen = kb::ui::buildScreen(*b.engine, &canvas, screens::menuLoading());
+    auto* loader = screen.top->addComponent<Loading>();
+    loader->loadingBar = screen.find("Bar/Fill")->getComponent<kb::Image>();
+    loader->LoadingCounter = screen.text("Counter");
     b.loader = loader;
 }
 

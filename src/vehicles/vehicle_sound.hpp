@@ -20,7 +20,7 @@ namespace content {
 class VehicleSound final : public kb::Component {
   public:
     std::string style = "bus";        // the engine's character in sounds.json
-    float indicatorDistance = 40.0f;  // metres from the stop's bay where the indicator ticks
+    float indicatorDistance = 30.0f;  // metres from the stop's bay where the indicator ticks
     float skidFromBrake = 0.6f;       // brake pressed this hard at speed makes the tyres slide
     float skidFromSpeed = 4.0f;       // m/s
     float quietestHit = 1.0f;         // m/s; softer touches make no thud

@@ -540,6 +540,7 @@ BuiltScreen buildFrom(Engine& engine, GameObject* parent, const ScreenSpec& spec
     LayoutNode root;
     build(engine, parent, *top, root);
     out.top = root.object.get();
+    if (!spec.as.empty()) out.top->setName(spec.as);
     auto* layout = out.top->addComponent<ScreenLayout>();
     layout->root = std::move(root);
     layout->source = file;

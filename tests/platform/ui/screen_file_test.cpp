@@ -18,7 +18,7 @@ namespace {
 using Need = kb::ui::WidgetNeed;
 
 const kb::ui::ScreenSpec kSpec{
-    "test", "Panel", {{"Title", Need::Kind::Text, "Paused"}, {"Go", Need::Kind::Button, "Go"}}, true};
+    "test", "Panel", {{"Title", Need::Kind::Text, "Paused"}, {"Go", Need::Kind::Button, "Go"}}, true, ""};
 
 constexpr const char* kScreen = R"({"root": {"type": "box", "name": "Panel", "color": "card", "active": false,
   "children": [
