@@ -2,6 +2,7 @@
 // window or headless.
 #include "app/autopilot_run.hpp"
 #include "app/check_ui.hpp"
+#include "app/human_driver_run.hpp"
 #include "app/options.hpp"
 #include "platform/audio/mixer_output.hpp"
 #include "platform/core/assets_dir.hpp"
@@ -116,6 +117,7 @@ int main(int argc, char** argv) {
     const app::Options& o = *parsed.options;
     // Scripted runs use an in-memory save of their own, so they never touch the player's progress.
     if (o.checkLevels) return app::checkLevels(o.levelDir, o.seed);
+    if (o.humanDriver) return app::runHumanDriver(o);
     if (o.checkUi) return app::checkUi();
     if (o.autopilot && (o.headless || o.screenshot.empty())) return app::runAutopilot(o);
 
