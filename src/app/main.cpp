@@ -2,7 +2,9 @@
 // window or headless.
 #include "app/autopilot_run.hpp"
 #include "app/check_ui.hpp"
+#include "app/human_driver_run.hpp"
 #include "app/options.hpp"
+#include "platform/audio/mixer_output.hpp"
 #include "platform/core/assets_dir.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
@@ -38,8 +40,17 @@ bool haveDisplay() {
     return driver && *driver;
 }
 
-int runHeadless(kb::Engine& engine, int frames) {
-    for (int i = 0; i < frames && !engine.quitRequested(); ++i) engine.frame(1.0 / 60.0);
+int runHeadless(kb::Engine& engine, int frames, const std::string& recordAudio) {
+    std::shared_ptr<kb::audio::AudioRecorder> recorder;
+    if (!recordAudio.empty()) {
+        recorder = std::make_shared<kb::audio::AudioRecorder>(recordAudio);
+        kb::installAudioOutput(recorder);
+    }
+    for (int i = 0; i < frames && !engine.quitRequested(); ++i) {
+        engine.frame(1.0 / 60.0);
+        if (recorder) recorder->advance(1.0 / 60.0);
+    }
+    if (recorder) kb::installAudioOutput(nullptr);
     kb::log::info("Stopped after " + std::to_string(engine.time().frameCount()) + " frames");
     engine.quit();  // saves what changed
     return 0;
@@ -95,7 +106,7 @@ int run(const app::Options& o) {
         return kb::render::runWindow(engine, w);
     }
 #endif
-    return runHeadless(engine, o.frames);
+    return runHeadless(engine, o.frames, o.recordAudio);
 }
 
 }  // namespace
@@ -106,6 +117,7 @@ int main(int argc, char** argv) {
     const app::Options& o = *parsed.options;
     // Scripted runs use an in-memory save of their own, so they never touch the player's progress.
     if (o.checkLevels) return app::checkLevels(o.levelDir, o.seed);
+    if (o.humanDriver) return app::runHumanDriver(o);
     if (o.checkUi) return app::checkUi();
     if (o.autopilot && (o.headless || o.screenshot.empty())) return app::runAutopilot(o);
 
@@ -114,9 +126,15 @@ int main(int argc, char** argv) {
     if (!o.headless) kb::installDevice(std::make_shared<kb::DesktopDevice>());
     std::optional<std::filesystem::path> dir;
     if (!o.dataDir.empty()) dir = o.dataDir;
-    const kb::InstanceLock lock(kb::dataDirectory(dir));
+    kb::InstanceLock lock(kb::dataDirectory(dir));
     if (!lock.allowsStart()) return 3;
-    kb::installPrefs(kb::openSqlitePrefs(dir));
+    auto prefs = kb::openSqlitePrefs(
+        dir, lock.allowsWriting() ? kb::SqlitePrefs::Access::ReadWrite : kb::SqlitePrefs::Access::ReadOnly);
+    // A save file made anew (its folder replaced) is written only while this game holds that folder.
+    prefs->setWriteGuard([&lock] {
+        return lock.holdsFolder() ? std::string() : std::string("another game holds the data folder now");
+    });
+    kb::installPrefs(prefs);
     const int status = run(o);
     kb::installPrefs(nullptr);  // closes the save file while the log still works
     return status;

@@ -5,6 +5,17 @@ namespace {
 
 using Kind = kb::ui::WidgetNeed::Kind;
 
+// Five star buttons, each with the parts the panel's component lights.
+std::vector<kb::ui::WidgetNeed> stars(std::vector<kb::ui::WidgetNeed> needs,
+                                      const std::vector<std::string>& parts) {
+    for (int n = 1; n <= 5; ++n) {
+        const std::string star = "Star" + std::to_string(n);
+        needs.push_back({star, Kind::Button, ""});
+        for (const std::string& part : parts) needs.push_back({star + "/" + part, Kind::Text, "\u2605"});
+    }
+    return needs;
+}
+
 }  // namespace
 
 const kb::ui::ScreenSpec& pause() {
@@ -13,13 +24,123 @@ const kb::ui::ScreenSpec& pause() {
                                       {{"Title", Kind::Text, "Paused"},
                                        {"Resume", Kind::Button, "Resume"},
                                        {"Restart", Kind::Button, "Restart"},
-                                       {"Menu", Kind::Button, "Menu"}},
-                                      true};
+                                       {"Menu", Kind::Button, "Menu"},
+                                       {"SteeringCaption", Kind::Text, "STEERING"},
+                                       {"SteerWheel", Kind::Button, "Wheel"},
+                                       {"SteerArrows", Kind::Button, "Arrows"},
+                                       {"SteerTilt", Kind::Button, "Tilt"}},
+                                      true,
+                                      ""};
+    return s;
+}
+
+const kb::ui::ScreenSpec& settings() {
+    static const kb::ui::ScreenSpec s{"settings",
+                                      "settingPannel",
+                                      {{"Title", Kind::Text, "Settings"},
+                                       {"btnSettingClose", Kind::Button, "\u2715"},
+                                       {"SteeringCaption", Kind::Text, "STEERING"},
+                                       {"btnWheel", Kind::Button, "Wheel"},
+                                       {"btnArrow", Kind::Button, "Arrows"},
+                                       {"btnTilt", Kind::Button, "Tilt"},
+                                       {"TiltNote", Kind::Text, ""},
+                                       {"musicOnOff", Kind::Button, ""},
+                                       {"musicOnOff/State", Kind::Text, "ON"},
+                                       {"soundOnOff", Kind::Button, ""},
+                                       {"soundOnOff/State", Kind::Text, "ON"},
+                                       {"btnSettingDone", Kind::Button, "Done"}},
+                                      true,
+                                      ""};
+    return s;
+}
+
+const kb::ui::ScreenSpec& quit() {
+    static const kb::ui::ScreenSpec s{"quit",
+                                      "quitPannel",
+                                      {{"Title", Kind::Text, "Leave the game?"},
+                                       {"Text", Kind::Text, "Your cash and buses are saved."},
+                                       {"btnQuitYes", Kind::Button, "Quit"},
+                                       {"btnQuitNo", Kind::Button, "Stay"}},
+                                      true,
+                                      ""};
+    return s;
+}
+
+kb::ui::ScreenSpec prompt(const std::string& name) {
+    return {"prompt",
+            "Prompt",
+            {{"Title", Kind::Text, ""},
+             {"Description", Kind::Text, ""},
+             {"btnYes", Kind::Button, "Yes"},
+             {"btnNo", Kind::Button, "No"}},
+            true,
+            name};
+}
+
+const kb::ui::ScreenSpec& menuLoading() {
+    static const kb::ui::ScreenSpec s{"loading",
+                                      "LoadingPanel",
+                                      {{"Title", Kind::Text, "KERBSIDE"},
+                                       {"Text", Kind::Text, "Loading the route"},
+                                       {"Bar", Kind::Image, ""},
+                                       {"Bar/Fill", Kind::Image, ""},
+                                       {"Counter", Kind::Text, "0 %"}},
+                                      true,
+                                      ""};
+    return s;
+}
+
+const kb::ui::ScreenSpec& freeCash() {
+    static const kb::ui::ScreenSpec s{"free_cash",
+                                      "popupFreeCash",
+                                      {{"popupViewAddsConfirmation", Kind::Any, ""},
+                                       {"popupViewAddsConfirmation/Title", Kind::Text, "Free cash"},
+                                       {"popupViewAddsConfirmation/Text", Kind::Text, ""},
+                                       {"popupViewAddsConfirmation/btnViewAdd", Kind::Button, "Watch"},
+                                       {"popupViewAddsConfirmation/btnClosePopup", Kind::Button, "No thanks"},
+                                       {"popupGetReward", Kind::Any, ""},
+                                       {"popupGetReward/cash", Kind::Text, ""},
+                                       {"popupGetReward/btnClosePopup", Kind::Button, "OK"},
+                                       {"popupRewardNotAvailble", Kind::Any, ""},
+                                       {"popupRewardNotAvailble/btnClosePopup", Kind::Button, "OK"}},
+                                      true,
+                                      ""};
+    return s;
+}
+
+const kb::ui::ScreenSpec& levelLoading() {
+    static const kb::ui::ScreenSpec s{"level_loading",
+                                      "LoadingPanel",
+                                      {{"Text", Kind::Text, "Loading..."}, {"Counter", Kind::Text, ""}},
+                                      true,
+                                      ""};
+    return s;
+}
+
+const kb::ui::ScreenSpec& rateStars() {
+    static const kb::ui::ScreenSpec s{"rate", "rateUSPanel",
+                                      stars({{"Title", Kind::Text, "Rate Kerbside"},
+                                             {"Text", Kind::Text, "How many stars would you give it?"},
+                                             {"btnRateUsBack", Kind::Button, "Later"}},
+                                            {"Off", "On"}),
+                                      true, ""};
+    return s;
+}
+
+const kb::ui::ScreenSpec& ratePrompt() {
+    static const kb::ui::ScreenSpec s{"rate_prompt", "popUp",
+                                      stars({{"Title", Kind::Text, "Enjoying Kerbside?"},
+                                             {"Text", Kind::Text, "Tap a star to rate the game."},
+                                             {"btnRateClick", Kind::Button, "Rate now"},
+                                             {"btnNoClick", Kind::Button, "Not now"}},
+                                            {"Glyph"}),
+                                      true, ""};
     return s;
 }
 
 std::vector<kb::ui::ScreenSpec> all() {
-    return {pause()};
+    return {pause(),    settings(),     quit(),      prompt("Prompt"), menuLoading(),
+            freeCash(), levelLoading(), rateStars(), ratePrompt()};
 }
 
 }  // namespace content::screens

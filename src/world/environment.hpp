@@ -34,8 +34,12 @@ struct Environment {
     float shadowStrength = 0.6f;   // share of the sun's light a shadow takes away
     float shadowDistance = 70.0f;  // metres from the camera that shadows reach
     bool headlights = false;       // the vehicles' lamps throw light on the road (as at night, unless told)
+    std::string ambience = "day-traffic";  // the street's sound bed: one of kAmbienceBeds
     bool operator==(const Environment&) const = default;
 };
+
+// The street sound beds an environment may name.
+inline constexpr const char* kAmbienceBeds[] = {"day-traffic", "night", "autumn-wind", "snow-quiet"};
 
 struct EnvironmentFileResult {
     bool ok = false;

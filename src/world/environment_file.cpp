@@ -97,12 +97,29 @@ EnvironmentFileResult readEnvironment(const kb::data::ReadResult& read, const st
         r.error("/", "expected an object");
         return out;
     }
-    static const std::initializer_list<const char*> kFields = {
-        "name",           "sky",        "fog",         "fogStart",   "fogEnd",
-        "sunDirection",   "sun",        "sunStrength", "ambientSky", "ambientGround",
-        "ground",         "foliage",    "roof",        "snow",       "leaves",
-        "night",          "litWindows", "headlights",  "shadows",    "shadowStrength",
-        "shadowDistance", "comment"};
+    static const std::initializer_list<const char*> kFields = {"name",
+                                                               "sky",
+                                                               "fog",
+                                                               "fogStart",
+                                                               "fogEnd",
+                                                               "sunDirection",
+                                                               "sun",
+                                                               "sunStrength",
+                                                               "ambientSky",
+                                                               "ambientGround",
+                                                               "ground",
+                                                               "foliage",
+                                                               "roof",
+                                                               "snow",
+                                                               "leaves",
+                                                               "night",
+                                                               "litWindows",
+                                                               "headlights",
+                                                               "ambience",
+                                                               "shadows",
+                                                               "shadowStrength",
+                                                               "shadowDistance",
+                                                               "comment"};
     for (const auto& [key, v] : doc.members())
         if (std::none_of(kFields.begin(), kFields.end(), [&](const char* f) { return key == f; }))
             r.warning(kb::json::pointer("", key), "unknown field, ignored");
@@ -159,6 +176,14 @@ EnvironmentFileResult readEnvironment(const kb::data::ReadResult& read, const st
     r.flag(doc, "shadows", env.shadows);
     r.real(doc, "shadowStrength", env.shadowStrength, 0.0f, 1.0f);
     r.real(doc, "shadowDistance", env.shadowDistance, 5.0f, 300.0f);
+    if (const Value* bed = doc.get("ambience")) {
+        const bool known = bed->isString() && std::any_of(std::begin(kAmbienceBeds), std::end(kAmbienceBeds),
+                                                          [&](const char* b) { return bed->string() == b; });
+        if (known)
+            env.ambience = bed->string();
+        else
+            r.error("/ambience", "expected one of day-traffic, night, autumn-wind, snow-quiet");
+    }
     out.ok = out.errors.empty();
     return out;
 }
