@@ -126,9 +126,15 @@ int main(int argc, char** argv) {
     if (!o.headless) kb::installDevice(std::make_shared<kb::DesktopDevice>());
     std::optional<std::filesystem::path> dir;
     if (!o.dataDir.empty()) dir = o.dataDir;
-    const kb::InstanceLock lock(kb::dataDirectory(dir));
+    kb::InstanceLock lock(kb::dataDirectory(dir));
     if (!lock.allowsStart()) return 3;
-    kb::installPrefs(kb::openSqlitePrefs(dir));
+    auto prefs = kb::openSqlitePrefs(
+        dir, lock.allowsWriting() ? kb::SqlitePrefs::Access::ReadWrite : kb::SqlitePrefs::Access::ReadOnly);
+    // A save file made anew (its folder replaced) is written only while this game holds that folder.
+    prefs->setWriteGuard([&lock] {
+        return lock.holdsFolder() ? std::string() : std::string("another game holds the data folder now");
+    });
+    kb::installPrefs(prefs);
     const int status = run(o);
     kb::installPrefs(nullptr);  // closes the save file while the log still works
     return status;

@@ -5,6 +5,17 @@ namespace {
 
 using Kind = kb::ui::WidgetNeed::Kind;
 
+// Five star buttons, each with the parts the panel's component lights.
+std::vector<kb::ui::WidgetNeed> stars(std::vector<kb::ui::WidgetNeed> needs,
+                                      const std::vector<std::string>& parts) {
+    for (int n = 1; n <= 5; ++n) {
+        const std::string star = "Star" + std::to_string(n);
+        needs.push_back({star, Kind::Button, ""});
+        for (const std::string& part : parts) needs.push_back({star + "/" + part, Kind::Text, "\u2605"});
+    }
+    return needs;
+}
+
 }  // namespace
 
 const kb::ui::ScreenSpec& pause() {
@@ -97,8 +108,39 @@ const kb::ui::ScreenSpec& freeCash() {
     return s;
 }
 
+const kb::ui::ScreenSpec& levelLoading() {
+    static const kb::ui::ScreenSpec s{"level_loading",
+                                      "LoadingPanel",
+                                      {{"Text", Kind::Text, "Loading..."}, {"Counter", Kind::Text, ""}},
+                                      true,
+                                      ""};
+    return s;
+}
+
+const kb::ui::ScreenSpec& rateStars() {
+    static const kb::ui::ScreenSpec s{"rate", "rateUSPanel",
+                                      stars({{"Title", Kind::Text, "Rate Kerbside"},
+                                             {"Text", Kind::Text, "How many stars would you give it?"},
+                                             {"btnRateUsBack", Kind::Button, "Later"}},
+                                            {"Off", "On"}),
+                                      true, ""};
+    return s;
+}
+
+const kb::ui::ScreenSpec& ratePrompt() {
+    static const kb::ui::ScreenSpec s{"rate_prompt", "popUp",
+                                      stars({{"Title", Kind::Text, "Enjoying Kerbside?"},
+                                             {"Text", Kind::Text, "Tap a star to rate the game."},
+                                             {"btnRateClick", Kind::Button, "Rate now"},
+                                             {"btnNoClick", Kind::Button, "Not now"}},
+                                            {"Glyph"}),
+                                      true, ""};
+    return s;
+}
+
 std::vector<kb::ui::ScreenSpec> all() {
-    return {pause(), settings(), quit(), prompt("Prompt"), menuLoading(), freeCash()};
+    return {pause(),    settings(),     quit(),      prompt("Prompt"), menuLoading(),
+            freeCash(), levelLoading(), rateStars(), ratePrompt()};
 }
 
 }  // namespace content::screens
