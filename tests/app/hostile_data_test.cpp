@@ -20,9 +20,15 @@ namespace fs = std::filesystem;
 using app_test::runGame;
 
 // The data files the game reads at the start of a menu and a level, and the fallback each one has.
-const char* const kDataFiles[] = {"levels/bus/01_high_street.json", "environments/Day.json",
-                                  "vehicles/vehicles.json", "config/build.json",
-                                  "config/cross_promotion.json"};
+const char* const kDataFiles[] = {"levels/bus/01_high_street.json",
+                                  "environments/Day.json",
+                                  "vehicles/vehicles.json",
+                                  "config/build.json",
+                                  "config/cross_promotion.json",
+                                  "sounds/sounds.json",
+                                  "ui/theme.json",
+                                  "ui/screens/settings.json",
+                                  "ui/screens/pause.json"};
 
 struct Hostile {
     const char* what;
