@@ -98,7 +98,7 @@ EnvironmentFileResult parseEnvironment(std::string_view text, const std::string&
         "sun",  "sunStrength", "ambientSky", "ambientGround", "ground",     "foliage",
         "roof", "snow",        "leaves",     "night",         "litWindows", "comment"};
     for (const auto& [key, v] : doc.members())
-        if (std::none_of(kFields.begin(), kFields.end(), [&](const char* f) { return key == f; }))
+        if (std::none_of(kFields.begin(), kFields.end(), [&name = key](const char* f) { return name == f; }))
             out.warnings.push_back(file + ": " + kb::json::pointer("", key) + ": unknown field, ignored");
 
     Environment& env = out.environment;

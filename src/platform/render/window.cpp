@@ -437,6 +437,10 @@ void Window::present() {
 // At most two frames in flight: before this frame's fence goes in, the one of the frame before last
 // must have passed.
 void Window::Impl::fenceFrame() {
+#ifdef __EMSCRIPTEN__
+    // A page's frames are paced by the browser, and WebGL allows no waiting on a fence.
+    return;
+#endif
     GLsync& slot = inFlight[nextFence];
     if (slot) {
         // Bounded, so a wedged driver stalls a frame, not the game.
