@@ -1,6 +1,7 @@
 // The game's entry point: reads the command line, sets up the platform and runs the frame loop, in a
 // window or headless.
 #include "app/autopilot_run.hpp"
+#include "app/check_ui.hpp"
 #include "app/options.hpp"
 #include "platform/core/assets_dir.hpp"
 #include "platform/core/engine.hpp"
@@ -105,6 +106,7 @@ int main(int argc, char** argv) {
     const app::Options& o = *parsed.options;
     // Scripted runs use an in-memory save of their own, so they never touch the player's progress.
     if (o.checkLevels) return app::checkLevels(o.levelDir, o.seed);
+    if (o.checkUi) return app::checkUi();
     if (o.autopilot && (o.headless || o.screenshot.empty())) return app::runAutopilot(o);
 
     kb::Random::seed(o.seed);

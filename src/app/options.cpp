@@ -92,6 +92,11 @@ ParsedCommandLine parseCommandLine(int argc, char** argv, const std::vector<std:
         ->type_name("[DIR]")
         ->excludes(autopilot);
 
+    app.add_flag("--check-ui", o.checkUi,
+                 "lay out every screen at five window shapes and report overlaps, widgets off screen, small "
+                 "touch targets and texts that do not fit; exit 0 only when there are none")
+        ->excludes(autopilot);
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

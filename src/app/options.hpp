@@ -20,6 +20,7 @@ struct Options {
     bool autopilot = false;
     int level = -1;
     bool checkLevels = false;
+    bool checkUi = false;  // lay out every screen file at every window shape and report problems
     std::string levelDir;
 };
 

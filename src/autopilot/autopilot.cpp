@@ -177,6 +177,76 @@ void Autopilot::nextLeg() {
     stepSince_ = elapsed_;
 }
 
+// The fail or the complete panel is up: the level's verdict.
+bool Autopilot::reachedVerdict(const GameplayBuild& b) {
+    GameManager& gm = b.manager.required();
+    if (gm.failPanel && gm.failPanel->activeSelf()) {
+        finish(Verdict::Failed, "failed (reason " + std::to_string(GlobalConstant::failReason) + ", score " +
+                                    std::to_string(score_) + ", stars " + std::to_string(stars_) + ")");
+        return true;
+    }
+    kb::GameObject* canvas = b.canvas.get();
+    kb::GameObject* complete = canvas ? canvas->find("CompletePanel") : nullptr;
+    if (complete && complete->activeSelf()) {
+        finish(Verdict::Complete, "complete (score " + std::to_string(score_) + ", stars " +
+                                      std::to_string(stars_) + ", " + std::to_string(served_) +
+                                      " stops served)");
+        return true;
+    }
+    return false;
+}
+
+// Straight back until the fifth wheel is under the kingpin, stop, and press HITCH.
+void Autopilot::stepHitching(kb::GameObject& bus, kb::GameObject* canvas) {
+    auto* vehicle = bus.getComponent<kb::Vehicle>();
+    if (!vehicle) return;
+    if (!kb::trailerInReach(engine(), *vehicle)) {
+        vehicle->setScriptedInput({.throttle = 0.3f, .reverse = true});
+        if (elapsed_ - stepSince_ > 30.0) finish(Verdict::Stalled, "could not back under the trailer");
+        return;
+    }
+    vehicle->setScriptedInput({.brake = 1.0f});
+    if (std::fabs(vehicle->speed()) > 0.05f) return;
+    kb::GameObject* controls = canvas ? canvas->find("MobileControls") : nullptr;
+    kb::GameObject* hitch = controls ? controls->find("AttachTrailer") : nullptr;
+    kb::Button* button = hitch ? hitch->getComponent<kb::Button>() : nullptr;
+    if (!button || !button->click() || !kb::trailerOf(engine(), *vehicle)) {
+        finish(Verdict::Stalled, "the HITCH control did not couple the trailer");
+        return;
+    }
+    say("trailer coupled");
+    vehicle->clearScriptedInput();
+    nextLeg();
+}
+
+// On the turntable: hold its button until the bus faces the road's next heading.
+void Autopilot::stepTurning(const BusRouteBuild& route, kb::GameObject& bus, kb::GameObject* canvas,
+                            kb::ScriptedDriver* driver, bool stuck) {
+    if (!driver || !driver->arrived()) {
+        if (stuck) finish(Verdict::Stalled, "could not reach the turntable");
+        return;
+    }
+    kb::GameObject* buttons = canvas ? canvas->find("RotateButtons") : nullptr;
+    if (!buttons || !buttons->activeInHierarchy()) return;
+    auto* press =
+        buttons->find("RotateDown") ? buttons->find("RotateDown")->getComponent<kb::Button>() : nullptr;
+    auto* release =
+        buttons->find("RotateUp") ? buttons->find("RotateUp")->getComponent<kb::Button>() : nullptr;
+    auto* rotate = buttons->getComponent<rotateWithbuttons>();
+    if (!press || !release || !rotate) return;
+    const kb::GameObject& frame = route.route.required();
+    const float want = kb::ScriptedDriver::headingOf(
+        frame.transformDirection(RoadPose{kb::Vec3{0.0f}, pivotHeading_}.forward()));
+    float diff = std::fmod(kb::ScriptedDriver::headingOf(bus.forward()) - want + 540.0f, 360.0f) - 180.0f;
+    if (!rotate->istrue && std::fabs(diff) > 2.0f) {
+        press->click();
+    } else if (rotate->istrue && std::fabs(diff) <= 2.0f) {
+        release->click();
+        say("turntable: turned to " + std::to_string(static_cast<int>(std::lround(want))) + " degrees");
+        nextLeg();
+    }
+}
+
 void Autopilot::onFrame() {
     if (step_ == Step::Done) return;
     elapsed_ += engine().time().deltaTime();
@@ -189,20 +259,8 @@ void Autopilot::onFrame() {
     kb::GameObject& bus = b.vehicles.at(static_cast<std::size_t>(GlobalConstant::CarIndex)).required();
     watchEvents();
 
-    GameManager& gm = b.manager.required();
-    if (gm.failPanel && gm.failPanel->activeSelf()) {
-        finish(Verdict::Failed, "failed (reason " + std::to_string(GlobalConstant::failReason) + ", score " +
-                                    std::to_string(score_) + ", stars " + std::to_string(stars_) + ")");
-        return;
-    }
+    if (reachedVerdict(b)) return;
     kb::GameObject* canvas = b.canvas.get();
-    kb::GameObject* complete = canvas ? canvas->find("CompletePanel") : nullptr;
-    if (complete && complete->activeSelf()) {
-        finish(Verdict::Complete, "complete (score " + std::to_string(score_) + ", stars " +
-                                      std::to_string(stars_) + ", " + std::to_string(served_) +
-                                      " stops served)");
-        return;
-    }
     auto* driver = bus.getComponent<kb::ScriptedDriver>();
     const auto stuck = [&] { return driver && driver->state() == kb::ScriptedDriver::State::Failed; };
 
@@ -221,30 +279,9 @@ void Autopilot::onFrame() {
             }
             break;
         }
-        case Step::Hitching: {
-            // Straight back until the fifth wheel is under the kingpin, stop, and press HITCH.
-            auto* vehicle = bus.getComponent<kb::Vehicle>();
-            if (!vehicle) break;
-            if (!kb::trailerInReach(engine(), *vehicle)) {
-                vehicle->setScriptedInput({.throttle = 0.3f, .reverse = true});
-                if (elapsed_ - stepSince_ > 30.0)
-                    finish(Verdict::Stalled, "could not back under the trailer");
-                break;
-            }
-            vehicle->setScriptedInput({.brake = 1.0f});
-            if (std::fabs(vehicle->speed()) > 0.05f) break;
-            kb::GameObject* controls = canvas ? canvas->find("MobileControls") : nullptr;
-            kb::GameObject* hitch = controls ? controls->find("AttachTrailer") : nullptr;
-            kb::Button* button = hitch ? hitch->getComponent<kb::Button>() : nullptr;
-            if (!button || !button->click() || !kb::trailerOf(engine(), *vehicle)) {
-                finish(Verdict::Stalled, "the HITCH control did not couple the trailer");
-                break;
-            }
-            say("trailer coupled");
-            vehicle->clearScriptedInput();
-            nextLeg();
+        case Step::Hitching:
+            stepHitching(bus, canvas);
             break;
-        }
         case Step::Leg: {
             ParkingManager& bay = route.bays.at(static_cast<std::size_t>(stop_)).required();
             if (bay.FinisheD) {
@@ -273,35 +310,9 @@ void Autopilot::onFrame() {
             }
             break;
         }
-        case Step::Turning: {
-            if (!driver || !driver->arrived()) {
-                if (stuck()) finish(Verdict::Stalled, "could not reach the turntable");
-                break;
-            }
-            kb::GameObject* buttons = canvas ? canvas->find("RotateButtons") : nullptr;
-            if (!buttons || !buttons->activeInHierarchy()) break;
-            auto* press = buttons->find("RotateDown")
-                              ? buttons->find("RotateDown")->getComponent<kb::Button>()
-                              : nullptr;
-            auto* release =
-                buttons->find("RotateUp") ? buttons->find("RotateUp")->getComponent<kb::Button>() : nullptr;
-            auto* rotate = buttons->getComponent<rotateWithbuttons>();
-            if (!press || !release || !rotate) break;
-            const kb::GameObject& frame = route.route.required();
-            const float want = kb::ScriptedDriver::headingOf(
-                frame.transformDirection(RoadPose{kb::Vec3{0.0f}, pivotHeading_}.forward()));
-            float diff =
-                std::fmod(kb::ScriptedDriver::headingOf(bus.forward()) - want + 540.0f, 360.0f) - 180.0f;
-            if (!rotate->istrue && std::fabs(diff) > 2.0f) {
-                press->click();
-            } else if (rotate->istrue && std::fabs(diff) <= 2.0f) {
-                release->click();
-                say("turntable: turned to " + std::to_string(static_cast<int>(std::lround(want))) +
-                    " degrees");
-                nextLeg();
-            }
+        case Step::Turning:
+            stepTurning(route, bus, canvas, driver, stuck());
             break;
-        }
         case Step::ToFinish:
             if (route.completeSign && !route.completeSign->activeSelf()) break;
             if (stuck() || (driver && driver->arrived())) step_ = Step::Judging, stepSince_ = elapsed_;

@@ -14,7 +14,14 @@
 #include "platform/core/math.hpp"
 #include "world/road_path.hpp"
 
+namespace kb {
+class ScriptedDriver;
+}
+
 namespace content {
+
+struct GameplayBuild;
+struct BusRouteBuild;
 
 // Points for the vehicle's origin along the road from `fromAt` to `toAt` (metres along), moving across
 // from `fromOffset` out to the lane and over to `toOffset` for the last ten metres, which run straight.
@@ -47,6 +54,10 @@ class Autopilot final : public kb::Component {
     void watchEvents();
     void nextLeg();
     void finish(Verdict v, const std::string& why);
+    bool reachedVerdict(const GameplayBuild& b);
+    void stepHitching(kb::GameObject& bus, kb::GameObject* canvas);
+    void stepTurning(const BusRouteBuild& route, kb::GameObject& bus, kb::GameObject* canvas,
+                     kb::ScriptedDriver* driver, bool stuck);
 
     Step step_ = Step::Intro;
     Verdict verdict_ = Verdict::Running;

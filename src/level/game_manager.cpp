@@ -1,25 +1,22 @@
 #include "level/game_manager.hpp"
 
+#include "level/layouts.hpp"
 #include "level/time_body.hpp"
 #include "menus/sound_manager.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/random.hpp"
 #include "platform/media/animation.hpp"
-#include "platform/store/prefs.hpp"
 #include "platform/vehicle/minimap.hpp"
 #include "rewards/adds_manager.hpp"
 #include "state/cash.hpp"
 #include "state/game_data.hpp"
 #include "state/global_constant.hpp"
+#include "state/store_keys.hpp"
 
 namespace {
 
-constexpr const char* kCash = "cash";
-constexpr int kDefaultCash = 2500;
-constexpr int kLayoutCount = 12;
-
 int storedCash() {
-    return kb::prefs().getInt(kCash, kDefaultCash);
+    return keys::read(keys::cash);
 }
 
 // A scene-author list entry: out of range or gone is a scene error, logged at the callback boundary.
@@ -40,6 +37,7 @@ void GameManager::onEnabled() {
 
     localLevel = kb::Random::range(0, kLayoutCount);
     carIndex = GlobalConstant::CarIndex;
+    if (pickedLevel) localLevel = *pickedLevel;
     if (IsTest) {
         localLevel = testlevel;
         carIndex = testVehicle;
@@ -63,9 +61,9 @@ void GameManager::onEnabled() {
 void GameManager::onStarted() {
     Instance = this;
     soundManager = engine().findObjectOfType<SoundManager>();
-    if (kb::prefs().getInt("toturial", 0) == 0) {
+    if (keys::read(keys::toturial) == 0) {
         toturialPanel->setActive(true);
-        kb::prefs().setInt("toturial", 2);
+        keys::write(keys::toturial, 2);
     }
 }
 
@@ -109,8 +107,9 @@ void GameManager::gameResume() {
 }
 
 void GameManager::restart() {
-    // The switch happens next frame, so the click and the time scale below still take effect.
-    engine().loadScene(engine().activeSceneName());
+    // The switch happens next frame, so the click and the time scale below still take effect. The
+    // same level again: the new scene is handed what this one was.
+    engine().loadScene(engine().activeSceneName(), engine().sceneArgs());
     playClick();
     engine().time().setTimeScale(1.0f);
 }
@@ -209,20 +208,20 @@ kb::Sequence GameManager::levelCompleteMiniTruck(int cash) {
 
     const int now = storedCash();
     int vehicle = 0;
-    const char* key = nullptr;
+    const keys::Int* key = nullptr;
     if (now > 5000) {
         vehicle = 2;
-        key = "Bus2Notification";
+        key = &keys::bus2Notification;
     } else if (now > 3000) {
         vehicle = 1;
-        key = "Bus1Notification";
+        key = &keys::bus1Notification;
     } else {
         co_return;
     }
     GameData& data = GameData::Instance();
     if (data.GetisPurchased(vehicle, data.getMode()) != 0) co_return;
-    if (kb::prefs().getInt(key, 0) != 0) co_return;
-    kb::prefs().setInt(key, 1);
+    if (keys::read(*key) != 0) co_return;
+    keys::write(*key, 1);
     UnlockBus();
 }
 

@@ -2,6 +2,7 @@
 // The controller of a level scene: picks a layout, places the vehicle, and serves the level's UI,
 // the stops (fares, vehicle release), the bays (layouts off, hint) and the collision counter (fail).
 
+#include <optional>
 #include <vector>
 
 #include "platform/core/component.hpp"
@@ -41,6 +42,9 @@ class GameManager : public kb::Component {
     bool IsTest = false;
     int testlevel = 0;
     int testVehicle = 0;
+    // The layout the player picked for this run (level selection, the complete panel's Next), set by
+    // the scene from the choice it was handed; none: a random one.
+    std::optional<int> pickedLevel;
     // The vehicle notice is on screen.
     bool isActive = false;
     int targetFPS = 60;

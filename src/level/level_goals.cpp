@@ -6,11 +6,10 @@
 #include "level/passengers.hpp"
 #include "level/vehicle_script.hpp"
 #include "platform/core/engine.hpp"
-#include "platform/store/prefs.hpp"
+#include "state/game_data.hpp"
+#include "state/store_keys.hpp"
 
 namespace {
-
-constexpr int kDefaultCash = 2500;
 
 std::string plural(int n, const char* one, const char* many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
@@ -19,19 +18,31 @@ std::string plural(int n, const char* one, const char* many) {
 }  // namespace
 
 std::string LevelGoals::goalsLine(const LevelTargets& t) {
-    std::string s = "Serve " + plural(t.stops, "stop", "stops") + "\n";
+    std::string s;
+    switch (t.mode) {
+        case 1:
+            s = "Park in " + plural(t.stops, "bay", "bays") + "\n";
+            break;
+        case 2:
+            s = "Deliver the cargo to " + plural(t.stops, "stop", "stops") + "\n";
+            break;
+        case 3:
+            s = "Couple the trailer, then " + plural(t.stops, "stop", "stops") + "\n";
+            break;
+        default:
+            s = "Serve " + plural(t.stops, "stop", "stops") + "\n";
+    }
     s += "Collect " + std::to_string(t.scoreTotal) + " points";
     if (t.starTotal > 0) s += " and " + plural(t.starTotal, "star", "stars");
     s += "\nUnder " + plural(t.hitLimit, "hit", "hits") + ", then the finish";
     return s;
 }
 
-std::string LevelGoals::summaryLine(int stars, int starTotal, int fares, double seconds) {
+std::string LevelGoals::summaryLine(int fares, double seconds) {
     const int whole = seconds > 0.0 ? static_cast<int>(seconds) : 0;
     char time[16];
     std::snprintf(time, sizeof time, "%d:%02d", whole / 60, whole % 60);
-    return "Stars " + std::to_string(stars) + "/" + std::to_string(starTotal) + "   Fares " +
-           std::to_string(fares) + "   Time " + time;
+    return "Fares " + std::to_string(fares) + "   Time " + time;
 }
 
 vehicleScript* LevelGoals::pickUps() const {
@@ -41,6 +52,7 @@ vehicleScript* LevelGoals::pickUps() const {
 
 LevelTargets LevelGoals::targets() const {
     LevelTargets t;
+    t.mode = GameData::Instance().getMode();
     if (GameManager* gm = GameManager::Instance.get()) {
         const auto index = static_cast<std::size_t>(gm->localLevel);
         if (index < gm->levels.size() && gm->levels[index])
@@ -55,7 +67,7 @@ LevelTargets LevelGoals::targets() const {
 }
 
 int LevelGoals::faresTaken() const {
-    return kb::prefs().getInt("cash", kDefaultCash) - startCash_;
+    return keys::read(keys::cash) - startCash_;
 }
 
 double LevelGoals::secondsPlayed() const {
@@ -67,7 +79,7 @@ void LevelGoals::dismiss() {
 }
 
 void LevelGoals::onStarted() {
-    startCash_ = kb::prefs().getInt("cash", kDefaultCash);
+    startCash_ = keys::read(keys::cash);
     startTime_ = engine().time().time();
     if (kb::Text* t = goalsText.get()) t->text = goalsLine(targets());
     if (kb::GameObject* c = card.get()) c->setActive(true);
@@ -84,7 +96,5 @@ void LevelSummary::onEnabled() {
     LevelGoals* g = goals.get();
     kb::Text* t = line.get();
     if (!g || !t) return;
-    const vehicleScript* v = g->pickUps();
-    t->text =
-        LevelGoals::summaryLine(v ? v->star : 0, v ? v->starTotal : 0, g->faresTaken(), g->secondsPlayed());
+    t->text = LevelGoals::summaryLine(g->faresTaken(), g->secondsPlayed());
 }

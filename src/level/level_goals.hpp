@@ -1,7 +1,7 @@
 #pragma once
 // What the level asks and how it went, in a player's words: a goals card at the start (stops to serve,
 // the score and star targets, the hit limit), the reason on the fail panel and a summary on the
-// complete panel (stars, fares taken, time). It reads the level; it changes nothing of it.
+// complete panel (fares taken, time). It reads the level; it changes nothing of it.
 
 #include <string>
 
@@ -17,6 +17,7 @@ struct LevelTargets {
     int scoreTotal = 0;
     int starTotal = 0;
     int hitLimit = 15;
+    int mode = 0;  // the game mode: its vehicle and task name the stops
 };
 
 class LevelGoals : public kb::Component {
@@ -27,7 +28,8 @@ class LevelGoals : public kb::Component {
     float cardSeconds = 7.0f;
 
     static std::string goalsLine(const LevelTargets& targets);
-    static std::string summaryLine(int stars, int starTotal, int fares, double seconds);
+    // Fares and time; the panel's star row shows the stars.
+    static std::string summaryLine(int fares, double seconds);
 
     LevelTargets targets() const;
     // Fares paid into the balance since the level started.

@@ -1,5 +1,6 @@
 #include "level/level_results.hpp"
 
+#include <algorithm>
 #include <string>
 
 #include "level/game_manager.hpp"
@@ -8,8 +9,9 @@
 #include "platform/core/engine.hpp"
 #include "platform/core/random.hpp"
 #include "state/game_data.hpp"
-#include "state/level_choice.hpp"
+#include "state/global_constant.hpp"
 #include "state/level_results.hpp"
+#include "state/run_choice.hpp"
 
 void LevelResults::onEnabled() {
     // The panel shows once per run of a level; a second show must not count the run twice.
@@ -18,14 +20,33 @@ void LevelResults::onEnabled() {
     GameManager& gm = GameManager::Instance.required();
     level_ = gm.localLevel;
     int stars = 0;
+    int placed = static_cast<int>(starIcons.size());
     if (gm.carIndex >= 0 && static_cast<std::size_t>(gm.carIndex) < gm.vehicles.size())
         if (kb::GameObject* vehicle = gm.vehicles[static_cast<std::size_t>(gm.carIndex)].get())
-            if (auto* script = vehicle->getComponent<vehicleScript>()) stars = script->star;
+            if (auto* script = vehicle->getComponent<vehicleScript>()) {
+                stars = script->star;
+                placed = script->starTotal;
+            }
     const int mode = GameData::Instance().getMode();
     const state::LevelRecord best =
         state::recordLevelResult(level_, mode, stars, gm.levelCash, levelCount - 1);
 
-    for (std::size_t i = 0; i < starIcons.size(); ++i) starIcons[i]->setActive(static_cast<int>(i) < stars);
+    // One slot per star the level places (as many as there are icons at most), lit for those found: a
+    // level with one star shows one, not one of three.
+    const int slots = std::min(placed, static_cast<int>(starIcons.size()));
+    for (std::size_t i = 0; i < starIcons.size(); ++i) {
+        const int k = static_cast<int>(i);
+        const kb::Vec3 at{
+            starRowX + starSpacing * (static_cast<float>(k) - 0.5f * static_cast<float>(slots - 1)),
+            starIcons[i]->localPosition().y, 0.0f};
+        starIcons[i]->setLocalPosition(at);
+        starIcons[i]->setActive(k < stars && k < slots);
+        if (i < starSlots.size() && starSlots[i]) {
+            starSlots[i]->setLocalPosition({at.x, starSlots[i]->localPosition().y, 0.0f});
+            starSlots[i]->setActive(k < slots);
+        }
+    }
+    if (kb::GameObject* caption = starCaption.get()) caption->setActive(slots > 0);
     // What the level keeps: its best run so far, this one included.
     if (summaryText)
         summaryText->text =
@@ -39,8 +60,8 @@ void LevelResults::playNext() {
         gm.nextLevel();
         return;
     }
-    LevelChoice::picked = next;
     if (gm.soundManager) gm.soundManager->btnClickSound();
     engine().time().setTimeScale(1.0f);
-    engine().loadScene("gameplay");
+    playRunChoice(engine(),
+                  RunChoice{GameData::Instance().getMode(), GlobalConstant::CarIndex, next, "gameplay"});
 }

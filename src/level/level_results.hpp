@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "level/layouts.hpp"
 #include "platform/core/component.hpp"
 #include "platform/core/game_object.hpp"
 #include "platform/core/ref.hpp"
@@ -12,9 +13,15 @@
 class LevelResults : public kb::Component {
   public:
     // Levels of the current mode: "Next" after the last one goes back to the menu.
-    int levelCount = 12;
+    int levelCount = kLayoutCount;
     // Lit for the stars collected in this run.
     std::vector<kb::Ref<kb::GameObject>> starIcons;
+    // The unlit slot under each icon; only the level's own stars get one, in a row centred on
+    // `starRowX`, `starSpacing` apart, beside `starCaption`.
+    std::vector<kb::Ref<kb::GameObject>> starSlots;
+    kb::Ref<kb::GameObject> starCaption{"starCaption"};
+    float starRowX = 0.0f;
+    float starSpacing = 56.0f;
     kb::Ref<kb::Text> summaryText{"summaryText"};
 
     // Bound to the panel's "Next".

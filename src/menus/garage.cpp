@@ -2,12 +2,13 @@
 
 #include <string>
 
+#include "menus/sound_manager.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
 #include "platform/media/audio.hpp"
-#include "platform/store/prefs.hpp"
 #include "state/game_data.hpp"
 #include "state/global_constant.hpp"
+#include "state/store_keys.hpp"
 
 namespace {
 
@@ -74,14 +75,13 @@ void garegeTexture::changeBusTexture(int texture) {
 
 void garegeTexture::loadScene() {
     loading->setActive(true);
-    if (kb::GameObject* bg = soundBG.get())
-        if (auto* music = bg->getComponent<kb::AudioSource>()) music->setEnabled(false);
+    if (kb::GameObject* bg = soundBG.get()) disableMusicSources(*bg);
     startSequence("loadNextScene", loadNextScene());
 }
 
 kb::Sequence garegeTexture::loadNextScene() {
     co_await kb::waitSeconds(5.0);
-    int next = kb::prefs().getInt("SceneNo", 0);
+    int next = keys::read(keys::sceneNo);
     if (next < 0 || next > 3) {
         // Only 0..3 are ever stored; a damaged value starts the rotation again rather than leave the
         // player on the loading panel.
@@ -89,7 +89,7 @@ kb::Sequence garegeTexture::loadNextScene() {
         next = 0;
     }
     engine().loadScene(kEnvironmentScenes[next]);
-    kb::prefs().setInt("SceneNo", (next + 1) % 4);
+    keys::write(keys::sceneNo, (next + 1) % 4);
 }
 
 void busTexture::onEnabled() {

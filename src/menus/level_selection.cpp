@@ -5,8 +5,9 @@
 #include "platform/core/random.hpp"
 #include "platform/media/audio.hpp"
 #include "state/game_data.hpp"
-#include "state/level_choice.hpp"
+#include "state/global_constant.hpp"
 #include "state/level_results.hpp"
+#include "state/run_choice.hpp"
 
 using state::modeProgress;
 
@@ -60,16 +61,15 @@ void LevelSelectionController::showPreviousLevelGroup() {
 void LevelSelectionController::selectlevel(int lvl) {
     loadingPanel->setActive(true);
     // The level scene plays this level instead of a random one.
-    LevelChoice::picked = lvl;
+    picked_ = RunChoice{GameData::Instance().getMode(), GlobalConstant::CarIndex, lvl, "gameplay"};
     startSequence("LoadScene", LoadScene());
     soundmanager->btnClickSound();
-    if (kb::GameObject* bg = engine().findWithTag("BG"))
-        if (auto* music = bg->getComponent<kb::AudioSource>()) music->setEnabled(false);
+    if (kb::GameObject* bg = engine().findWithTag("BG")) disableMusicSources(*bg);
 }
 
 kb::Sequence LevelSelectionController::LoadScene() {
     co_await kb::waitSeconds(5.5);
-    engine().loadScene("gameplay");
+    playRunChoice(engine(), picked_);
 }
 
 void levelStars_XP::onEnabled() {

@@ -9,6 +9,7 @@
 #include "platform/core/ref.hpp"
 #include "platform/core/sequence.hpp"
 #include "platform/ui/widgets.hpp"
+#include "state/run_choice.hpp"
 
 class SoundManager;
 
@@ -34,6 +35,7 @@ class LevelSelectionController : public kb::Component {
     void onStarted() override;
 
   private:
+    RunChoice picked_;  // what selectlevel chose, handed to the level scene by LoadScene
     kb::GameObject& page(int id) const;
     int lastPage() const { return static_cast<int>(levelGroup.size()) - 1; }
 };

@@ -1,8 +1,8 @@
 #include "menus/settings.hpp"
 
 #include "platform/media/audio.hpp"
-#include "platform/store/prefs.hpp"
 #include "state/game_data.hpp"
+#include "state/store_keys.hpp"
 
 namespace {
 
@@ -36,7 +36,7 @@ void ControllSelection::onStarted() {
 }
 
 void ControllSelection::showControl() {
-    switch (kb::prefs().getInt(kControlTypeKey, 0)) {
+    switch (keys::read(keys::controlType)) {
         case 0:
             show(wheel, wheelSpriteEnalbe);
             show(arrow, arrowSpriteDisable);
@@ -58,7 +58,7 @@ void ControllSelection::showControl() {
 }
 
 void ControllSelection::SelectControl(int id) {
-    kb::prefs().setInt(kControlTypeKey, id);
+    keys::write(keys::controlType, id);
     showControl();
 }
 

@@ -7,10 +7,11 @@
 #include "platform/core/game_object.hpp"
 #include "platform/core/ref.hpp"
 #include "platform/ui/widgets.hpp"
+#include "state/store_keys.hpp"
 
 class ControllSelection : public kb::Component {
   public:
-    static constexpr const char* kControlTypeKey = "ControlType";
+    static constexpr const char* kControlTypeKey = keys::controlType.name;
 
     kb::Ref<kb::Button> wheel{"wheel"};
     kb::Ref<kb::Button> arrow{"arrow"};

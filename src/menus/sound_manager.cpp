@@ -45,3 +45,8 @@ void SoundManager::btnCollision() {
 void SoundManager::btnHorn() {
     playIfQuiet(Horn, 1.0f);
 }
+
+void disableMusicSources(kb::GameObject& music) {
+    for (kb::AudioSource* source : music.getComponents<kb::AudioSource>()) source->setEnabled(false);
+    for (kb::GameObject* tune : music.children()) disableMusicSources(*tune);
+}

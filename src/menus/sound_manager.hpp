@@ -39,3 +39,7 @@ class SoundManager : public kb::Component {
     void playAlways(const kb::ClipRef& clip, float volumeScale);
     void playIfQuiet(const kb::ClipRef& clip, float volumeScale);
 };
+
+// Stops the menu music object at once: its own audio source, and those of the tunes it holds (the
+// sound player hangs the two tunes under it).
+void disableMusicSources(kb::GameObject& music);

@@ -6,16 +6,17 @@
 #include "platform/store/prefs.hpp"
 #include "state/build_config.hpp"
 #include "state/game_data.hpp"
+#include "state/store_keys.hpp"
 
 namespace dt = kb::datetime;
 
 void ChestByTime::onCreated() {
     if (clearPrefs && state::isDevelopmentBuild()) kb::prefs().deleteAll();
-    if (!kb::prefs().hasKey(kUnlockKey)) {
+    if (!keys::stored(keys::unlockChestTime)) {
         lockFromNow();
         kb::log::info("Chest unlocks at " + dt::text(targetDate));
     }
-    const std::string stored = kb::prefs().getString(kUnlockKey);
+    const std::string stored = keys::read(keys::unlockChestTime);
     std::string why;
     if (auto target = dt::fromBinaryText(stored, &why)) {
         targetDate = *target;
@@ -30,9 +31,14 @@ void ChestByTime::onCreated() {
     startSequence("ticker", ticker());
 }
 
+void ChestByTime::onEnabled() {
+    if (runningSequences("ticker") == 0 && lockedObject && lockedObject->activeSelf())
+        startSequence("ticker", ticker());
+}
+
 void ChestByTime::lockFromNow() {
     targetDate = dt::addHours(dt::localNow(), timeInHours);
-    kb::prefs().setString(kUnlockKey, std::to_string(dt::toBinary(targetDate)));
+    keys::write(keys::unlockChestTime, std::to_string(dt::toBinary(targetDate)));
 }
 
 kb::Sequence ChestByTime::ticker() {

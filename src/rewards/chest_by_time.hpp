@@ -7,6 +7,7 @@
 #include "platform/core/game_object.hpp"
 #include "platform/core/ref.hpp"
 #include "platform/ui/widgets.hpp"
+#include "state/store_keys.hpp"
 
 class ChestByTime : public kb::Component {
   public:
@@ -26,13 +27,15 @@ class ChestByTime : public kb::Component {
     kb::datetime::Ticks currentDate = 0;
     kb::datetime::Ticks targetDate = 0;
 
-    static constexpr const char* kUnlockKey = "UnlockChestTime";
+    static constexpr const char* kUnlockKey = keys::unlockChestTime.name;
 
     // The claim button of the open chest.
     void GetReward();
 
   protected:
     void onCreated() override;
+    // Hiding the chest's object ends the ticker; shown again while locked, it counts on.
+    void onEnabled() override;
 
   private:
     kb::Sequence ticker();

@@ -5,8 +5,8 @@
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
 #include "platform/net/image_download.hpp"
-#include "platform/store/prefs.hpp"
 #include "rewards/tarvo_data_connector.hpp"
+#include "state/store_keys.hpp"
 
 void MoreGame::onCreated() {
     engine().dontDestroyOnLoad(&gameObject());
@@ -42,9 +42,9 @@ std::string MoreGame::spriteName(std::size_t index) {
 }
 
 void MoreGame::DownloadImages() {
-    if (const std::string links = kb::prefs().getString(MoreGameLink, ""); !links.empty())
+    if (const std::string links = keys::read(keys::moreGamesLinks); !links.empty())
         MoreGameLinks = splitList(links);
-    const std::string images = kb::prefs().getString(MoreGameImageLink, "");
+    const std::string images = keys::read(keys::moreGameImageLink);
     if (images.empty()) return;
     const std::vector<std::string> addresses = splitList(images);
     ++round_;

@@ -8,14 +8,15 @@
 #include "platform/core/component.hpp"
 #include "platform/core/ref.hpp"
 #include "platform/ui/widgets.hpp"
+#include "state/store_keys.hpp"
 
 class MoreGame : public kb::Component {
   public:
     // The newest MoreGame.
     static inline kb::Ref<MoreGame> instance;
-    static constexpr const char* MoreGameLink = "MoreGamesLinks";
-    static constexpr const char* MoreGameImageLink = "MoreGameImageLink";
-    static constexpr const char* Version = "Version";
+    static constexpr const char* MoreGameLink = keys::moreGamesLinks.name;
+    static constexpr const char* MoreGameImageLink = keys::moreGameImageLink.name;
+    static constexpr const char* Version = keys::version.name;
     // The downloaded pictures as sprites, index-aligned with the image addresses; none in a slot
     // whose download has not arrived or failed.
     static inline std::vector<kb::SpriteRef> moreGameImage;

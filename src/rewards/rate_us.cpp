@@ -3,9 +3,9 @@
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
 #include "platform/device/device.hpp"
-#include "platform/store/prefs.hpp"
 #include "rewards/adds_manager.hpp"
 #include "state/build_config.hpp"
+#include "state/store_keys.hpp"
 
 void RateUS_Popup::onCreated() {
     if (!instance) {
@@ -18,7 +18,7 @@ void RateUS_Popup::onCreated() {
 }
 
 void RateUS_Popup::CheckRateUS() {
-    if (kb::prefs().getInt(isRated, 0) != 0) return;
+    if (keys::read(keys::isRated) != 0) return;
     if (++rateUScount >= displayPopupAfter) {
         rateUScount = 0;
         popUp->setActive(true);
@@ -26,7 +26,7 @@ void RateUS_Popup::CheckRateUS() {
 }
 
 void RateUS_Popup::SetGameAsRated() {
-    kb::prefs().setInt(isRated, 1);
+    keys::write(keys::isRated, 1);
 }
 
 void RateUS_Popup::btnRateClick() {

@@ -8,6 +8,7 @@
 #include "platform/core/component.hpp"
 #include "platform/core/game_object.hpp"
 #include "platform/core/ref.hpp"
+#include "state/store_keys.hpp"
 
 class RateUS_Popup : public kb::Component {
   public:
@@ -16,7 +17,7 @@ class RateUS_Popup : public kb::Component {
     kb::Ref<kb::GameObject> popUp{"popUp"};
     // Calls of CheckRateUS since the prompt was last shown, this run only.
     int rateUScount = 0;
-    static constexpr const char* isRated = "isRated";
+    static constexpr const char* isRated = keys::isRated.name;
     int allowedStars = 5;
 
     // A chance to show the prompt: every displayPopupAfter-th call until the player has rated.

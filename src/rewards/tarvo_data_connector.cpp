@@ -2,21 +2,22 @@
 
 #include <optional>
 
+#include "platform/core/data_file.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/random.hpp"
 #include "platform/net/http_client.hpp"
 #include "platform/net/query_check.hpp"
-#include "platform/store/prefs.hpp"
 #include "state/build_config.hpp"
+#include "state/store_keys.hpp"
 
 namespace {
 
 constexpr const char* kIncorrectPasswordBody = "\"Incorrect Password.\"";
 constexpr const char* kUsedMembers[] = {"bundleIdentifier", "MoreGamesLink", "moreGamesImageLink", "Version"};
 
-std::optional<std::string> memberText(const kb::net::JsonValue& row, const char* name) {
-    const auto m = row.member(name);
+std::optional<std::string> memberText(const kb::json::Value& row, const char* name) {
+    const kb::json::Value* m = row.get(name);
     if (!m) return std::nullopt;
     return m->text();
 }
@@ -128,30 +129,28 @@ void TarvoDataConnector::applyAnswer(const std::string& body, float elapsed, std
     LoadDataContainer(ssObjects);
 }
 
-std::optional<std::vector<kb::net::JsonValue>> TarvoDataConnector::parseRows(const std::string& body) {
-    const std::optional<kb::net::JsonValue> doc = kb::net::parseJson(body);
-    if (!doc || !doc->isArray()) return std::nullopt;
-    std::vector<kb::net::JsonValue> rows;
-    rows.reserve(doc->size());
-    for (std::size_t i = 0; i < doc->size(); ++i) {
-        kb::net::JsonValue row = doc->item(i);
+std::optional<std::vector<kb::json::Value>> TarvoDataConnector::parseRows(const std::string& body) {
+    kb::data::ReadResult read =
+        kb::data::parseText(body, "remote configuration", kb::data::FileKind::RemoteRows);
+    if (!read.ok() || !read.document->root().isArray()) return std::nullopt;
+    std::vector<kb::json::Value> rows = read.document->root().items();
+    for (const kb::json::Value& row : rows) {
         if (!row.isObject()) return std::nullopt;
         // A used member holding an array or an object is not a row of this service.
         for (const char* name : kUsedMembers) {
-            const auto m = row.member(name);
+            const kb::json::Value* m = row.get(name);
             if (m && (m->isArray() || m->isObject())) return std::nullopt;
         }
-        rows.push_back(std::move(row));
     }
     return rows;
 }
 
-void TarvoDataConnector::LoadDataContainer(const std::vector<kb::net::JsonValue>& rows) {
+void TarvoDataConnector::LoadDataContainer(const std::vector<kb::json::Value>& rows) {
     say(kb::LogLevel::Info, "Lenght count " + kb::text::whole(static_cast<std::int64_t>(rows.size())));
     if (rows.empty()) return;
     const std::string& package = state::buildConfig().packageId;
-    const kb::net::JsonValue* chosen = &rows.front();
-    for (const kb::net::JsonValue& row : rows) {
+    const kb::json::Value* chosen = &rows.front();
+    for (const kb::json::Value& row : rows) {
         const std::optional<std::string> id = memberText(row, "bundleIdentifier");
         if (id && *id == package) {
             chosen = &row;
@@ -163,9 +162,9 @@ void TarvoDataConnector::LoadDataContainer(const std::vector<kb::net::JsonValue>
     const std::optional<std::string> images = memberText(*chosen, "moreGamesImageLink");
     const std::optional<std::string> version = memberText(*chosen, "Version");
     if (links && images && !links->empty() && !images->empty()) {
-        kb::prefs().setString("MoreGamesLinks", *links);
-        kb::prefs().setString("MoreGameImageLink", *images);
+        keys::write(keys::moreGamesLinks, *links);
+        keys::write(keys::moreGameImageLink, *images);
     }
-    kb::prefs().setString("Version", version.value_or(""));
+    keys::write(keys::version, version.value_or(""));
     say(kb::LogLevel::Info, "version " + version.value_or(""));
 }

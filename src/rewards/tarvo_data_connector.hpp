@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "platform/core/component.hpp"
+#include "platform/core/json.hpp"
 #include "platform/core/log.hpp"
-#include "platform/net/json.hpp"
 
 namespace kb::net {
 class HttpRequest;
@@ -25,22 +25,22 @@ class TarvoDataConnector : public kb::Component {
     bool debugMode = false;
     bool updating = false;
     std::string currentStatus = "Offline";
-    std::vector<kb::net::JsonValue> ssObjects;
+    std::vector<kb::json::Value> ssObjects;
 
     // Starts the fetch sequence GetData. Values that would change the query are refused first.
     void Connect();
     // Applies rows: this application's row, or the first, into "MoreGamesLinks", "MoreGameImageLink"
     // and "Version".
-    void LoadDataContainer(const std::vector<kb::net::JsonValue>& rows);
+    void LoadDataContainer(const std::vector<kb::json::Value>& rows);
     // What the fetch does with the body of a successful answer that took `elapsed` seconds.
     void readAnswer(const std::string& body, float elapsed);
 
     // The rows of a body: an array of objects whose used members are texts, numbers or truth values
     // (null counts as absent); none for anything else.
-    static std::optional<std::vector<kb::net::JsonValue>> parseRows(const std::string& body);
+    static std::optional<std::vector<kb::json::Value>> parseRows(const std::string& body);
 
   private:
-    using Rows = std::vector<kb::net::JsonValue>;
+    using Rows = std::vector<kb::json::Value>;
     kb::Sequence GetData(std::string address);
     // readAnswer with the body already parsed (on the network thread); none when it is not rows.
     void applyAnswer(const std::string& body, float elapsed, std::optional<Rows> rows);

@@ -49,10 +49,7 @@ std::vector<kb::LoadTask> levelTasks(const std::shared_ptr<PreparedLevel>& slot,
              if (settings.levelDir.empty()) addModeLevels(options);
              if (settings.layout >= 0)
                  options.afterBuild.push_back([layout = settings.layout](GameplayBuild& b) {
-                     GameManager& m = b.manager.required();
-                     m.IsTest = true;
-                     m.testlevel = layout;
-                     m.testVehicle = GlobalConstant::CarIndex;
+                     b.manager.required().pickedLevel = layout;
                  });
              if (settings.autopilot)
                  options.afterBuild.push_back([](GameplayBuild& b) {

@@ -33,7 +33,7 @@ constexpr kb::Color kChosen = ui::kAccent;
 constexpr kb::Color kNotChosen{0.55f, 0.58f, 0.63f, 1.0f};
 constexpr kb::Color kSwitchOn{0.27f, 0.74f, 0.42f, 1.0f};
 constexpr kb::Color kSwitchOff{0.36f, 0.38f, 0.42f, 1.0f};
-constexpr kb::Color kAsphalt{0.25f, 0.27f, 0.30f, 1.0f};
+constexpr kb::Color kMenuGround{0.25f, 0.27f, 0.30f, 1.0f};
 constexpr kb::Color kPlatform{0.62f, 0.64f, 0.68f, 1.0f};
 constexpr kb::Color kRing{1.0f, 0.77f, 0.16f, 1.0f};
 
@@ -100,7 +100,7 @@ void buildBackground(MenuBuild& b) {
     auto* ground = e.createObject("Ground");
     ground->setPosition({0.0f, -0.5f, 0.0f});
     ground->addComponent<kb::BoxCollider>(kb::Vec3{200.0f, 1.0f, 200.0f});
-    meshPart(*ground, "Asphalt", kb::MeshShape::Box, {200.0f, 1.0f, 200.0f}, kb::Vec3{0.0f}, kAsphalt);
+    meshPart(*ground, "Asphalt", kb::MeshShape::Box, {200.0f, 1.0f, 200.0f}, kb::Vec3{0.0f}, kMenuGround);
     // A row of buildings behind the platform gives the view depth.
     const kb::Color fronts[] = {{0.80f, 0.62f, 0.45f, 1.0f},
                                 {0.58f, 0.66f, 0.74f, 1.0f},

@@ -1,12 +1,12 @@
 #include "scenes/outbound_services.hpp"
 
 #include "platform/net/http_client.hpp"
-#include "platform/store/prefs.hpp"
 #include "rewards/more_game.hpp"
 #include "rewards/tarvo_data_connector.hpp"
 #include "rewards/update_game.hpp"
 #include "screens/ui_style.hpp"
 #include "state/build_config.hpp"
+#include "state/store_keys.hpp"
 
 namespace content {
 namespace {
@@ -32,7 +32,7 @@ void addUpdatePrompt(kb::Engine& e) {
              {0.0f, 105.0f});
     // Says which version is out when the stored one is what the prompt will ask for.
     const std::string& running = state::buildConfig().version;
-    const std::string published = kb::prefs().getString(MoreGame::Version, running);
+    const std::string published = keys::read(keys::version, running);
     const bool shortText = published.size() <= 16 && published.find_first_of("\n\r\t") == std::string::npos;
     const std::string description = UpDateGame::updateRequired(published, running) && shortText
                                         ? "Version " + published + " is out; you have " + running + "."

@@ -1,6 +1,7 @@
 #include "screens/level_guidance.hpp"
 
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "level/game_manager.hpp"
@@ -43,6 +44,28 @@ kb::GameObject* mapPin(kb::Engine& e, kb::GameObject* parent, const char* name, 
     pin->gameObject().setLocalPosition({0.0f, 0.3f, 0.0f});
     return &pin->gameObject();
 }
+
+// The view button's label names the view on screen: the one the camera takes up from the stored choice
+// when it starts, and each one the button or anything else switches to.
+class ViewCaption final : public kb::Component {
+  public:
+    kb::Ref<kb::CameraModes> modes{"ViewCaption.modes"};
+    kb::Ref<kb::Text> label{"ViewCaption.label"};
+
+    static std::string caption(kb::CameraView v) { return std::string("View: ") + kb::CameraModes::label(v); }
+
+  protected:
+    void onLateFrame() override {
+        const kb::CameraModes* m = modes.get();
+        kb::Text* t = label.get();
+        if (!m || !t || (shown_ && *shown_ == m->view())) return;
+        shown_ = m->view();
+        t->text = caption(*shown_);
+    }
+
+  private:
+    std::optional<kb::CameraView> shown_;
+};
 
 // Shows a finish that is not yet live: a copy of its looks, with no volume, until the real one shows.
 class FinishPreview final : public kb::Component {
@@ -146,14 +169,16 @@ void buildGuidance(GameplayBuild& b) {
             if (!bay || !bay->isActiveAndEnabled()) return std::nullopt;
             return bay->gameObject().position();
         };
-        auto caption = [](kb::CameraView v) { return std::string("View: ") + kb::CameraModes::label(v); };
-        kb::Button* button = ui::button(e, "CameraView", hud, caption(modes->view()), {140.0f, 48.0f},
-                                        ui::kLight, ui::kTopLeft, {84.0f, -296.0f}, 18.0f);
-        kb::Ref<kb::Text> label = button->gameObject().find("Label")->getComponent<kb::Text>();
-        button->addListener("cycle", modes, [label, caption](kb::CameraModes& m) {
+        kb::Button* button = ui::button(e, "CameraView", hud, ViewCaption::caption(modes->view()),
+                                        {140.0f, 48.0f}, ui::kLight, ui::kTopLeft, {84.0f, -296.0f}, 18.0f);
+        kb::Text* label = button->gameObject().find("Label")->getComponent<kb::Text>();
+        button->addListener("cycle", modes, [label = kb::Ref<kb::Text>(label)](kb::CameraModes& m) {
             m.cycle();
-            if (kb::Text* t = label.get()) t->text = caption(m.view());
+            if (kb::Text* t = label.get()) t->text = ViewCaption::caption(m.view());
         });
+        auto* follow = button->gameObject().addComponent<ViewCaption>();
+        follow->modes = modes;
+        follow->label = label;
         b.buttons.emplace_back(button);
     }
 

@@ -6,9 +6,12 @@
 #include "level/game_manager.hpp"
 #include "level/small_components.hpp"
 #include "platform/core/ref.hpp"
-#include "platform/store/prefs.hpp"
+#include "platform/ui/screen_file.hpp"
 #include "platform/vehicle/touch_input.hpp"
+#include "screens/screen_specs.hpp"
 #include "screens/ui_style.hpp"
+#include "state/game_data.hpp"
+#include "state/store_keys.hpp"
 #include "world/gameplay_build.hpp"
 
 namespace content {
@@ -25,7 +28,7 @@ kb::Binding onManager(GameManager& manager, F call) {
 
 // The first tutorial page, for the steering the player picked in the settings.
 std::string steeringPage() {
-    switch (kb::prefs().getInt(kb::VehicleTouchInput::kControlTypeKey, 0)) {
+    switch (keys::read(keys::controlType)) {
         case 1:
             return "Steer with the \u25C0 \u25B6 buttons (or the arrow keys)";
         case 2:
@@ -53,6 +56,11 @@ kb::Button* makeHudButton(GameplayBuild& b, const std::string& name, kb::GameObj
     button->addListener(operation, std::move(action));
     b.buttons.emplace_back(button);
     return button;
+}
+
+void bindHudButton(GameplayBuild& b, kb::Button* button, const std::string& operation, kb::Binding action) {
+    button->addListener(operation, std::move(action));
+    b.buttons.emplace_back(button);
 }
 
 kb::GameObject* buildLevelCanvas(GameplayBuild& b) {
@@ -87,8 +95,9 @@ void buildLevelHud(GameplayBuild& b, GameManager& manager, int cashSlots, int tu
                                   ui::kTopRight, {-70.0f, -58.0f});
 
     // Vehicle controls in a column on the left, under the bar.
-    // Captions say what each does: the reset lifts the bus and shifts it aside, "Stop" ends a rewind.
-    button("Reset", hud, "\u2191 Lift bus", kColumnButton, ui::kLight, ui::kTopLeft, {84.0f, -128.0f},
+    // Captions say what each does: the reset lifts the vehicle and shifts it aside, "Stop" ends a rewind.
+    const std::string vehicle = GameData::Instance().getMode() == 0 ? "bus" : "truck";
+    button("Reset", hud, "\u2191 Lift " + vehicle, kColumnButton, ui::kLight, ui::kTopLeft, {84.0f, -128.0f},
            "restVehicle", onManager(manager, [](GameManager& m) { m.restVehicle(); }));
     // The rewind control is held: its press and its release reach the controller separately.
     button("RewindDown", hud, "\u25C0\u25C0 Rewind", kColumnButton, ui::kLight, ui::kTopLeft,
@@ -116,14 +125,14 @@ void buildLevelHud(GameplayBuild& b, GameManager& manager, int cashSlots, int tu
         manager.cashText.emplace_back(amount);
     }
 
-    auto* pause = ui::modal(e, "PausePanel", canvasObject, {400.0f, 400.0f});
-    ui::text(e, "Title", pause, "Paused", {360.0f, 60.0f}, ui::kTitle, ui::kCentre, {0.0f, 130.0f});
-    button("Resume", pause, "Resume", {280.0f, 60.0f}, ui::kAccent, ui::kCentre, {0.0f, 40.0f}, "gameResume",
-           onManager(manager, [](GameManager& m) { m.gameResume(); }));
-    button("Restart", pause, "Restart", {280.0f, 60.0f}, ui::kLight, ui::kCentre, {0.0f, -35.0f}, "restart",
-           onManager(manager, [](GameManager& m) { m.restart(); }));
-    button("Menu", pause, "Menu", {280.0f, 60.0f}, ui::kLight, ui::kCentre, {0.0f, -110.0f}, "menu",
-           onManager(manager, [](GameManager& m) { m.menu(); }));
+    const kb::ui::BuiltScreen pauseScreen = kb::ui::buildScreen(e, canvasObject, screens::pause());
+    kb::GameObject* pause = pauseScreen.top;
+    bindHudButton(b, pauseScreen.button("Resume"), "gameResume",
+                  onManager(manager, [](GameManager& m) { m.gameResume(); }));
+    bindHudButton(b, pauseScreen.button("Restart"), "restart",
+                  onManager(manager, [](GameManager& m) { m.restart(); }));
+    bindHudButton(b, pauseScreen.button("Menu"), "menu",
+                  onManager(manager, [](GameManager& m) { m.menu(); }));
 
     auto* fail = ui::modal(e, "FailPanel", canvasObject, {400.0f, 360.0f});
     ui::text(e, "Reason", fail, "Level failed", {360.0f, 60.0f}, {40.0f, ui::kFailTitle}, ui::kCentre,
@@ -138,8 +147,8 @@ void buildLevelHud(GameplayBuild& b, GameManager& manager, int cashSlots, int tu
 
     auto* infoPanel = makeNotice(e, "InfoPanel", canvasObject,
                                  "Wrong way round: drive into the bay nose first", ui::kWarning, -592.0f);
-    auto* unlock = makeNotice(e, "UnlockBusInfo", canvasObject, "You can now buy a new bus in the store!",
-                              ui::kFare, -652.0f);
+    auto* unlock = makeNotice(e, "UnlockBusInfo", canvasObject,
+                              "You can now buy a new " + vehicle + " in the store!", ui::kFare, -652.0f);
 
     // The tutorial: a card above the intro's level title and the driving controls, one page at a time, in the
     // words of the control type the player picked and the bay's own colours.

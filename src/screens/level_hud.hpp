@@ -28,4 +28,8 @@ kb::Button* makeHudButton(GameplayBuild& build, const std::string& name, kb::Gam
                           kb::Vec2 offset, const std::string& operation, kb::Binding action,
                           float fontSize = 21.0f);
 
+// Binds a button a screen file made to the named operation and lists it in the build.
+void bindHudButton(GameplayBuild& build, kb::Button* button, const std::string& operation,
+                   kb::Binding action);
+
 }  // namespace content

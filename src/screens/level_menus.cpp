@@ -7,15 +7,14 @@
 #include "level/pause_back_key.hpp"
 #include "menus/scene_loading.hpp"
 #include "menus/screen.hpp"
-#include "platform/store/prefs.hpp"
 #include "screens/driving_controls.hpp"
 #include "screens/ui_style.hpp"
+#include "state/store_keys.hpp"
 #include "world/gameplay_build.hpp"
 
 namespace content {
 namespace {
 
-constexpr const char* kControlTypeKey = "ControlType";
 // The fail panel's reason sits between the title and the buttons, with room for two lines.
 constexpr kb::Vec2 kFailReasonSize{380.0f, 60.0f};
 constexpr kb::Vec2 kFailReasonAt{0.0f, 45.0f};
@@ -27,7 +26,7 @@ class SteeringChoice final : public kb::Component {
 
   protected:
     void onLateFrame() override {
-        const int type = kb::prefs().getInt(kControlTypeKey, 0);
+        const int type = keys::read(keys::controlType);
         for (int i = 0; i < 3; ++i)
             if (kb::Image* f = faces[static_cast<std::size_t>(i)].get())
                 f->color = i == type ? ui::kAccent : ui::kLight;
@@ -46,7 +45,7 @@ void addSteeringChoice(kb::Engine& e, kb::GameObject& pause) {
         kb::Button* b =
             ui::button(e, std::string("Steer") + words[i], &pause, words[i], {110.0f, 46.0f}, ui::kLight,
                        ui::kCentre, {-120.0f + 120.0f * static_cast<float>(i), -200.0f}, 19.0f);
-        b->addListener("SelectControl", [i] { kb::prefs().setInt(kControlTypeKey, i); });
+        b->addListener("SelectControl", [i] { keys::write(keys::controlType, i); });
         choice->faces[static_cast<std::size_t>(i)] = b->gameObject().getComponent<kb::Image>();
     }
 }

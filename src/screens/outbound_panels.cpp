@@ -3,7 +3,8 @@
 #include "menus/back_key.hpp"
 #include "menus/main_menu.hpp"
 #include "platform/core/assets_dir.hpp"
-#include "platform/core/json_file.hpp"
+#include "platform/core/data_file.hpp"
+#include "platform/core/json.hpp"
 #include "platform/core/log.hpp"
 #include "platform/device/device.hpp"
 #include "rewards/more_games_shelf.hpp"
@@ -137,28 +138,35 @@ void menuOutbound(MenuBuild& b) {
 
 std::vector<CrossPromotion> loadCrossPromotion(const std::string& path) {
     std::vector<CrossPromotion> out;
-    const kb::JsonFile file = kb::readJsonFile(path);
+    const kb::data::ReadResult file = kb::data::readFile(path, kb::data::FileKind::CrossPromotion);
     if (!file.ok()) {
-        kb::log::error("cross promotion " + path + ": " + file.error + "; the quit panel shows none");
+        kb::log::error("cross promotion " + file.error + "; the quit panel shows none");
         return out;
     }
-    for (int i = 0;; ++i) {
-        const std::string entry = "games[" + std::to_string(i) + "]";
-        if (!file.find(entry)) break;
+    const kb::data::Document& doc = *file.document;
+    const kb::json::Value* games = doc.root().isObject() ? doc.root().get("games") : nullptr;
+    if (!games || !games->isArray()) {
+        kb::log::error("cross promotion " +
+                       doc.problem("/games", "expected an array; the quit panel shows none"));
+        return out;
+    }
+    for (std::size_t i = 0; i < games->items().size(); ++i) {
+        const kb::json::Value& entry = games->items()[i];
         CrossPromotion g;
-        bool ok = true;
+        bool ok = entry.isObject();
         for (auto [key, field] : {std::pair{"title", &g.title}, {"text", &g.text}, {"link", &g.link}}) {
-            const kb::JsonLeaf* leaf = file.find(entry + "." + key);
-            if (!leaf || leaf->kind != kb::JsonLeaf::Kind::String) {
+            const kb::json::Value* v = ok ? entry.get(key) : nullptr;
+            if (!v || !v->isString()) {
                 ok = false;
                 break;
             }
-            *field = leaf->text;
+            *field = v->string();
         }
         if (ok && !kb::isAllowedAddress(g.link)) ok = false;
         if (!ok) {
-            kb::log::error("cross promotion " + path + ": " + entry +
-                           " needs a \"title\", a \"text\" and an http(s) \"link\"; left out");
+            kb::log::error("cross promotion " +
+                           doc.problem(kb::json::pointer("/games", i),
+                                       "needs a \"title\", a \"text\" and an http(s) \"link\"; left out"));
             continue;
         }
         out.push_back(std::move(g));

@@ -4,9 +4,11 @@
 #include <optional>
 #include <set>
 #include <utility>
+#include <vector>
 
 #include "platform/core/assets_dir.hpp"
-#include "platform/core/json_file.hpp"
+#include "platform/core/data_file.hpp"
+#include "platform/core/json.hpp"
 #include "platform/core/log.hpp"
 
 namespace state {
@@ -26,76 +28,121 @@ std::string trim(double v) {
     return t;
 }
 
-// Reads one string field; a missing key or a value of another kind keeps the default with one line.
+const char* kindName(const kb::json::Value& v) {
+    switch (v.kind()) {
+        case kb::json::Value::Kind::String:
+            return "a string";
+        case kb::json::Value::Kind::Number:
+            return "a number";
+        case kb::json::Value::Kind::Bool:
+            return "a boolean";
+        case kb::json::Value::Kind::Null:
+            return "null";
+        case kb::json::Value::Kind::Object:
+            return "an object";
+        case kb::json::Value::Kind::Array:
+            return "an array";
+    }
+    return "?";
+}
+
+// "houseAds.networkA.fillRate" as a JSON pointer.
+std::string pointerOf(const std::string& key) {
+    std::string out = "/";
+    for (char c : key) out += c == '.' ? '/' : c;
+    return out;
+}
+
+// Reads the fields by dotted key; a missing key or a value of another kind keeps the default with one
+// line naming the file, the JSON path and where it stands.
 class FieldReader {
   public:
-    FieldReader(const std::string& path, const kb::JsonFile& file) : path_(path), file_(file) {}
+    explicit FieldReader(const kb::data::Document& doc) : doc_(doc) {}
 
     void text(const std::string& key, std::string& field) {
-        known_.insert(key);
-        const kb::JsonLeaf* leaf = file_.find(key);
-        if (!leaf) {
-            kb::log::warning("build configuration " + path_ + ": \"" + key +
-                             "\" is missing; using the built-in default");
+        const kb::json::Value* v = find(key);
+        if (!v) {
+            say(kb::LogLevel::Warning, key, "is missing; using the built-in default");
             return;
         }
-        if (leaf->kind != kb::JsonLeaf::Kind::String) {
-            kb::log::error("build configuration " + path_ + ": \"" + key + "\" must be a string, not " +
-                           kb::jsonKindName(leaf->kind) + "; using the built-in default");
+        if (!v->isString()) {
+            say(kb::LogLevel::Error, key,
+                std::string("must be a string, not ") + kindName(*v) + "; using the built-in default");
             return;
         }
-        field = leaf->text;
+        field = v->string();
     }
 
     // A number within [low, high]; anything else keeps the default with one line.
     void number(const std::string& key, double& field, double low, double high) {
-        known_.insert(key);
-        const kb::JsonLeaf* leaf = file_.find(key);
-        if (!leaf) {
-            kb::log::warning("build configuration " + path_ + ": \"" + key +
-                             "\" is missing; using the built-in default");
+        const kb::json::Value* v = find(key);
+        if (!v) {
+            say(kb::LogLevel::Warning, key, "is missing; using the built-in default");
             return;
         }
-        if (leaf->kind != kb::JsonLeaf::Kind::Number || !(leaf->number >= low && leaf->number <= high)) {
-            kb::log::error("build configuration " + path_ + ": \"" + key + "\" must be a number from " +
-                           trim(low) + " to " + trim(high) + ", not " + leaf->text +
-                           "; using the built-in default");
+        if (!v->isNumber() || !(v->number() >= low && v->number() <= high)) {
+            say(kb::LogLevel::Error, key,
+                "must be a number from " + trim(low) + " to " + trim(high) + ", not " +
+                    (v->isNumber() ? v->string() : std::string(kindName(*v))) +
+                    "; using the built-in default");
             return;
         }
-        field = leaf->number;
+        field = v->number();
     }
 
     bool object(const std::string& key) {
-        known_.insert(key);
-        const kb::JsonLeaf* leaf = file_.find(key);
-        if (leaf && leaf->kind == kb::JsonLeaf::Kind::Object) return true;
-        if (!leaf)
-            kb::log::warning("build configuration " + path_ + ": \"" + key +
-                             "\" is missing; using the built-in defaults");
+        const kb::json::Value* v = find(key);
+        if (v && v->isObject()) {
+            objects_.push_back(key);
+            return true;
+        }
+        if (!v)
+            say(kb::LogLevel::Warning, key, "is missing; using the built-in defaults");
         else
-            kb::log::error("build configuration " + path_ + ": \"" + key + "\" must be an object, not " +
-                           kb::jsonKindName(leaf->kind) + "; using the built-in defaults");
+            say(kb::LogLevel::Error, key,
+                std::string("must be an object, not ") + kindName(*v) + "; using the built-in defaults");
         return false;
     }
 
-    // Keys nobody reads are most likely misspelt ones.
+    // Keys nobody reads in the objects that were read are most likely misspelt ones.
     void reportUnknown() const {
-        for (const auto& [key, leaf] : file_.values) {
-            if (key.empty() || known_.count(key)) continue;
-            const std::size_t cut = key.find_last_of(".[");
-            const std::string parent = cut == std::string::npos ? "" : key.substr(0, cut);
-            // Inside an unknown key or a value of the wrong kind: that one is reported already.
-            if (!parent.empty() && !known_.count(parent)) continue;
-            const kb::JsonLeaf* p = file_.find(parent);
-            if (!p || p->kind != kb::JsonLeaf::Kind::Object) continue;
-            kb::log::warning("build configuration " + path_ + ": unknown key \"" + key + "\" ignored");
+        for (const std::string& parent : objects_) {
+            const kb::json::Value* o = parent.empty() ? &doc_.root() : lookup(parent);
+            for (const auto& [name, v] : o->members()) {
+                const std::string key = parent.empty() ? name : parent + "." + name;
+                if (known_.count(key)) continue;
+                kb::log::warning("build configuration " +
+                                 doc_.problem(pointerOf(key), "unknown key \"" + key + "\" ignored"));
+            }
         }
     }
 
   private:
-    const std::string& path_;
-    const kb::JsonFile& file_;
+    const kb::json::Value* find(const std::string& key) {
+        known_.insert(key);
+        return lookup(key);
+    }
+
+    const kb::json::Value* lookup(const std::string& key) const {
+        const kb::json::Value* at = &doc_.root();
+        std::size_t start = 0;
+        for (;;) {
+            const std::size_t dot = key.find('.', start);
+            if (!at->isObject()) return nullptr;
+            at = at->get(key.substr(start, dot == std::string::npos ? std::string::npos : dot - start));
+            if (!at || dot == std::string::npos) return at;
+            start = dot + 1;
+        }
+    }
+
+    void say(kb::LogLevel level, const std::string& key, const std::string& what) const {
+        kb::log::write(level,
+                       "build configuration " + doc_.problem(pointerOf(key), "\"" + key + "\" " + what));
+    }
+
+    const kb::data::Document& doc_;
     std::set<std::string> known_;
+    std::vector<std::string> objects_{""};
 };
 
 std::optional<BuildConfig>& current() {
@@ -107,14 +154,15 @@ std::optional<BuildConfig>& current() {
 
 BuildConfig loadBuildConfig(const std::string& path) {
     BuildConfig config = defaults();
-    const kb::JsonFile file = kb::readJsonFile(path);
+    const kb::data::ReadResult file = kb::data::readFile(path, kb::data::FileKind::BuildConfig);
     if (!file.ok()) {
-        kb::log::error("build configuration " + path + " " + file.error + "; using the built-in defaults");
-    } else if (file.find("")->kind != kb::JsonLeaf::Kind::Object) {
-        kb::log::error("build configuration " + path +
-                       ": the document must be an object; using the built-in defaults");
+        kb::log::error("build configuration " + file.error + "; using the built-in defaults");
+    } else if (!file.document->root().isObject()) {
+        kb::log::error(
+            "build configuration " +
+            file.document->problem("", "the document must be an object; using the built-in defaults"));
     } else {
-        FieldReader read(path, file);
+        FieldReader read(*file.document);
         read.text("packageId", config.packageId);
         read.text("networkAAppId", config.networkAAppId);
         read.text("bannerId", config.bannerId);

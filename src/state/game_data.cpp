@@ -2,12 +2,13 @@
 
 #include "platform/store/prefs.hpp"
 #include "state/cash.hpp"
+#include "state/store_keys.hpp"
 
 using kb::prefs;
 
 namespace {
-constexpr const char* kCashKey = "cash";
-constexpr int kDefaultCash = 2500;
+constexpr const char* kCashKey = keys::cash.name;
+constexpr int kDefaultCash = keys::cash.fallback;
 
 void refreshCashDisplay() {
     if (CashDisplay* d = CashDisplay::current()) d->updateCash();
@@ -33,13 +34,6 @@ GameData& GameData::Instance() {
     return *instance;
 }
 
-std::string GameData::key(const char* prefix, int a) {
-    return prefix + std::to_string(a);
-}
-std::string GameData::key(const char* prefix, int a, int b) {
-    return prefix + std::to_string(a) + std::to_string(b);
-}
-
 int GameData::getCash() const {
     return prefs().getInt(kCashKey, kDefaultCash);
 }
@@ -63,107 +57,107 @@ bool GameData::spendCash(int price) {
     return true;
 }
 int GameData::GetMusic() const {
-    return prefs().getInt("music", 1);
+    return keys::read(keys::music);
 }
 void GameData::SetMusic(int msc) {
-    prefs().setInt("music", msc);
+    keys::write(keys::music, msc);
 }
 int GameData::GetSound() const {
-    return prefs().getInt("sound", 1);
+    return keys::read(keys::sound);
 }
 void GameData::SetSound(int snd) {
-    prefs().setInt("sound", snd);
+    keys::write(keys::sound, snd);
 }
 int GameData::getMode() const {
-    return prefs().getInt("mode", 0);
+    return keys::read(keys::mode);
 }
 void GameData::SetMode(int mode) {
-    prefs().setInt("mode", mode);
+    keys::write(keys::mode, mode);
 }
 int GameData::GetLevelMonster() const {
-    return prefs().getInt("monster", 0);
+    return keys::read(keys::levelMonster);
 }
 void GameData::SetLevelMonster(int lvl) {
-    prefs().setInt("monster", lvl);
+    keys::write(keys::levelMonster, lvl);
 }
 int GameData::GetLevelminiTruck() const {
-    return prefs().getInt("minitruck", 0);
+    return keys::read(keys::levelMiniTruck);
 }
 void GameData::SetLevelminiTruck(int lvl) {
-    prefs().setInt("minitruck", lvl);
+    keys::write(keys::levelMiniTruck, lvl);
 }
 int GameData::GetLevelEuroTruck() const {
-    return prefs().getInt("truck", 0);
+    return keys::read(keys::levelEuroTruck);
 }
 void GameData::SetLevelEuroTruck(int lvl) {
-    prefs().setInt("truck", lvl);
+    keys::write(keys::levelEuroTruck, lvl);
 }
 int GameData::getLevelStar(int lvl, int mode) const {
-    return prefs().getInt(key("Stars", lvl, mode), 0);
+    return keys::read(keys::stars, keys::stars(lvl, mode));
 }
 int GameData::getLevlCash(int lvl, int mode) const {
-    return prefs().getInt(key("xp", lvl, mode), 0);
+    return keys::read(keys::levelCash, keys::levelCash(lvl, mode));
 }
 void GameData::setTargetLevlCash(int lvl, int mode, int cash) {
-    prefs().setInt(key("targetCash", lvl, mode), cash);
+    prefs().setInt(keys::targetCash(lvl, mode), cash);
 }
 int GameData::getTargetLevlCash(int lvl, int mode) const {
-    return prefs().getInt(key("targetCash", lvl, mode), 0);
+    return keys::read(keys::targetCash, keys::targetCash(lvl, mode));
 }
 void GameData::setTargetLevlStar(int lvl, int mode, int stars) {
-    prefs().setInt(key("targetStar", lvl, mode), stars);
+    prefs().setInt(keys::targetStar(lvl, mode), stars);
 }
 int GameData::getTargetLevlStar(int lvl, int mode) const {
-    return prefs().getInt(key("targetStar", lvl, mode), 0);
+    return keys::read(keys::targetStar, keys::targetStar(lvl, mode));
 }
 int GameData::getLevlGold(int lvl) const {
-    return prefs().getInt(key("gld", lvl), 0);
+    return keys::read(keys::gold, keys::gold(lvl));
 }
 int GameData::GetisPurchased(int carIndex, int mode) const {
-    return prefs().getInt(key("isPurchased", carIndex, mode), 0);
+    return keys::read(keys::isPurchased, keys::isPurchased(carIndex, mode));
 }
 void GameData::SetisPurchased(int carIndex, int mode) {
-    prefs().setInt(key("isPurchased", carIndex, mode), 3);
+    prefs().setInt(keys::isPurchased(carIndex, mode), 3);
 }
 int GameData::GetSelectedCar(int mode) const {
-    return prefs().getInt(key("selected", mode), 0);
+    return keys::read(keys::selected, keys::selected(mode));
 }
 void GameData::SetSelectedCar(int carIndex, int mode) {
-    prefs().setInt(key("selected", mode), carIndex);
+    prefs().setInt(keys::selected(mode), carIndex);
 }
 int GameData::getMetrialID(int busid) const {
-    return prefs().getInt(key("metrialTexture", busid), 0);
+    return keys::read(keys::paint, keys::paint(busid));
 }
 void GameData::setMetrialID(int busid, int metrialId) {
-    prefs().setInt(key("metrialTexture", busid), metrialId);
+    prefs().setInt(keys::paint(busid), metrialId);
 }
 int GameData::GetSelectedEnvironment(int lvl) const {
-    return prefs().getInt(key("EnvironmentID", lvl), 0);
+    return keys::read(keys::environment, keys::environment(lvl));
 }
 void GameData::SetSelectedEnvironment(int level, int env) {
-    prefs().setInt(key("EnvironmentID", level), env);
+    prefs().setInt(keys::environment(level), env);
 }
 int GameData::GetSelectedvehicleType(int lvl) const {
-    return prefs().getInt(key("vehicleType", lvl), 0);
+    return keys::read(keys::vehicleType, keys::vehicleType(lvl));
 }
 void GameData::SetSelectedvehicleType(int level, int type) {
-    prefs().setInt(key("vehicleType", level), type);
+    prefs().setInt(keys::vehicleType(level), type);
 }
 int GameData::getLevelScore(int lvl) const {
-    return prefs().getInt(key("levelScore", lvl), 0);
+    return keys::read(keys::levelScore, keys::levelScore(lvl));
 }
 void GameData::SetLevelScore(int level, int score) {
-    prefs().setInt(key("levelScore", level), score);
+    prefs().setInt(keys::levelScore(level), score);
 }
 int GameData::getisFinishLevel() const {
-    return prefs().getInt("isfinishlevel", 0);
+    return keys::read(keys::finishedLevel);
 }
 void GameData::setisFinishLevel(int lvl) {
-    prefs().setInt("isfinishlevel", lvl);
+    keys::write(keys::finishedLevel, lvl);
 }
 int GameData::getQualitySeting() const {
-    return prefs().getInt("quality", 0);
+    return keys::read(keys::quality);
 }
 void GameData::setQualitySetting(int qlty) {
-    prefs().setInt("quality", qlty);
+    keys::write(keys::quality, qlty);
 }

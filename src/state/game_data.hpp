@@ -67,10 +67,6 @@ class GameData {
     int getQualitySeting() const;
     void setQualitySetting(int qlty);
 
-    // A composite key: the prefix followed by the decimal text of each argument, no separator.
-    static std::string key(const char* prefix, int a);
-    static std::string key(const char* prefix, int a, int b);
-
   private:
     GameData() = default;
 };

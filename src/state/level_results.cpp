@@ -4,6 +4,7 @@
 
 #include "platform/store/prefs.hpp"
 #include "state/game_data.hpp"
+#include "state/store_keys.hpp"
 
 namespace state {
 int modeProgress(int mode) {
@@ -41,8 +42,8 @@ LevelRecord recordLevelResult(int level, int mode, int stars, int cash, int last
     GameData& data = GameData::Instance();
     LevelRecord out;
     // The store has getters only for these two; they are written under the same keys here.
-    const std::string starsKey = GameData::key("Stars", level, mode);
-    const std::string cashKey = GameData::key("xp", level, mode);
+    const std::string starsKey = keys::stars(level, mode);
+    const std::string cashKey = keys::levelCash(level, mode);
     out.stars = data.getLevelStar(level, mode);
     out.cash = data.getLevlCash(level, mode);
     if (stars > out.stars) {

@@ -19,7 +19,7 @@
 #include "screens/ui_style.hpp"
 #include "state/game_data.hpp"
 #include "state/global_constant.hpp"
-#include "state/level_choice.hpp"
+#include "state/run_choice.hpp"
 #include "state/vehicle_choice.hpp"
 #include "vehicles/city_bus.hpp"
 #include "vehicles/trailer_rig.hpp"
@@ -72,14 +72,20 @@ void addResultsToCompletePanel(GameplayBuild& b) {
     if (!panel) return;
     auto* results = panel->addComponent<LevelResults>();
     results->levelCount = modeLevelCount(GameData::Instance().getMode());
+    // The stars found on the route, one slot per star it places, beside their caption.
+    results->starRowX = 50.0f;
+    results->starCaption = &ui::text(e, "StarsCaption", panel, "Stars found", {130.0f, 30.0f},
+                                     {20.0f, ui::kMuted}, ui::kCentre, {-105.0f, -2.0f})
+                                ->gameObject();
     for (int i = 0; i < 3; ++i) {
-        const kb::Vec2 at{-56.0f + 56.0f * static_cast<float>(i), -2.0f};
-        ui::text(e, "StarSlot" + std::to_string(i), panel, "\u2605", {52.0f, 52.0f}, {44.0f, kUnlitStar},
-                 ui::kCentre, at);
+        const kb::Vec2 at{-6.0f + 56.0f * static_cast<float>(i), -2.0f};
+        kb::Text* slot = ui::text(e, "StarSlot" + std::to_string(i), panel, "\u2605", {52.0f, 52.0f},
+                                  {44.0f, kUnlitStar}, ui::kCentre, at);
         kb::Text* lit = ui::text(e, "Star" + std::to_string(i), panel, "\u2605", {52.0f, 52.0f},
                                  {44.0f, ui::kGold}, ui::kCentre, at);
         lit->gameObject().setActive(false);
         results->starIcons.emplace_back(&lit->gameObject());
+        results->starSlots.emplace_back(&slot->gameObject());
     }
     results->summaryText = ui::text(e, "Summary", panel, "", {360.0f, 30.0f}, {20.0f, kb::colors::white},
                                     ui::kCentre, {0.0f, -125.0f});
@@ -246,11 +252,10 @@ void addModeContent(GameplayOptions& options) {
         // index) never reaches the level: the mode's recorded vehicle, or the first, plays instead.
         GlobalConstant::CarIndex = state::playableVehicle(
             GlobalConstant::CarIndex, GameData::Instance().getMode(), static_cast<int>(b.vehicles.size()));
-        if (b.engine->activeSceneName() != kGameplayScene || !LevelChoice::picked) return;
-        // Entered from level selection: the picked level, the way the controller's test override does it.
-        gm.IsTest = true;
-        gm.testlevel = std::clamp(*LevelChoice::picked, 0, static_cast<int>(b.layouts.size()) - 1);
-        gm.testVehicle = GlobalConstant::CarIndex;
+        const RunChoice* choice = handedRunChoice(*b.engine);
+        if (!choice || !choice->level) return;
+        // Entered from level selection or the complete panel's Next: the picked level.
+        gm.pickedLevel = std::clamp(*choice->level, 0, static_cast<int>(b.layouts.size()) - 1);
     });
     options.afterBuild.push_back(addVehicleLoader);
     options.afterBuild.push_back(addResultsToCompletePanel);

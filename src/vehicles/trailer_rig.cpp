@@ -1,14 +1,18 @@
 #include "vehicles/trailer_rig.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 
 #include "level/props.hpp"
 #include "level/time_body.hpp"
 #include "platform/core/log.hpp"
 #include "platform/media/render_model.hpp"
+#include "platform/physics/collider.hpp"
 #include "platform/physics/rigidbody.hpp"
 #include "platform/ui/widgets.hpp"
 #include "platform/vehicle/touch_input.hpp"
+#include "platform/vehicle/vehicle.hpp"
 #include "screens/ui_style.hpp"
 #include "state/game_data.hpp"
 #include "state/global_constant.hpp"
@@ -101,6 +105,11 @@ kb::Trailer* buildLevelTrailer(kb::Engine& e, kb::GameObject* parent, kb::Vec3 k
     addTrailerLook(*o, t, entry);
     o->addComponent<TrailerHits>();
     o->addComponent<TrailerRewind>();
+    // The stop across its front, a few centimetres proud of it.
+    kb::GameObject* stop = e.createObject("CouplingStop", o);
+    stop->setLocalPosition({0.0f, t.bottom + t.bodySize.y * 0.5f, t.bodySize.z * 0.5f + 0.06f});
+    stop->addComponent<kb::BoxCollider>(kb::Vec3{t.bodySize.x, t.bodySize.y, 0.1f});
+    stop->addComponent<CouplingStop>();
     return trailer;
 }
 
@@ -168,9 +177,52 @@ void TrailerRewind::onPhysicsStep() {
     poses_.push_front({gameObject().position(), gameObject().rotation()});
 }
 
+void CouplingStop::onPhysicsStep() {
+    if (!player_)
+        if (kb::GameObject* p = engine().findWithTag("Player")) player_ = p->getComponent<kb::Vehicle>();
+    const kb::Vehicle* v = player_.get();
+    const bool gentle = !v || std::fabs(v->speed()) <= kCouplingPace;
+    const char* tag = gentle ? "stopCollider" : "";
+    if (gameObject().tag() != tag) gameObject().setTag(tag);
+}
+
+std::string HitchButton::advice(const kb::Engine& engine, const kb::Vehicle& vehicle) {
+    const kb::Trailer* trailer = kb::nearestParkedTrailer(engine, vehicle);
+    if (!trailer) return "No trailer to couple here";
+    const kb::CouplingGap gap = trailer->gapTo(vehicle);
+    switch (gap.need) {
+        case kb::CouplingGap::Need::Nothing:
+            return "";
+        case kb::CouplingGap::Need::BackUp: {
+            char metres[32];
+            std::snprintf(metres, sizeof metres, "%.1f", static_cast<double>(gap.distance));
+            return std::string("Back up closer: ") + metres + " m to the trailer";
+        }
+        case kb::CouplingGap::Need::PullForward:
+            return "Too far under: pull forward a little";
+        case kb::CouplingGap::Need::LineUp:
+            return "Line up with the trailer, then back under it";
+        case kb::CouplingGap::Need::NoFifthWheel:
+            break;
+    }
+    return "This vehicle cannot pull a trailer";
+}
+
 void HitchButton::press() {
     kb::VehicleTouchInput& in = input.required();
     in.setTrailerAttachRequest(!in.trailerAttachRequested());
+    kb::Vehicle* v = in.controlled();
+    if (!v || kb::trailerOf(engine(), *v)) return;
+    // Nothing coupled: the trailer hint says why, for a moment.
+    euroTruckLevel* level = euroTruckLevel::Instance.get();
+    kb::GameObject* box = level ? level->arrow.get() : nullptr;
+    kb::GameObject* text = box ? box->find("Text") : nullptr;
+    kb::Text* t = text ? text->getComponent<kb::Text>() : nullptr;
+    if (!t) return;
+    if (hint_.get() != t || hintLeft_ <= 0.0f) usual_ = t->text;
+    hint_ = t;
+    t->text = advice(engine(), *v);
+    hintLeft_ = hintSeconds;
 }
 
 void HitchButton::onFrame() {
@@ -180,6 +232,11 @@ void HitchButton::onFrame() {
     const bool reach = v && !coupled && kb::trailerInReach(engine(), *v);
     if (kb::Text* t = label.get()) t->text = coupled ? "UNHITCH" : "HITCH";
     if (kb::Image* i = face.get()) i->color = reach ? ui::kAccent : ui::kLight;
+    if (hintLeft_ > 0.0f) {
+        hintLeft_ -= engine().time().deltaTime();
+        if (hintLeft_ <= 0.0f)
+            if (kb::Text* t = hint_.get()) t->text = usual_;
+    }
 }
 
 }  // namespace content

@@ -4,6 +4,7 @@
 // control that couples and parks it.
 
 #include <deque>
+#include <string>
 #include <vector>
 
 #include "platform/core/component.hpp"
@@ -63,17 +64,41 @@ class TrailerRewind final : public kb::Component {
     bool coupled_ = false;
 };
 
-// The HITCH control: lit while a trailer is in reach, "UNHITCH" while one is coupled.
+// The fastest the player's vehicle may touch a parked trailer's front for it not to count as a hit:
+// backing under a trailer, a driver touches its front at walking pace, m/s.
+inline constexpr float kCouplingPace = 1.5f;
+
+// On the front of a parked trailer, just proud of it: the stop a truck backing under it meets. At
+// walking pace it is a stop, not an obstacle (the collision counter passes over "stopCollider");
+// faster, it counts like the trailer itself.
+class CouplingStop final : public kb::Component {
+  protected:
+    void onPhysicsStep() override;
+
+  private:
+    kb::Ref<kb::Vehicle> player_;
+};
+
+// The HITCH control: lit while a trailer is in reach, "UNHITCH" while one is coupled. A press that
+// couples nothing says on the trailer hint what is missing, for `hintSeconds`.
 class HitchButton final : public kb::Component {
   public:
     kb::Ref<kb::VehicleTouchInput> input;
     kb::Ref<kb::Image> face;
     kb::Ref<kb::Text> label;
+    float hintSeconds = 3.0f;
 
     void press();
+    // What to do for the vehicle to couple the nearest trailer ("" when it is in reach).
+    static std::string advice(const kb::Engine& engine, const kb::Vehicle& vehicle);
 
   protected:
     void onFrame() override;
+
+  private:
+    kb::Ref<kb::Text> hint_;
+    std::string usual_;
+    float hintLeft_ = 0.0f;
 };
 
 }  // namespace content

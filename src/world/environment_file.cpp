@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <system_error>
 
+#include "platform/core/data_file.hpp"
 #include "platform/core/json.hpp"
 #include "platform/core/log.hpp"
 #include "world/environment.hpp"
@@ -14,14 +15,14 @@ namespace {
 
 using kb::json::Value;
 
-constexpr std::size_t kMaxEnvironmentBytes = 64u * 1024u;
-
 class Reader {
   public:
     Reader(const std::string& file, EnvironmentFileResult& out) : file_(file), out_(out) {}
-    void error(const std::string& path, const std::string& what) {
-        out_.errors.push_back(file_ + ": " + path + ": " + what);
+    void error(const std::string& path, const std::string& what) { out_.errors.push_back(line(path, what)); }
+    void warning(const std::string& path, const std::string& what) {
+        out_.warnings.push_back(line(path, what));
     }
+    void setRoot(const Value& root) { root_ = &root; }
 
     // [r, g, b] or [r, g, b, a], each 0 to 1.
     void color(const Value& doc, const char* key, kb::Color& out, bool required = true) {
@@ -74,21 +75,24 @@ class Reader {
     }
 
   private:
+    std::string line(const std::string& path, const std::string& what) const {
+        return kb::data::problemLine(file_, path, root_ ? &kb::json::locate(*root_, path) : nullptr, what);
+    }
+
+    const Value* root_ = nullptr;
     const std::string& file_;
     EnvironmentFileResult& out_;
 };
 
-}  // namespace
-
-EnvironmentFileResult parseEnvironment(std::string_view text, const std::string& file) {
+EnvironmentFileResult readEnvironment(const kb::data::ReadResult& read, const std::string& file) {
     EnvironmentFileResult out;
-    Reader r(file, out);
-    kb::json::ParseResult parsed = kb::json::parse(text);
-    if (!parsed.value) {
-        r.error("/", "not valid JSON: " + parsed.error);
+    if (!read.ok()) {
+        out.errors.push_back(read.error);
         return out;
     }
-    const Value& doc = *parsed.value;
+    Reader r(file, out);
+    const Value& doc = read.document->root();
+    r.setRoot(doc);
     if (!doc.isObject()) {
         r.error("/", "expected an object");
         return out;
@@ -99,7 +103,7 @@ EnvironmentFileResult parseEnvironment(std::string_view text, const std::string&
         "roof", "snow",        "leaves",     "night",         "litWindows", "comment"};
     for (const auto& [key, v] : doc.members())
         if (std::none_of(kFields.begin(), kFields.end(), [&name = key](const char* f) { return name == f; }))
-            out.warnings.push_back(file + ": " + kb::json::pointer("", key) + ": unknown field, ignored");
+            r.warning(kb::json::pointer("", key), "unknown field, ignored");
 
     Environment& env = out.environment;
     if (const Value* name = doc.get("name"); !name || !name->isString() || name->string().empty())
@@ -152,24 +156,15 @@ EnvironmentFileResult parseEnvironment(std::string_view text, const std::string&
     return out;
 }
 
+}  // namespace
+
+EnvironmentFileResult parseEnvironment(std::string_view text, const std::string& file) {
+    return readEnvironment(kb::data::parseText(text, file, kb::data::FileKind::Environment), file);
+}
+
 EnvironmentFileResult loadEnvironmentFile(const std::filesystem::path& path) {
-    EnvironmentFileResult out;
     const std::string file = path.string();
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(path, ec);
-    if (ec) {
-        out.errors.push_back(file + ": /: cannot be read: " + ec.message());
-        return out;
-    }
-    if (size > kMaxEnvironmentBytes) {
-        out.errors.push_back(file + ": /: " + std::to_string(size) +
-                             " bytes; an environment file may have at most " +
-                             std::to_string(kMaxEnvironmentBytes));
-        return out;
-    }
-    std::ifstream in(path, std::ios::binary);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return parseEnvironment(text, file);
+    return readEnvironment(kb::data::readFile(path, kb::data::FileKind::Environment), file);
 }
 
 Environment loadEnvironment(const std::filesystem::path& dir, const std::string& name) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "level/layouts.hpp"
 #include "platform/core/component.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/game_object.hpp"
@@ -62,7 +63,7 @@ using LayoutBuilder = std::function<void(GameplayBuild&, kb::GameObject& layout,
 using SceneBuilderHook = std::function<void(GameplayBuild&)>;
 
 struct GameplayOptions {
-    int layoutCount = 12;  // raised to the number of plans when there are more
+    int layoutCount = kLayoutCount;  // raised to the number of plans when there are more
     // Layout i is built from plans[i]; layouts past the end get the built-in plan.
     std::vector<LevelPlan> plans;
     Environment environment;

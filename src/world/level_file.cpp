@@ -7,6 +7,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "platform/core/data_file.hpp"
 #include "platform/core/json.hpp"
 #include "platform/core/log.hpp"
 #include "world/road_path.hpp"
@@ -27,12 +28,11 @@ class Reader {
   public:
     Reader(const std::string& file, LevelFileResult& out) : file_(file), out_(out) {}
 
-    void error(const std::string& path, const std::string& what) {
-        out_.errors.push_back(file_ + ": " + (path.empty() ? "/" : path) + ": " + what);
-    }
+    void error(const std::string& path, const std::string& what) { out_.errors.push_back(line(path, what)); }
     void warning(const std::string& path, const std::string& what) {
-        out_.warnings.push_back(file_ + ": " + (path.empty() ? "/" : path) + ": " + what);
+        out_.warnings.push_back(line(path, what));
     }
+    void setRoot(const Value& root) { root_ = &root; }
 
     // Warns about members that no reader knows, so a misspelt field does not silently fall back.
     void knownFields(const Value& o, const std::string& path, std::initializer_list<const char*> names) {
@@ -132,6 +132,11 @@ class Reader {
     }
 
   private:
+    std::string line(const std::string& path, const std::string& what) const {
+        return kb::data::problemLine(file_, path, root_ ? &kb::json::locate(*root_, path) : nullptr, what);
+    }
+
+    const Value* root_ = nullptr;
     const std::string& file_;
     LevelFileResult& out_;
 };
@@ -327,15 +332,17 @@ LevelPlan builtInPlan() {
     return p;
 }
 
-LevelFileResult parseLevel(std::string_view text, const std::string& file) {
+namespace {
+
+LevelFileResult readLevel(const kb::data::ReadResult& read, const std::string& file) {
     LevelFileResult out;
-    Reader r(file, out);
-    kb::json::ParseResult parsed = kb::json::parse(text);
-    if (!parsed.value) {
-        r.error("", "not valid JSON: " + parsed.error);
+    if (!read.ok()) {
+        out.errors.push_back(read.error);
         return out;
     }
-    const Value& doc = *parsed.value;
+    Reader r(file, out);
+    const Value& doc = read.document->root();
+    r.setRoot(doc);
     if (!doc.isObject()) {
         r.error("", "expected an object");
         return out;
@@ -407,27 +414,15 @@ LevelFileResult parseLevel(std::string_view text, const std::string& file) {
     return out;
 }
 
+}  // namespace
+
+LevelFileResult parseLevel(std::string_view text, const std::string& file) {
+    return readLevel(kb::data::parseText(text, file, kb::data::FileKind::Level), file);
+}
+
 LevelFileResult loadLevelFile(const std::filesystem::path& path) {
     const std::string file = path.string();
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(path, ec);
-    LevelFileResult out;
-    if (ec) {
-        out.errors.push_back(file + ": /: cannot be read: " + ec.message());
-        return out;
-    }
-    if (size > kMaxLevelFileBytes) {
-        out.errors.push_back(file + ": /: " + std::to_string(size) +
-                             " bytes; a level file may have at most " + std::to_string(kMaxLevelFileBytes));
-        return out;
-    }
-    std::ifstream in(path, std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in && !in.eof()) {
-        out.errors.push_back(file + ": /: cannot be read");
-        return out;
-    }
-    return parseLevel(text, file);
+    return readLevel(kb::data::readFile(path, kb::data::FileKind::Level), file);
 }
 
 LevelSet loadLevelDirectory(const std::filesystem::path& dir, bool quiet) {

@@ -13,9 +13,6 @@
 
 namespace content {
 
-// Larger files are refused before they are read.
-inline constexpr std::size_t kMaxLevelFileBytes = 1u << 20;
-
 struct LevelFileResult {
     bool ok = false;
     LevelPlan plan;

@@ -17,4 +17,13 @@ kb::GameObject* meshPart(kb::GameObject& parent, const std::string& name, kb::Me
     return o;
 }
 
+kb::MeshRenderer* addMesh(kb::GameObject& o, kb::MeshShape shape, kb::Vec3 size, const std::string& material,
+                          kb::Color color) {
+    auto* mesh = o.addComponent<kb::MeshRenderer>();
+    mesh->shape = shape;
+    mesh->size = size;
+    mesh->setMaterial(kb::makeMaterial(material, color));
+    return mesh;
+}
+
 }  // namespace content

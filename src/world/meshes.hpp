@@ -14,6 +14,10 @@ namespace content {
 kb::GameObject* meshPart(kb::GameObject& parent, const std::string& name, kb::MeshShape shape, kb::Vec3 size,
                          kb::Vec3 at, kb::Color color, kb::Color glow = kb::colors::black);
 
+// A mesh renderer with a material of its own on `o` itself.
+kb::MeshRenderer* addMesh(kb::GameObject& o, kb::MeshShape shape, kb::Vec3 size, const std::string& material,
+                          kb::Color color);
+
 // A box part: the vehicles' bodies, windows and trim are built of these.
 inline kb::GameObject* block(kb::GameObject& parent, const std::string& name, kb::Vec3 size, kb::Vec3 at,
                              kb::Color color, kb::Color glow = kb::colors::black) {

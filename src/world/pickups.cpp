@@ -22,6 +22,7 @@
 #include "world/bus_route.hpp"
 #include "world/gameplay_build.hpp"
 #include "world/level_content.hpp"
+#include "world/meshes.hpp"
 
 namespace content {
 namespace {
@@ -33,15 +34,6 @@ const kb::Color kColors[] = {{0.3f, 0.9f, 1.0f, 1.0f},
                              {1.0f, 0.3f, 0.9f, 1.0f},
                              {1.0f, 0.2f, 0.2f, 1.0f},
                              {1.0f, 0.9f, 0.1f, 1.0f}};
-
-kb::MeshRenderer* addMesh(kb::GameObject& o, kb::MeshShape shape, kb::Vec3 size, const std::string& material,
-                          kb::Color color) {
-    auto* mesh = o.addComponent<kb::MeshRenderer>();
-    mesh->shape = shape;
-    mesh->size = size;
-    mesh->setMaterial(kb::makeMaterial(material, color));
-    return mesh;
-}
 
 // A volume across the road, drawn as a band on the road under a gantry of two posts and a banner.
 kb::Engine::Template volume(const char* name, const char* tag, kb::Vec3 size, kb::Color color) {
@@ -77,6 +69,86 @@ void showLevelTitle(kb::Engine& e, const LevelPlan& plan) {
     kb::GameObject* card =
         ui::box(e, "LevelTitle", canvas, {440.0f, 60.0f}, ui::kBar, ui::kBottom, {0.0f, 150.0f});
     ui::text(e, "Name", card, plan.name, {420.0f, 50.0f}, {32.0f, ui::kGold});
+}
+
+// The targets are the picked layout's.
+void setPlanTargets(const std::vector<kb::Ref<kb::GameObject>>& vehicles, const LevelPlan& plan) {
+    for (const auto& v : vehicles) {
+        if (!v) continue;
+        if (auto* script = v->getComponent<vehicleScript>()) {
+            script->scoreTotal = plan.scoreTarget;
+            script->starTotal = plan.starTarget;
+            if (kb::Text* t = script->gemsText.get())
+                t->text = std::to_string(script->gems) + "/" + std::to_string(script->scoreTotal);
+            if (kb::Text* t = script->starText.get())
+                t->text = std::to_string(script->star) + "/" + std::to_string(script->starTotal);
+        }
+    }
+}
+
+// The driving camera follows the active "Player"; the intro hands over to it.
+kb::GameObject* drivingCamera(GameplayBuild& b) {
+    kb::Engine& e = *b.engine;
+    kb::GameObject* carCamera = b.mainCamera.get();
+    if (!carCamera) {
+        carCamera = kb::createCameraRig(e, nullptr);
+        carCamera->setName("CarCamera");
+        carCamera->setTag("MainCamera");
+        carCamera->addComponent<kb::Camera>();
+    }
+    if (auto* lens = carCamera->getComponent<kb::Camera>()) lens->depth = 1;
+    carCamera->setActive(false);
+    return carCamera;
+}
+
+// The on-screen driving controls, shown once the intro is over; the keys drive through them.
+kb::GameObject* drivingControls(GameplayBuild& b, kb::GameObject& canvas) {
+    kb::Engine& e = *b.engine;
+    kb::GameObject* controls = canvas.find("MobileControls");
+    if (!controls) {
+        controls = ui::widget(e, "MobileControls", &canvas, {540.0f, 300.0f}, ui::kBottom, {0.0f, 150.0f});
+        auto* input = controls->addComponent<kb::VehicleTouchInput>();
+        for (const auto& v : b.vehicles)
+            if (v) input->vehicles.emplace_back(v->getComponent<kb::Vehicle>());
+        input->vehicleIndex = [] { return GlobalConstant::CarIndex; };
+        kb::GameObject* keys = ui::box(e, "Keys", controls, {ui::kCanvasSize.x * 3.0f, 34.0f},
+                                       {0.05f, 0.06f, 0.08f, 0.55f}, ui::kBottom, {0.0f, 17.0f});
+        ui::text(e, "Text", keys, "\u2191\u2193 drive   \u2190\u2192 steer   Space brake   R rewind",
+                 {520.0f, 30.0f}, {16.0f, ui::kMuted});
+    }
+    controls->setActive(false);
+    return controls;
+}
+
+// The start signal, lit green when the intro hands over: a small traffic light by the controls.
+kb::GameObject* startSignal(kb::Engine& e, kb::GameObject& canvas) {
+    kb::GameObject* signal = ui::box(e, "SignalIndicator", &canvas, {40.0f, 100.0f},
+                                     {0.06f, 0.07f, 0.08f, 0.9f}, ui::kTopLeft, {32.0f, -330.0f});
+    const kb::Color lamps[] = {
+        {0.35f, 0.08f, 0.07f, 1.0f}, {0.38f, 0.28f, 0.05f, 1.0f}, {0.2f, 1.0f, 0.35f, 1.0f}};
+    for (int k = 0; k < 3; ++k)
+        ui::box(e, "Lamp" + std::to_string(k), signal, {24.0f, 24.0f}, lamps[k], ui::kCentre,
+                {0.0f, 30.0f - 30.0f * static_cast<float>(k)});
+    signal->setActive(false);
+    return signal;
+}
+
+// "Next" belongs on the complete panel once there is one, beside a way back to the menu.
+void putNextOnCompletePanel(GameplayBuild& b, const PickUpHud& hud) {
+    if (kb::Button* next = b.button("Next")) {
+        kb::GameObject& o = next->gameObject();
+        o.setParent(hud.completePanel.get());
+        if (auto* rect = o.getComponent<kb::RectTransform>()) {
+            rect->anchor = ui::kCentre;
+            rect->size = {180.0f, 60.0f};
+            if (kb::GameObject* label = o.find("Label"))
+                if (auto* labelRect = label->getComponent<kb::RectTransform>()) labelRect->size = rect->size;
+        }
+        o.setLocalPosition({95.0f, -60.0f, 0.0f});
+        if (GameManager* manager = b.manager.get())
+            makeHudButton(b, "CompleteMenu", hud.completePanel.get(), "Menu", {180.0f, 60.0f}, ui::kLight,
+                          ui::kCentre, {-95.0f, -60.0f}, "menu", kb::bind(manager, &GameManager::menu));
+    }
 }
 
 }  // namespace
@@ -208,163 +280,6 @@ DeactivateVehicleAtDistance* addCollisionCounter(kb::GameObject& vehicle, const 
     return c;
 }
 
-IntroCamera buildIntroCamera(kb::Engine& e, float time, kb::GameObject& mobileControls,
-                             kb::GameObject& signalIndicator, kb::Vec3 cameraPosition) {
-    IntroCamera out;
-    kb::GameObject* root = e.createObject("IntroCamera");
-    auto* intro = root->addComponent<destroyGameObject>();
-    intro->time = time;
-    intro->mobileControls = &mobileControls;
-    intro->signalIndicator = &signalIndicator;
-    kb::GameObject* camera = e.createObject("Camera", root);
-    camera->setPosition(cameraPosition);
-    camera->lookAt({0.0f, 0.0f, 0.0f});
-    camera->addComponent<kb::Camera>()->depth = 2;  // over the driving camera while the intro runs
-
-    // Its own small canvas, so the skip button leaves with the intro.
-    kb::GameObject* canvas = e.createObject("IntroCanvas", root);
-    canvas->addComponent<kb::Canvas>()->sortingOrder = 2;
-    canvas->addComponent<kb::RectTransform>()->size = {540.0f, 960.0f};
-    kb::Button* button = ui::button(e, "Skip", canvas, "Skip \u25B6\u25B6", {150.0f, 54.0f}, ui::kAccent,
-                                    ui::kBottomRight, {-95.0f, 255.0f});
-    kb::GameObject* skip = &button->gameObject();
-    button->addListener("skipCameraMove", intro, &destroyGameObject::skipCameraMove);
-    intro->skipButton = skip;
-
-    out.root = root;
-    out.intro = intro;
-    out.camera = camera;
-    out.skip = button;
-    return out;
-}
-
-kb::GameObject* buildBarrier(kb::Engine& e, kb::GameObject* parent, kb::Vec3 position, kb::Vec3 volumeSize) {
-    kb::GameObject* root = e.createObject("Barrier", parent);
-    root->setPosition(position);
-    root->addComponent<kb::BoxCollider>(volumeSize, kb::Vec3{0.0f, volumeSize.y * 0.5f, 0.0f}, true);
-    root->addComponent<kb::Animator>();
-    root->addComponent<berierAnimController>();
-    kb::GameObject* arm = e.createObject("Arm", root);
-    arm->setLocalPosition({0.0f, 1.2f, 0.0f});
-    addMesh(*arm, kb::MeshShape::Box, {volumeSize.x, 0.2f, 0.2f}, "barrierArm", kb::colors::red);
-    return root;
-}
-
-StoneTrap buildStoneTrap(kb::Engine& e, kb::GameObject* parent, kb::Vec3 position,
-                         const std::vector<kb::Vec3>& stoneOffsets, kb::Vec3 volumeSize) {
-    StoneTrap out;
-    kb::GameObject* root = e.createObject("StoneTrap", parent);
-    root->setPosition(position);
-    root->addComponent<kb::BoxCollider>(volumeSize, kb::Vec3{0.0f, volumeSize.y * 0.5f, 0.0f}, true);
-    auto* trigger = root->addComponent<stoneTriger>();
-    for (std::size_t i = 0; i < stoneOffsets.size(); ++i) {
-        kb::GameObject* stone = e.createObject("Stone" + std::to_string(i), root);
-        stone->setLocalPosition(stoneOffsets[i]);
-        stone->addComponent<kb::SphereCollider>(0.6f);
-        auto* body = stone->addComponent<kb::Rigidbody>();
-        body->setMass(200.0f);
-        body->setKinematic(true);  // held until released
-        addMesh(*stone, kb::MeshShape::Sphere, kb::Vec3{1.2f}, "stone", kb::Color{0.45f, 0.4f, 0.35f, 1.0f});
-        trigger->stones.emplace_back(stone);
-        out.stones.emplace_back(stone);
-    }
-    for (int i = 1; i <= 2; ++i) {
-        kb::GameObject* p = e.createObject("P" + std::to_string(i), root);
-        p->setActive(false);
-        (i == 1 ? trigger->p1 : trigger->p2) = p;
-        (i == 1 ? out.p1 : out.p2) = p;
-    }
-    out.trigger = trigger;
-    return out;
-}
-
-Turntable buildTurntable(kb::Engine& e, kb::GameObject* parent, kb::Vec3 position, kb::GameObject& controls,
-                         kb::GameObject& canvas, int speed, kb::Vec3 dir, kb::Vec3 volumeSize) {
-    Turntable out;
-    kb::GameObject* table = e.createObject("Turntable", parent);
-    table->setPosition(position);
-    table->addComponent<kb::BoxCollider>(volumeSize, kb::Vec3{0.0f, volumeSize.y * 0.5f, 0.0f}, true);
-    auto* trigger = table->addComponent<rotatewithButton>();
-    kb::GameObject* disc = e.createObject("Disc", table);
-    disc->setLocalPosition({0.0f, 0.02f, 0.0f});
-    addMesh(*disc, kb::MeshShape::Cylinder, {12.0f, 0.04f, 12.0f}, "turntable",
-            kb::Color{0.3f, 0.3f, 0.35f, 1.0f});
-
-    kb::GameObject* buttons =
-        ui::widget(e, "RotateButtons", &canvas, {230.0f, 90.0f}, ui::kBottom, {0.0f, 260.0f});
-    auto* rotate = buttons->addComponent<rotateWithbuttons>();
-    rotate->speed = speed;
-    rotate->dir = dir;
-    auto makeButton = [&](const char* name, const char* caption, float x, const char* operation,
-                          void (rotateWithbuttons::*action)()) {
-        kb::Button* b =
-            ui::button(e, name, buttons, caption, {105.0f, 80.0f}, ui::kAccent, ui::kCentre, {x, 0.0f});
-        b->addListener(operation, rotate, action);
-        return b;
-    };
-    out.press = makeButton("RotateDown", "Turn", -60.0f, "start", &rotateWithbuttons::start);
-    out.release = makeButton("RotateUp", "Stop", 60.0f, "end", &rotateWithbuttons::end);
-    buttons->setActive(false);
-
-    trigger->Controll = &controls;
-    trigger->rotatBtn = buttons;
-    out.table = table;
-    out.trigger = trigger;
-    out.buttons = buttons;
-    out.rotate = rotate;
-    return out;
-}
-
-truckloader* buildTruckLoader(kb::Engine& e, kb::GameObject* parent, int cargoCount) {
-    kb::GameObject* root = e.createObject("TruckLoader", parent);
-    auto* loader = root->addComponent<truckloader>();
-    for (int i = 0; i < cargoCount; ++i) {
-        kb::GameObject* cargo = e.createObject("Cargo" + std::to_string(i), root);
-        cargo->setLocalPosition({0.0f, 1.5f, -2.0f + static_cast<float>(i) * 0.1f});
-        addMesh(*cargo, kb::MeshShape::Box, {2.0f, 1.5f, 3.0f}, "cargo" + std::to_string(i),
-                kb::Color{0.6f, 0.4f + 0.1f * static_cast<float>(i % 4), 0.2f, 1.0f});
-        cargo->setActive(false);
-        loader->Cargos.emplace_back(cargo);
-    }
-    return loader;
-}
-
-euroTruckLevel* buildTrailerLevel(kb::Engine& e, kb::GameObject* parent, kb::GameObject* canvas,
-                                  kb::GameObject* nextPark) {
-    kb::GameObject* root = e.createObject("TrailerLevel", parent);
-    auto* level = root->addComponent<euroTruckLevel>();
-    kb::GameObject* nav = e.createObject("MapNavigation", root);
-    kb::GameObject* park = nextPark ? nextPark : e.createObject("NextPark", root);
-    kb::GameObject* arrow = nullptr;
-    if (canvas) {
-        // Below the side columns and the speed readout, gone once the trailer is coupled.
-        arrow = ui::box(e, "TrailerHint", canvas, {430.0f, 44.0f}, ui::kBar, ui::kTop, {0.0f, -458.0f});
-        ui::text(e, "Text", arrow, "Back up under the trailer, then press HITCH", {420.0f, 40.0f},
-                 {19.0f, kb::colors::white});
-    } else {
-        arrow = e.createObject("Arrow", root);
-    }
-    nav->setActive(false);
-    park->setActive(false);
-    level->MapNavigation = nav;
-    level->nextPark = park;
-    level->arrow = arrow;
-    return level;
-}
-
-timer* buildCountdown(kb::Engine& e, kb::GameObject& canvas, kb::GameObject& failedPanel,
-                      kb::GameObject& controllPanel) {
-    kb::GameObject* root = e.createObject("Timer", &canvas);
-    auto* t = root->addComponent<timer>();
-    // Beside the start signal: the arrow, its distance and the fare pop-ups hold the top middle.
-    t->timeTxt = ui::text(e, "TimeText", &canvas, "", {90.0f, 50.0f}, {40.0f, ui::kGold}, ui::kTopLeft,
-                          {110.0f, -385.0f});
-    t->timeTxt->gameObject().addComponent<kb::Image>()->color = ui::kBar;  // readable over a bright sky
-    t->failedPanel = &failedPanel;
-    t->controllPanel = &controllPanel;
-    return t;
-}
-
 void addPickUpContent(GameplayOptions& options, int scoreTotal, int starTotal) {
     // Each layout's pick-ups, props and finish come from its plan. They are placed when the layout
     // starts, so only in the layout the controller picks. The finish waits with what the route shows
@@ -380,18 +295,7 @@ void addPickUpContent(GameplayOptions& options, int scoreTotal, int starTotal) {
         layout.addComponent<BuildOnStart>()->build = [plan, end, vehicles, canvas](kb::GameObject& level) {
             placeLevelContent(level, plan, end.get(), canvas.get());
             showLevelTitle(level.engine(), plan);
-            // The targets are the picked layout's.
-            for (const auto& v : vehicles) {
-                if (!v) continue;
-                if (auto* script = v->getComponent<vehicleScript>()) {
-                    script->scoreTotal = plan.scoreTarget;
-                    script->starTotal = plan.starTarget;
-                    if (kb::Text* t = script->gemsText.get())
-                        t->text = std::to_string(script->gems) + "/" + std::to_string(script->scoreTotal);
-                    if (kb::Text* t = script->starText.get())
-                        t->text = std::to_string(script->star) + "/" + std::to_string(script->starTotal);
-                }
-            }
+            setPlanTargets(vehicles, plan);
         };
     });
     options.afterBuild.push_back([scoreTotal, starTotal](GameplayBuild& b) {
@@ -401,59 +305,10 @@ void addPickUpContent(GameplayOptions& options, int scoreTotal, int starTotal) {
         if (!failPanel) throw kb::MissingReference("FailPanel");
         const PickUpHud hud = buildPickUpHud(e, canvas);
 
-        // The driving camera follows the active "Player"; the intro hands over to it.
-        kb::GameObject* carCamera = b.mainCamera.get();
-        if (!carCamera) {
-            carCamera = kb::createCameraRig(e, nullptr);
-            carCamera->setName("CarCamera");
-            carCamera->setTag("MainCamera");
-            carCamera->addComponent<kb::Camera>();
-        }
-        if (auto* lens = carCamera->getComponent<kb::Camera>()) lens->depth = 1;
-        carCamera->setActive(false);
-
-        // The on-screen driving controls, shown once the intro is over; the keys drive through them.
-        kb::GameObject* controls = canvas.find("MobileControls");
-        if (!controls) {
-            controls =
-                ui::widget(e, "MobileControls", &canvas, {540.0f, 300.0f}, ui::kBottom, {0.0f, 150.0f});
-            auto* input = controls->addComponent<kb::VehicleTouchInput>();
-            for (const auto& v : b.vehicles)
-                if (v) input->vehicles.emplace_back(v->getComponent<kb::Vehicle>());
-            input->vehicleIndex = [] { return GlobalConstant::CarIndex; };
-            kb::GameObject* keys = ui::box(e, "Keys", controls, {ui::kCanvasSize.x * 3.0f, 34.0f},
-                                           {0.05f, 0.06f, 0.08f, 0.55f}, ui::kBottom, {0.0f, 17.0f});
-            ui::text(e, "Text", keys, "\u2191\u2193 drive   \u2190\u2192 steer   Space brake   R rewind",
-                     {520.0f, 30.0f}, {16.0f, ui::kMuted});
-        }
-        controls->setActive(false);
-
-        // The start signal, lit green when the intro hands over: a small traffic light by the controls.
-        kb::GameObject* signal = ui::box(e, "SignalIndicator", &canvas, {40.0f, 100.0f},
-                                         {0.06f, 0.07f, 0.08f, 0.9f}, ui::kTopLeft, {32.0f, -330.0f});
-        const kb::Color lamps[] = {
-            {0.35f, 0.08f, 0.07f, 1.0f}, {0.38f, 0.28f, 0.05f, 1.0f}, {0.2f, 1.0f, 0.35f, 1.0f}};
-        for (int k = 0; k < 3; ++k)
-            ui::box(e, "Lamp" + std::to_string(k), signal, {24.0f, 24.0f}, lamps[k], ui::kCentre,
-                    {0.0f, 30.0f - 30.0f * static_cast<float>(k)});
-        signal->setActive(false);
-
-        // "Next" belongs on the complete panel once there is one, beside a way back to the menu.
-        if (kb::Button* next = b.button("Next")) {
-            kb::GameObject& o = next->gameObject();
-            o.setParent(hud.completePanel.get());
-            if (auto* rect = o.getComponent<kb::RectTransform>()) {
-                rect->anchor = ui::kCentre;
-                rect->size = {180.0f, 60.0f};
-                if (kb::GameObject* label = o.find("Label"))
-                    if (auto* labelRect = label->getComponent<kb::RectTransform>())
-                        labelRect->size = rect->size;
-            }
-            o.setLocalPosition({95.0f, -60.0f, 0.0f});
-            if (GameManager* manager = b.manager.get())
-                makeHudButton(b, "CompleteMenu", hud.completePanel.get(), "Menu", {180.0f, 60.0f}, ui::kLight,
-                              ui::kCentre, {-95.0f, -60.0f}, "menu", kb::bind(manager, &GameManager::menu));
-        }
+        kb::GameObject* carCamera = drivingCamera(b);
+        kb::GameObject* controls = drivingControls(b, canvas);
+        kb::GameObject* signal = startSignal(e, canvas);
+        putNextOnCompletePanel(b, hud);
 
         for (const auto& v : b.vehicles) {
             if (!v) continue;
@@ -473,42 +328,6 @@ void addPickUpContent(GameplayOptions& options, int scoreTotal, int starTotal) {
             flight->endLookHeight = chase->lookHeight;
         }
     });
-}
-
-// ---------------------------------------------------------------- intro flight
-
-void IntroFlyover::onStarted() {
-    target_ = engine().findWithTag("Player");
-    pose(0.0f);
-}
-
-void IntroFlyover::onLateFrame() {
-    elapsed_ += engine().time().deltaTime();
-    const float glide = std::max(duration - hold, 0.01f);
-    const float u = std::clamp((elapsed_ - hold) / glide, 0.0f, 1.0f);
-    pose(u * u * (3.0f - 2.0f * u));
-}
-
-void IntroFlyover::pose(float t) {
-    const kb::GameObject* bus = target_.get();
-    if (!bus) return;
-    kb::Vec3 ahead = bus->forward();
-    ahead.y = 0.0f;
-    ahead = glm::length(ahead) > 1e-4f ? glm::normalize(ahead) : kb::kForward;
-    const kb::Vec3 at = bus->position();
-    const kb::Vec3 up = kb::kUp;
-    const kb::Vec3 from = at - ahead * startBack + up * startHeight;
-    const kb::Vec3 to = at - ahead * endDistance + up * endHeight;
-    const kb::Vec3 lookFrom = at + ahead * lookAhead;
-    const kb::Vec3 lookTo = at + up * endLookHeight;
-    // The height comes down later than the camera closes in, so the street stays in view longer.
-    const float drop = t * t;
-    kb::Vec3 p = glm::mix(from, to, t);
-    p.y = glm::mix(from.y, to.y, drop);
-    gameObject().setPosition(p);
-    gameObject().lookAt(glm::mix(lookFrom, lookTo, t));
-    if (kb::GameObject* next = handOverTo.get(); next && !next->activeInHierarchy())
-        next->setPositionAndRotation(gameObject().position(), gameObject().rotation());
 }
 
 }  // namespace content

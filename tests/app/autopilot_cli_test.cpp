@@ -30,7 +30,7 @@ TEST(AutopilotCommand, TheCheckerNamesEachBadFileAndFailsButPlaysTheGoodOnes) {
     const Result r = runGame("--check-levels " + dir.path.string());
     EXPECT_EQ(r.status, 1) << r.output;
     EXPECT_NE(r.output.find("error: " + (dir.path / "02_bad.json").string() +
-                            ": /road/pieces: expected 1 to 64 entries, found 0"),
+                            ":1:36: /road/pieces: expected 1 to 64 entries, found 0"),
               std::string::npos)
         << r.output;
     EXPECT_NE(r.output.find("1 of 2 level files usable"), std::string::npos) << r.output;

@@ -18,7 +18,7 @@
 #include "scenes/scenes.hpp"
 #include "state/game_data.hpp"
 #include "state/global_constant.hpp"
-#include "state/level_choice.hpp"
+#include "state/run_choice.hpp"
 #include "vehicles/mode_vehicles.hpp"
 
 namespace {
@@ -30,7 +30,6 @@ class ModeLevelByAutopilot : public ::testing::TestWithParam<std::tuple<int, int
     ModeLevelByAutopilot() {
         kb::installPrefs(store);
         GlobalConstant::resetForTests();
-        LevelChoice::resetForTests();
         kb::Random::seed(17);
         UIFade::fadeIn = false;
         UIFade::fadeOut = false;
@@ -45,11 +44,10 @@ TEST_P(ModeLevelByAutopilot, IsCompletedWithItsTargets) {
     GameData::Instance().SetMode(mode);
     GameData::Instance().SetisPurchased(vehicle, mode);
     GlobalConstant::CarIndex = vehicle;
-    LevelChoice::picked = level;
     kb::LogCapture log;
     kb::Engine engine;
     content::registerScenes(engine);
-    engine.loadScene(content::kGameplayScene);
+    engine.loadScene(content::kGameplayScene, RunChoice{mode, vehicle, level, "gameplay"});
     engine.frame(kFrame);
     std::string transcript;
     kb::Ref<content::Autopilot> pilot(

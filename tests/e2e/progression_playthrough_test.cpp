@@ -15,6 +15,7 @@
 #include "menus/store.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/random.hpp"
+#include "platform/media/audio.hpp"
 #include "platform/store/sqlite_prefs.hpp"
 #include "platform/store/store_flusher.hpp"
 #include "platform/store/temp_dir.hpp"
@@ -22,7 +23,7 @@
 #include "scenes/scenes.hpp"
 #include "state/game_data.hpp"
 #include "state/global_constant.hpp"
-#include "state/level_choice.hpp"
+#include "state/run_choice.hpp"
 #include "support/click.hpp"
 
 namespace {
@@ -42,7 +43,6 @@ class ProgressionPlaythrough : public ::testing::Test {
         prefs = std::make_shared<kb::SqlitePrefs>(file);
         kb::installPrefs(prefs);
         GlobalConstant::resetForTests();
-        LevelChoice::resetForTests();
         kb::Random::seed(21);
         UIFade::fadeIn = false;
         UIFade::fadeOut = false;
@@ -74,6 +74,15 @@ class ProgressionPlaythrough : public ::testing::Test {
         for (levelStars_XP* x : engine.findObjectsOfType<levelStars_XP>())
             if (x->level == lvl) return *x;
         throw kb::MissingReference("level button");
+    }
+    // Whether any tune of the menu music plays (the scene's sound player hangs them under "BG").
+    bool menuMusicPlays() const {
+        kb::GameObject* bg = engine.findWithTag("BG");
+        if (!bg) return false;
+        for (kb::AudioSource* source : engine.findObjectsOfType<kb::AudioSource>())
+            for (const kb::GameObject* o = &source->gameObject(); o; o = o->parent())
+                if (o == bg && source->isPlaying()) return true;
+        return false;
     }
     static int lit(const levelStars_XP& b) {
         int n = 0;
@@ -108,11 +117,17 @@ TEST_F(ProgressionPlaythrough, BuySelectPlayKeepTheResultThenTheGarage) {
     EXPECT_TRUE(levelButton(0).gameObject().getComponent<kb::Button>()->interactable);
     EXPECT_FALSE(levelButton(1).gameObject().getComponent<kb::Button>()->interactable);
 
+    EXPECT_TRUE(menuMusicPlays());
     click("Level0");
+    // The loading panel shows in silence.
+    EXPECT_FALSE(menuMusicPlays());
     ASSERT_TRUE(inScene(content::kGameplayScene));
     frames(2);
     const content::GameplayBuild& level = content::gameplayBuild(engine);
     EXPECT_EQ(level.manager->localLevel, 0);
+    // The pick came with the load; the controller's test switch stays off.
+    EXPECT_EQ(level.manager->pickedLevel, 0);
+    EXPECT_FALSE(level.manager->IsTest);
     EXPECT_EQ(level.plan(0).name, "Mud Flats");
     ASSERT_EQ(GlobalConstant::CarIndex, 1);
     kb::GameObject& truck = level.vehicles.at(1).required();
@@ -156,7 +171,9 @@ TEST_F(ProgressionPlaythrough, BuySelectPlayKeepTheResultThenTheGarage) {
     click("btnBusSelection");
     click("Bus1");
     click("Paint1");
+    EXPECT_TRUE(menuMusicPlays());
     click("GaragePlay");
+    EXPECT_FALSE(menuMusicPlays());
     ASSERT_TRUE(inScene("Day"));
     frames(2);
     const content::GameplayBuild& day = content::gameplayBuild(engine);

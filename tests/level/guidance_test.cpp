@@ -192,6 +192,20 @@ TEST(StopArrowBearing, IsMeasuredOnTheGroundFromStraightAhead) {
             << c.point.x << "," << c.point.z;
 }
 
+class StoredView : public GuidedLevel {};
+
+TEST_F(StoredView, TheButtonNamesTheViewChosenLastTimeFromTheStart) {
+    store->setInt(kb::CameraModes::kViewKey, 1);
+    startShipped();
+    kb::Text& label = *level().button("CameraView")->gameObject().find("Label")->getComponent<kb::Text>();
+    ASSERT_TRUE(engine.runUntil([&] { return driving(); }, 15.0, l1::kFrame));
+    frame();
+    EXPECT_EQ(level().mainCamera->getComponent<kb::CameraModes>()->view(), kb::CameraView::Overhead);
+    EXPECT_EQ(label.text, "View: Top");
+    click("CameraView");
+    EXPECT_EQ(label.text, "View: Bumper");
+}
+
 TEST_F(Guidance, TheViewButtonCyclesTheViewsAndKeepsTheChoice) {
     auto& modes = level().mainCamera->getComponent<kb::CameraModes>()->gameObject();
     kb::CameraModes& views = *modes.getComponent<kb::CameraModes>();
@@ -253,7 +267,14 @@ TEST_F(Guidance, GoalsCardStatesTheRouteAndTheCompletePanelSaysHowItWent) {
     store->setInt("cash", store->getInt("cash", 2500) + 240);
     panel("CompletePanel").setActive(true);
     const std::string summary = panel("CompletePanel").find("Hint")->getComponent<kb::Text>()->text;
-    EXPECT_EQ(summary.rfind("Stars 1/1   Fares 240   Time 0:", 0), 0u) << summary;
+    EXPECT_EQ(summary.rfind("Fares 240   Time 0:", 0), 0u) << summary;
+    // The route places one star: one slot beside "Stars found", lit, not one of three.
+    kb::GameObject& complete = panel("CompletePanel");
+    EXPECT_TRUE(complete.find("StarsCaption")->activeSelf());
+    EXPECT_TRUE(complete.find("StarSlot0")->activeSelf());
+    EXPECT_TRUE(complete.find("Star0")->activeSelf());
+    for (const char* none : {"StarSlot1", "StarSlot2", "Star1", "Star2"})
+        EXPECT_FALSE(complete.find(none)->activeSelf()) << none;
 }
 
 TEST_F(Guidance, TheFinishShowsFromTheStartAsAPreviewUntilItGoesLive) {
@@ -279,9 +300,17 @@ TEST_F(Guidance, TheFinishShowsFromTheStartAsAPreviewUntilItGoesLive) {
 }
 
 TEST(LevelWords, GoalsAndSummary) {
-    EXPECT_EQ(LevelGoals::summaryLine(2, 3, 1210, 754.9), "Stars 2/3   Fares 1210   Time 12:34");
+    EXPECT_EQ(LevelGoals::summaryLine(1210, 754.9), "Fares 1210   Time 12:34");
     EXPECT_EQ(LevelGoals::goalsLine({1, 100, 0, 15}),
               "Serve 1 stop\nCollect 100 points\nUnder 15 hits, then the finish");
+    // Each truck mode names its own task.
+    const std::pair<int, const char*> tasks[] = {{0, "Serve 3 stops"},
+                                                 {1, "Park in 3 bays"},
+                                                 {2, "Deliver the cargo to 3 stops"},
+                                                 {3, "Couple the trailer, then 3 stops"}};
+    for (const auto& [mode, task] : tasks)
+        EXPECT_EQ(LevelGoals::goalsLine({3, 250, 1, 15, mode}),
+                  std::string(task) + "\nCollect 250 points and 1 star\nUnder 15 hits, then the finish");
 }
 
 TEST(HudReadoutsRules, GearAndHitColours) {

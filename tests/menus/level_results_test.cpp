@@ -5,8 +5,8 @@
 
 #include "level/vehicle_script.hpp"
 #include "state/game_data.hpp"
-#include "state/level_choice.hpp"
 #include "state/level_results.hpp"
+#include "state/run_choice.hpp"
 #include "support/l1_level.hpp"
 
 namespace {
@@ -46,7 +46,6 @@ TEST(LevelResultRecord, KeepsTheBetterResultAndOpensTheNextLevel) {
 
 class CompletePanelTest : public l1::LevelTest {
   protected:
-    CompletePanelTest() { LevelChoice::resetForTests(); }
     // The gameplay fixture with a complete panel carrying the results and its "Next".
     void start(int level) {
         content::GameplayOptions o;
@@ -79,6 +78,7 @@ TEST_F(CompletePanelTest, ShowingThePanelKeepsTheRunOnceAndLightsItsStars) {
     start(4);
     gm().levelCash = 640;
     vehicle(0).getComponent<vehicleScript>()->star = 2;
+    vehicle(0).getComponent<vehicleScript>()->starTotal = 3;
     results->gameObject().setActive(true);
     EXPECT_EQ(GameData::Instance().getLevelStar(4, 2), 2);
     EXPECT_EQ(GameData::Instance().getLevlCash(4, 2), 640);
@@ -104,16 +104,17 @@ TEST_F(CompletePanelTest, NextPlaysTheFollowingLevel) {
     start(3);
     results->gameObject().setActive(true);
     results->playNext();
-    EXPECT_EQ(LevelChoice::picked, 4);
     frame();
     EXPECT_EQ(engine.activeSceneName(), "gameplay");
+    const RunChoice* handed = handedRunChoice(engine);
+    ASSERT_NE(handed, nullptr);
+    EXPECT_EQ(handed->level, 4);
 }
 
 TEST_F(CompletePanelTest, NextAfterTheLastLevelGoesToTheMenu) {
     start(11);
     results->gameObject().setActive(true);
     results->playNext();
-    EXPECT_FALSE(LevelChoice::picked.has_value());
     EXPECT_EQ(gm().runningSequences("loadmenu"), 1);
 }
 

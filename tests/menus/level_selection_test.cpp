@@ -3,6 +3,7 @@
 
 #include "menus/menu_fixture.hpp"
 #include "platform/store/prefs.hpp"
+#include "state/run_choice.hpp"
 
 namespace {
 
@@ -153,7 +154,11 @@ TEST_F(LevelSelectionTest, ButtonsShowEarnedStarsAndCashAndPublishTargetsOnEvery
 
 TEST_F(LevelSelectionTest, PickingALevelShowsLoadingStopsMusicAndLoadsGameplayLater) {
     bool loaded = false;
-    engine.scenes().add("gameplay", [&loaded](kb::Engine&) { loaded = true; });
+    std::optional<int> handedLevel;
+    engine.scenes().add("gameplay", [&](kb::Engine& e) {
+        loaded = true;
+        if (const RunChoice* c = handedRunChoice(e)) handedLevel = c->level;
+    });
     kb::GameObject* bg = engine.createObject("MenuMusic");
     bg->setTag("BG");
     auto* music = bg->addComponent<kb::AudioSource>();
@@ -163,12 +168,12 @@ TEST_F(LevelSelectionTest, PickingALevelShowsLoadingStopsMusicAndLoadsGameplayLa
     EXPECT_TRUE(p.loading->activeSelf());
     EXPECT_FALSE(music->enabled());
     EXPECT_EQ(clicks(), 1);
-    EXPECT_EQ(LevelChoice::picked, 6);
     engine.runFor(5.4, progression::kFrame);
     EXPECT_FALSE(loaded);
     engine.runFor(0.2, progression::kFrame);
     EXPECT_TRUE(loaded);
     EXPECT_EQ(engine.activeSceneName(), "gameplay");
+    EXPECT_EQ(handedLevel, 6);  // the pick travels with the load, not in a static
 }
 
 TEST_F(LevelSelectionTest, PickingWithoutMenuMusicStillLoads) {

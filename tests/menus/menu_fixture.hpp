@@ -18,7 +18,7 @@
 #include "platform/store/memory_prefs.hpp"
 #include "state/game_data.hpp"
 #include "state/global_constant.hpp"
-#include "state/level_choice.hpp"
+#include "state/run_choice.hpp"
 
 namespace progression {
 
@@ -50,7 +50,6 @@ class MenuTest : public ::testing::Test {
     MenuTest() {
         kb::installPrefs(store);
         GlobalConstant::resetForTests();
-        LevelChoice::resetForTests();
         kb::Random::seed(13);
         kb::GameObject* o = engine.createObject("SoundManager");
         sfx = o->addComponent<kb::AudioSource>();

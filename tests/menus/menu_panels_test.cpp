@@ -14,7 +14,7 @@
 #include "scenes/scenes.hpp"
 #include "state/game_data.hpp"
 #include "state/global_constant.hpp"
-#include "state/level_choice.hpp"
+#include "state/run_choice.hpp"
 #include "state/vehicle_choice.hpp"
 #include "support/click.hpp"
 
@@ -46,7 +46,6 @@ class MenuPanelsTest : public ::testing::Test {
     MenuPanelsTest() {
         kb::installPrefs(store);
         GlobalConstant::resetForTests();
-        LevelChoice::resetForTests();
         kb::Random::seed(9);
         content::registerScenes(engine);
         engine.loadScene("Menu");

@@ -21,7 +21,7 @@
 #include "screens/ui_style.hpp"
 #include "state/game_data.hpp"
 #include "state/global_constant.hpp"
-#include "state/level_choice.hpp"
+#include "state/run_choice.hpp"
 #include "vehicles/mode_vehicles.hpp"
 #include "world/level_file.hpp"
 
@@ -45,7 +45,6 @@ class ModeSceneTest : public ::testing::Test {
     ModeSceneTest() {
         kb::installPrefs(store);
         GlobalConstant::resetForTests();
-        LevelChoice::resetForTests();
         kb::Random::seed(5);
         content::registerScenes(engine);
     }
@@ -73,8 +72,7 @@ TEST_F(ModeSceneTest, GameplayPlaysThePickedLevelOfTheModeWithTheChosenVehicle) 
         GameData::Instance().setMetrialID(c.vehicle, 1);
         GameData::Instance().SetisPurchased(c.vehicle, c.mode);
         GlobalConstant::CarIndex = c.vehicle;
-        LevelChoice::picked = c.level;
-        engine.loadScene(content::kGameplayScene);
+        engine.loadScene(content::kGameplayScene, RunChoice{c.mode, c.vehicle, c.level, "gameplay"});
         engine.frame(1.0 / 64.0);
         const content::GameplayBuild& b = level();
         ASSERT_EQ(b.vehicles.size(), content::modeVehicles(c.mode).vehicles.size()) << c.mode;
@@ -94,10 +92,31 @@ TEST_F(ModeSceneTest, GameplayPlaysThePickedLevelOfTheModeWithTheChosenVehicle) 
     }
 }
 
+TEST_F(ModeSceneTest, EachModesControlsAndGoalsNameItsVehicleAndTask) {
+    struct Case {
+        int mode;
+        const char* reset;
+        const char* task;
+    };
+    const Case cases[] = {{0, "\u2191 Lift bus", "Serve 3 stops"},
+                          {1, "\u2191 Lift truck", "Park in 3 bays"},
+                          {2, "\u2191 Lift truck", "Deliver the cargo to 3 stops"},
+                          {3, "\u2191 Lift truck", "Couple the trailer, then 3 stops"}};
+    for (const Case& c : cases) {
+        GameData::Instance().SetMode(c.mode);
+        engine.loadScene(content::kGameplayScene, RunChoice{c.mode, 0, 0, "gameplay"});
+        engine.runFrames(3, 1.0 / 64.0);
+        kb::GameObject* canvas = level().canvas.get();
+        EXPECT_EQ(canvas->find("HUD/Reset/Label")->getComponent<kb::Text>()->text, c.reset) << c.mode;
+        const std::string goals = canvas->find("GoalsCard/Goals")->getComponent<kb::Text>()->text;
+        EXPECT_EQ(goals.substr(0, goals.find('\n')), c.task) << c.mode;
+    }
+}
+
 TEST_F(ModeSceneTest, TheHitchControlOfTheTrailerModeReachesTheLevelsTrailerHelper) {
     GameData::Instance().SetMode(3);
-    LevelChoice::picked = 0;  // "Depot Road", the trailer parked behind the start
-    engine.loadScene(content::kGameplayScene);
+    // "Depot Road", the trailer parked behind the start.
+    engine.loadScene(content::kGameplayScene, RunChoice{3, 0, 0, "gameplay"});
     engine.runFrames(3, 1.0 / 64.0);
     euroTruckLevel* helper = euroTruckLevel::Instance.get();
     ASSERT_NE(helper, nullptr);
@@ -182,12 +201,12 @@ TEST_F(ModeSceneTest, TheHitchControlOfTheTrailerModeReachesTheLevelsTrailerHelp
 }
 
 TEST_F(ModeSceneTest, TheGarageScenesKeepTheRandomLayoutAndAVehicleNotOwnedIsNotPlayed) {
-    LevelChoice::picked = 0;
     GlobalConstant::CarIndex = 2;  // a bus the player has only looked at
     engine.loadScene("Night");
     engine.frame(1.0 / 64.0);
     EXPECT_EQ(GlobalConstant::CarIndex, 0);
     EXPECT_FALSE(level().manager->IsTest);
+    EXPECT_FALSE(level().manager->pickedLevel.has_value());
     EXPECT_TRUE(level().vehicles.at(0)->activeSelf());
 }
 

@@ -19,7 +19,7 @@
 #include "scenes/scenes.hpp"
 #include "state/game_data.hpp"
 #include "state/global_constant.hpp"
-#include "state/level_choice.hpp"
+#include "state/run_choice.hpp"
 #include "support/offscreen_window.hpp"
 
 namespace {
@@ -30,17 +30,15 @@ TEST(TrailerTour, DISABLED_TourOfATrailerLevel) {
     auto store = std::make_shared<kb::MemoryPrefs>();
     kb::installPrefs(store);
     GlobalConstant::resetForTests();
-    LevelChoice::resetForTests();
     kb::Random::seed(5);
     UIFade::fadeIn = false;
     UIFade::fadeOut = false;
     auto window = test_support::offscreenWindow();
     if (!window->ok()) GTEST_SKIP() << "no offscreen GL window here: " << window->error();
     GameData::Instance().SetMode(3);
-    LevelChoice::picked = 1;  // "Long Bend"
     kb::Engine engine;
     content::registerScenes(engine);
-    engine.loadScene(content::kGameplayScene);
+    engine.loadScene(content::kGameplayScene, RunChoice{3, 0, 1, "gameplay"});  // "Long Bend"
     engine.frame(kFrame);
     test_support::ScreenTour tour{*window, engine};
     const auto shot = [&](const std::string& name) { tour.shot(name); };

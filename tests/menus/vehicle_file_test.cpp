@@ -40,7 +40,7 @@ TEST(VehicleFile, BadInputIsNamedByPathAndSkipsOnlyWhatItSpoils) {
     };
     const Case cases[] = {
         {good, ""},
-        {R"({"style": "bus", "paints": [[1, 1, 0]]})", "f.json: /modes/0/vehicles/1/name: missing"},
+        {R"({"style": "bus", "paints": [[1, 1, 0]]})", "/modes/0/vehicles/1/name: missing"},
         {R"({"name": "B", "style": "tank", "paints": [[1, 1, 0]]})",
          "/modes/0/vehicles/1/style: unknown style"},
         {R"({"name": "B", "style": "bus", "paints": [[1, 2, 0]]})",

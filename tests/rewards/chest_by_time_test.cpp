@@ -148,6 +148,30 @@ TEST_F(ChestTest, TheCountdownRunsOnRealTimeAtTimeScaleZero) {
     EXPECT_EQ(clock(*c), "1:59:57");
 }
 
+TEST_F(ChestTest, ShownAgainAfterAnotherPanelItCountsOnAndOpensWhenDue) {
+    ChestByTime* c = makeChest(2, 500);
+    frames(64 * 2);
+    EXPECT_EQ(clock(*c), "1:59:58");
+    // The garage hides the first menu and the chest with it; back again ten seconds later.
+    c->gameObject().setActive(false);
+    frames(64 * 10);
+    c->gameObject().setActive(true);
+    EXPECT_EQ(clock(*c), "1:59:48");
+    frames(64 * 3);
+    EXPECT_EQ(clock(*c), "1:59:45");
+    EXPECT_EQ(c->runningSequences("ticker"), 1);
+
+    // Due while hidden: it opens as soon as it shows, and stays open through another visit.
+    c->gameObject().setActive(false);
+    now += dt::kTicksPerSecond * 7200;
+    c->gameObject().setActive(true);
+    EXPECT_TRUE(open(*c));
+    c->gameObject().setActive(false);
+    c->gameObject().setActive(true);
+    EXPECT_TRUE(open(*c));
+    EXPECT_EQ(c->runningSequences("ticker"), 0);
+}
+
 TEST_F(ChestTest, BadStoredMomentStartsANewLockPeriodWithAWarning) {
     const std::string bad[] = {"tomorrow", "638460918000000000",
                                std::to_string((1LL << 63) | 3155378976000000000LL)};

@@ -72,8 +72,8 @@ TEST(CrossPromotionFile, BadEntriesAreLeftOutAndNamed) {
     const auto games = content::loadCrossPromotion(path.string());
     ASSERT_EQ(games.size(), 1u);
     EXPECT_EQ(games[0].link, "https://a");
-    EXPECT_TRUE(log.contains(kb::LogLevel::Error, "games[1] needs"));
-    EXPECT_TRUE(log.contains(kb::LogLevel::Error, "games[2] needs"));
+    EXPECT_TRUE(log.contains(kb::LogLevel::Error, "/games/1: needs"));
+    EXPECT_TRUE(log.contains(kb::LogLevel::Error, "/games/2: needs"));
     std::filesystem::remove(path);
 }
 

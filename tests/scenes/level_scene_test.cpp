@@ -16,6 +16,7 @@
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/random.hpp"
+#include "platform/render/ui_layout.hpp"
 #include "platform/store/memory_prefs.hpp"
 #include "platform/store/prefs.hpp"
 #include "platform/store/temp_dir.hpp"
@@ -66,9 +67,9 @@ TEST_F(LevelScene, BrokenFilesAndAMissingEnvironmentStillStartTheLevel) {
     const content::GameplayBuild& b = content::gameplayBuild(engine);
     ASSERT_EQ(b.plans.size(), 12u);
     EXPECT_EQ(b.plan(0).name, content::builtInPlan().name);
-    EXPECT_TRUE(log.contains(kb::LogLevel::Error, "01_cut_short.json: /: not valid JSON"));
-    EXPECT_TRUE(
-        log.contains(kb::LogLevel::Error, "02_no_stops.json: /stops: expected 2 to 8 entries, found 0"));
+    EXPECT_TRUE(log.contains(kb::LogLevel::Error,
+                             "01_cut_short.json:1:25: /road: not valid JSON: unexpected end of the text"));
+    EXPECT_TRUE(log.contains(kb::LogLevel::Error, "/stops: expected 2 to 8 entries, found 0"));
     EXPECT_TRUE(log.contains(kb::LogLevel::Error, "Night.json: /: cannot be read"));
     EXPECT_TRUE(log.contains(kb::LogLevel::Error, "Environment 'Night' falls back to the built-in day look"));
     EXPECT_EQ(b.environment.name, "Night");
@@ -151,6 +152,15 @@ TEST_F(LevelScene, StandingStillInTheTimedStretchFailsTheLevel) {
     EXPECT_FALSE(fail.activeSelf());
     EXPECT_TRUE(engine.runUntil([&] { return fail.activeSelf(); }, 11.0, kFrame));
     EXPECT_FALSE(engine.find("MobileControls")) << "the driving controls are hidden";
+    // The last "00" stays with the HUD, under the panel.
+    const auto nodes = kb::render::layoutCanvases(engine, {540.0f, 960.0f});
+    auto order = [&](const char* name) {
+        for (std::size_t i = 0; i < nodes.size(); ++i)
+            if (nodes[i].object->name() == name) return static_cast<int>(i);
+        return -1;
+    };
+    ASSERT_GE(order("TimeText"), 0);
+    EXPECT_LT(order("TimeText"), order("FailPanel"));
 }
 
 }  // namespace

@@ -52,7 +52,7 @@ TEST_F(BuildConfigFile, UnreadableOrMalformedFileGivesOneErrorAndSafeDefaults) {
     }
     log.clear();
     state::loadBuildConfig(write("{\n  \"packageId\": \"x\",\n  \"bannerId\": }"));
-    EXPECT_TRUE(log.contains("is not valid JSON (parse error at line 3, column"));
+    EXPECT_TRUE(log.contains("build.json:3:15: /bannerId: not valid JSON: expected a value"));
 }
 
 TEST_F(BuildConfigFile, BadFieldKeepsItsDefaultAndNamesItsPath) {
@@ -69,7 +69,8 @@ TEST_F(BuildConfigFile, BadFieldKeepsItsDefaultAndNamesItsPath) {
     EXPECT_TRUE(config.remote.password.empty());
     EXPECT_EQ(config.version, KB_VERSION) << "the version is compiled in";
 
-    EXPECT_TRUE(log.contains(kb::LogLevel::Error, path + ": \"bannerId\" must be a string, not a number"));
+    EXPECT_TRUE(log.contains(kb::LogLevel::Error,
+                             path + ":2:53: /bannerId: \"bannerId\" must be a string, not a number"));
     EXPECT_TRUE(log.contains(kb::LogLevel::Error, "\"remote.password\" must be a string, not an array"));
     EXPECT_TRUE(log.contains(kb::LogLevel::Warning, "\"privacyPolicyLink\" is missing"));
     EXPECT_TRUE(log.contains(kb::LogLevel::Warning, "\"remote.spreadsheetId\" is missing"));

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <regex>
 #include <string>
 
 #include "platform/store/temp_dir.hpp"
@@ -78,7 +79,9 @@ TEST_P(BrokenLevel, IsRefusedWithItsFileAndPath) {
     const content::LevelFileResult r = content::parseLevel(c.text, "levels/bus/bad.json");
     EXPECT_FALSE(r.ok);
     ASSERT_FALSE(r.errors.empty());
-    EXPECT_EQ(r.errors.front().rfind("levels/bus/bad.json: /", 0), 0u) << r.errors.front();
+    // "file:line:column: /path: what"
+    EXPECT_TRUE(std::regex_search(r.errors.front(), std::regex(R"(^levels/bus/bad\.json:\d+:\d+: /)")))
+        << r.errors.front();
     bool found = false;
     for (const std::string& e : r.errors) found = found || e.find(c.error) != std::string::npos;
     EXPECT_TRUE(found) << "got: " << r.errors.front();
@@ -100,7 +103,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "/road/pieces/1/type: \"spiral\" is not one of"},
         BadCase{"LaneTooWide", replaced(kGood, R"("laneWidth": 3.5)", R"("laneWidth": 35)"),
                 "/road/laneWidth: 35 is out of range 3 to 6"},
-        BadCase{"HugeNumber", replaced(kGood, R"("length": 100})", R"("length": 1e400})"), "number overflow"},
+        BadCase{"HugeNumber", replaced(kGood, R"("length": 100})", R"("length": 1e400})"),
+                "number out of range"},
         BadCase{"NaN", replaced(kGood, R"("length": 100})", R"("length": NaN})"), "not valid JSON"},
         BadCase{"FractionalLanes", replaced(kGood, R"("leftLanes": 1)", R"("leftLanes": 1.5)"),
                 "/road/leftLanes: expected a whole number"},
@@ -146,8 +150,8 @@ TEST(LevelFile, AnUnknownPropTypeOrFieldOnlyWarns) {
     const content::LevelFileResult r = content::parseLevel(text, "w.json");
     EXPECT_TRUE(r.ok) << (r.errors.empty() ? "" : r.errors.front());
     ASSERT_EQ(r.warnings.size(), 2u);
-    EXPECT_EQ(r.warnings[0], "w.json: /props/0/type: unknown type \"ufo\", ignored");
-    EXPECT_EQ(r.warnings[1], "w.json: /props/1/ofset: unknown field, ignored");
+    EXPECT_EQ(r.warnings[0], "w.json:11:22: /props/0/type: unknown type \"ufo\", ignored");
+    EXPECT_EQ(r.warnings[1], "w.json:11:76: /props/1/ofset: unknown field, ignored");
     EXPECT_EQ(r.plan.props.size(), 1u);
 }
 
@@ -164,8 +168,7 @@ TEST(LevelFile, AHugeFileIsRefusedUnread) {
     const content::LevelFileResult r = content::loadLevelFile(path);
     EXPECT_FALSE(r.ok);
     ASSERT_EQ(r.errors.size(), 1u);
-    EXPECT_NE(r.errors[0].find("huge.json: /: 52428812 bytes; a level file may have at most 1048576"),
-              std::string::npos)
+    EXPECT_NE(r.errors[0].find("huge.json: /: 52428812 bytes; at most 1048576 are read"), std::string::npos)
         << r.errors[0];
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The engine: owns the objects of the loaded scenes, runs the frame loop and the lifecycle.
 
+#include <any>
 #include <functional>
 #include <memory>
 #include <string>
@@ -74,12 +75,15 @@ class Engine {
     std::vector<T*> findObjectsOfType() const;
     const std::vector<GameObject*>& objects() const { return objects_; }
 
-    // Scenes. A synchronous load switches at the start of the next frame.
-    void loadScene(std::string_view name);
-    void loadScene(int buildIndex);
-    std::shared_ptr<SceneLoad> loadSceneAsync(std::string_view name);
-    std::shared_ptr<SceneLoad> loadSceneAsync(int buildIndex);
+    // Scenes. A synchronous load switches at the start of the next frame. `args` is what the caller
+    // hands the new scene (what to play, say): its builder and components read it as sceneArgs().
+    void loadScene(std::string_view name, std::any args = {});
+    void loadScene(int buildIndex, std::any args = {});
+    std::shared_ptr<SceneLoad> loadSceneAsync(std::string_view name, std::any args = {});
+    std::shared_ptr<SceneLoad> loadSceneAsync(int buildIndex, std::any args = {});
     const std::string& activeSceneName() const { return sceneName_; }
+    // What the load of the active scene was handed; empty when it was loaded without.
+    const std::any& sceneArgs() const { return sceneArgs_; }
     int activeSceneIndex() const { return sceneIndex_; }
     // Frames an asynchronous load takes before it switches (at least 1).
     void setAsyncLoadFrames(int frames) { asyncLoadFrames_ = frames < 1 ? 1 : frames; }
@@ -160,8 +164,8 @@ class Engine {
     void removeMarked();
     void applySceneSwitch();
     void switchTo(int index, SceneLoad* load);
-    void requestScene(int index, std::shared_ptr<SceneLoad> load);
-    std::shared_ptr<SceneLoad> beginAsync(int index);
+    void requestScene(int index, std::shared_ptr<SceneLoad> load, std::any args);
+    std::shared_ptr<SceneLoad> beginAsync(int index, std::any args);
     // The scene's own preparation, then the preparers' work.
     std::vector<LoadTask> loadTasksFor(int index);
     GameObject* newObject(std::string name, GameObject* parent);
@@ -203,6 +207,8 @@ class Engine {
     bool firstFramePending_ = true;
     int sceneSerial_ = 0;
     std::string sceneName_;
+    std::any sceneArgs_;
+    std::any pendingArgs_;
     int sceneIndex_ = -1;
     int pendingScene_ = -1;
     std::shared_ptr<SceneLoad> pendingLoad_;

@@ -47,6 +47,7 @@ void GameObject::setParent(GameObject* parent, bool keepWorldPose) {
         if (parent_) {
             const Vec3 ps = parent_->localScale_;
             localScale_ = Vec3{worldScale.x / ps.x, worldScale.y / ps.y, worldScale.z / ps.z};
+            transformChanged();
         }
     }
     // The move can change whether we are active in hierarchy.
@@ -94,10 +95,13 @@ void GameObject::setLocalScale(Vec3 s) {
     transformChanged();
 }
 
-Mat4 GameObject::localToWorld() const {
-    Mat4 m = glm::translate(Mat4{1.0f}, localPosition_) * glm::mat4_cast(localRotation_) *
-             glm::scale(Mat4{1.0f}, localScale_);
-    return parent_ ? parent_->localToWorld() * m : m;
+const Mat4& GameObject::localToWorld() const {
+    if (worldAt_ != 0 && poseUnchangedSince(worldAt_)) return world_;
+    const Mat4 m = glm::translate(Mat4{1.0f}, localPosition_) * glm::mat4_cast(localRotation_) *
+                   glm::scale(Mat4{1.0f}, localScale_);
+    world_ = parent_ ? parent_->localToWorld() * m : m;
+    worldAt_ = g_transformSerial;
+    return world_;
 }
 
 Vec3 GameObject::position() const {

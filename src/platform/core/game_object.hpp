@@ -66,7 +66,8 @@ class GameObject final : public Object {
     Vec3 forward() const { return rotation() * kForward; }
     Vec3 right() const { return rotation() * kRight; }
     Vec3 up() const { return rotation() * kUp; }
-    Mat4 localToWorld() const;
+    // Cached until this object or one above it moves.
+    const Mat4& localToWorld() const;
     Vec3 transformPoint(Vec3 local) const;
     Vec3 inverseTransformPoint(Vec3 world) const;
     Vec3 transformDirection(Vec3 local) const { return rotation() * local; }
@@ -98,6 +99,12 @@ class GameObject final : public Object {
     // hierarchySerial() grows whenever any object gets a new parent.
     std::uint64_t transformStamp() const { return transformStamp_; }
     static std::uint64_t transformSerial();
+    // True while neither this object nor any above it has changed since that serial.
+    bool poseUnchangedSince(std::uint64_t serial) const {
+        for (const GameObject* o = this; o; o = o->parent_)
+            if (o->transformStamp_ > serial) return false;
+        return true;
+    }
     static std::uint64_t hierarchySerial();
     // A system that caches something derived from this object's pose (the physics, for scenery) asks
     // to hear of it: from then on each change to its transform puts it once on the engine's list of
@@ -128,6 +135,8 @@ class GameObject final : public Object {
     Quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     Vec3 localScale_{1.0f};
     std::uint64_t transformStamp_;
+    mutable Mat4 world_{1.0f};
+    mutable std::uint64_t worldAt_ = 0;  // the serial world_ was computed at; 0 for never
 };
 
 }  // namespace kb

@@ -1,6 +1,7 @@
 #pragma once
 // The scene list: builders registered by name, build index in registration order, and load handles.
 
+#include <any>
 #include <functional>
 #include <future>
 #include <optional>
@@ -79,6 +80,7 @@ class SceneLoad final : public AsyncOperation {
     bool prepared() const { return next_ >= tasks_.size() && !running_.valid(); }
 
     int index_ = -1;
+    std::any args_;  // handed to the scene when it switches
     int framesLeft_ = 0;
     int framesTotal_ = 1;
     float progress_ = 0.0f;

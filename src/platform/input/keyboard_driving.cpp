@@ -28,9 +28,9 @@ void KeyboardDriving::apply(Engine& engine, const InputSnapshot& keys) {
         touch->setPedals(in.throttle, in.brake);
         touch->setReverse(in.reverse);
         touch->setHandbrake(in.handbrake);
-        // Whichever steering the settings chose, the keys turn it; tilt cannot be typed.
-        touch->setWheel(in.steer);
-        touch->setArrows(in.steer<0.0f, in.steer> 0.0f);
+        touch->setPedalsPressed(keys.throttle > 0.0f, keys.brake > 0.0f);
+        // Whichever steering the settings chose, the keys turn it at their own rate.
+        touch->setKeySteer(in.steer);
         return;
     }
     for (GameObject* player : engine.findAllWithTag("Player")) {

@@ -20,9 +20,12 @@ struct Lighting {
     Color ambientGround{0.30f, 0.29f, 0.27f, 1.0f};
 };
 
-class SceneLighting final : public Component {
+class SceneLighting final : public Component, public Enlisted<SceneLighting> {
   public:
     Lighting lighting;
+
+    void onEnabled() override { enlist(this); }
+    void onDisabled() override { delist(); }
 };
 
 }  // namespace kb

@@ -6,9 +6,15 @@ namespace kb {
 
 Camera* Camera::main() {
     if (!Engine::exists()) return nullptr;
-    for (Camera* c : Engine::current().findObjectsOfType<Camera>())
-        if (c->enabled() && c->gameObject().compareTag("MainCamera")) return c;
-    return nullptr;
+    const Engine& engine = Engine::current();
+    Camera* first = nullptr;
+    for (Camera* c : enlisted()) {
+        if (&c->gameObject().engine() != &engine || !c->enabled() ||
+            !c->gameObject().compareTag("MainCamera"))
+            continue;
+        if (!first || c->enlistOrder() < first->enlistOrder()) first = c;
+    }
+    return first;
 }
 
 }  // namespace kb

@@ -1,6 +1,8 @@
 #pragma once
 // What the renderer draws: materials, mesh renderers and cameras.
 
+#include <cstddef>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -12,6 +14,56 @@
 
 namespace kb {
 
+// The enabled components of one kind on active objects, of every engine, kept as they are enabled and
+// disabled: the renderer reads them without searching the scene. In the order they were enabled, but
+// a component leaving moves the last one into its place; `order` says which came first.
+template <class T>
+class Enlisted {
+  public:
+    static const std::vector<T*>& enlisted() { return list(); }
+    // Grows whenever one joins or leaves.
+    static std::uint64_t enlistSerial() { return serial(); }
+    std::uint64_t enlistOrder() const { return order_; }
+
+  protected:
+    Enlisted() : order_(++counter()) {}
+    ~Enlisted() { delist(); }
+    Enlisted(const Enlisted&) = delete;
+    Enlisted& operator=(const Enlisted&) = delete;
+    void enlist(T* self) {
+        if (slot_ >= 0) return;
+        slot_ = static_cast<std::ptrdiff_t>(list().size());
+        list().push_back(self);
+        ++serial();
+    }
+    void delist() {
+        if (slot_ < 0) return;
+        auto& l = list();
+        T* last = l.back();
+        l[static_cast<std::size_t>(slot_)] = last;
+        static_cast<Enlisted*>(last)->slot_ = slot_;
+        l.pop_back();
+        slot_ = -1;
+        ++serial();
+    }
+
+  private:
+    static std::vector<T*>& list() {
+        static std::vector<T*> l;
+        return l;
+    }
+    static std::uint64_t& serial() {
+        static std::uint64_t s = 0;
+        return s;
+    }
+    static std::uint64_t& counter() {
+        static std::uint64_t c = 0;
+        return c;
+    }
+    std::ptrdiff_t slot_ = -1;
+    std::uint64_t order_;
+};
+
 class Material {
   public:
     explicit Material(std::string name = "material", Color color = colors::white) : name(std::move(name)) {
@@ -22,31 +74,69 @@ class Material {
     // The main colour is the "_Color" property.
     Color color() const { return getColor("_Color"); }
     void setColor(Color c) { setColor("_Color", c); }
-    void setColor(const std::string& property, Color c) { colors_[property] = c; }
+    void setColor(const std::string& property, Color c) {
+        colors_[property] = c;
+        serial_ = nextSerial();
+    }
     // An unset property reads black.
     Color getColor(const std::string& property) const {
         auto it = colors_.find(property);
         return it == colors_.end() ? colors::black : it->second;
     }
     bool hasProperty(const std::string& property) const { return colors_.count(property) != 0; }
+    // Changes with every colour set, unique across materials: what a cache of its colours keys on.
+    std::uint64_t serial() const { return serial_; }
 
   private:
+    static std::uint64_t nextSerial() {
+        static std::uint64_t s = 0;
+        return ++s;
+    }
     std::map<std::string, Color> colors_;
+    std::uint64_t serial_ = nextSerial();
 };
 using MaterialRef = std::shared_ptr<Material>;
 inline MaterialRef makeMaterial(std::string name, Color color = colors::white) {
     return std::make_shared<Material>(std::move(name), color);
 }
 
-enum class MeshShape { Box, Sphere, Capsule, Cylinder, Plane };
+// Disc: flat like Plane and round, for glows. RoundedBox: a box with rounded vertical edges (vehicle
+// bodies). Wedge: a box whose top slopes down towards +z (bonnets, windscreens).
+enum class MeshShape { Box, Sphere, Capsule, Cylinder, Plane, Disc, RoundedBox, Wedge };
 
-class MeshRenderer : public Component {
+// The renderer's cache of one mesh renderer: its world matrix and colours as last drawn, and what they
+// were derived from. Only the window's drawer reads or writes it.
+struct MeshDrawCache {
+    float instance[32] = {};  // model matrix, normal matrix, colour, emission
+    Vec3 centre{0.0f};
+    float radius = 0.0f;
+    std::uint64_t poseAt = 0;  // transform serial the matrix was computed at; 0 for never
+    const Material* material = nullptr;
+    std::uint64_t materialSerial = 0;
+    MeshShape shape = MeshShape::Box;
+    Vec3 size{0.0f};
+    unsigned flags = 0;
+    std::uint64_t changedFrame = 0;  // the drawer's frame of the last change
+    bool hidden = false;             // nothing to draw (clear and unlit)
+    bool inStatic = false;           // in the drawer's static instances
+};
+
+class MeshRenderer : public Component, public Enlisted<MeshRenderer> {
   public:
     MeshShape shape = MeshShape::Box;
     Vec3 size{1.0f};  // local extents of the shape before the object's scale
     std::vector<MaterialRef> materials;
     // Drawn only by cameras that draw into a canvas (the minimap's): map pins the street never shows.
     bool mapOnly = false;
+    // Adds its emission to what lies behind, brightest at its centre and fading to nothing at its rim
+    // (light falling on the road); casts no shadow.
+    bool additive = false;
+    // Neither casts a shadow nor is drawn into the sun's shadow map (glass, markings on the road).
+    bool castsShadow = true;
+    mutable MeshDrawCache drawCache;
+
+    void onEnabled() override { enlist(this); }
+    void onDisabled() override { delist(); }
 
     MaterialRef material() const { return materials.empty() ? nullptr : materials.front(); }
     void setMaterial(MaterialRef m) {
@@ -57,7 +147,7 @@ class MeshRenderer : public Component {
     }
 };
 
-class Camera : public Component {
+class Camera : public Component, public Enlisted<Camera> {
   public:
     float aspect = 9.0f / 16.0f;  // width / height
     float fieldOfView = 60.0f;    // vertical, degrees
@@ -67,6 +157,9 @@ class Camera : public Component {
 
     // The enabled camera on an object tagged "MainCamera", or none.
     static Camera* main();
+
+    void onEnabled() override { enlist(this); }
+    void onDisabled() override { delist(); }
 };
 
 }  // namespace kb

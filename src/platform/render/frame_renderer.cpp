@@ -34,9 +34,14 @@ void clearRect(Viewport v, Color c) {
 }  // namespace
 
 std::vector<CameraView> camerasToDraw(const Engine& engine) {
+    std::vector<const Camera*> cameras;
+    for (const Camera* c : Camera::enlisted())
+        if (&c->gameObject().engine() == &engine && c->enabled()) cameras.push_back(c);
+    // In the order they were made, as the scene lists them.
+    std::sort(cameras.begin(), cameras.end(),
+              [](const Camera* a, const Camera* b) { return a->enlistOrder() < b->enlistOrder(); });
     std::vector<CameraView> out;
-    for (const Camera* c : engine.findObjectsOfType<Camera>()) {
-        if (!c->enabled()) continue;
+    for (const Camera* c : cameras) {
         const Canvas* surface = surfaceOf(c->gameObject());
         if (surface && !surface->isActiveAndEnabled()) continue;
         out.push_back({c, surface});
@@ -85,8 +90,57 @@ Viewport fitAspect(int width, int height, float aspect) {
     return {0, (height - h) / 2, width, h};
 }
 
+FrameRenderer::~FrameRenderer() {
+    if (mapFramebuffer_) glDeleteFramebuffers(1, &mapFramebuffer_);
+    GLuint buffers[] = {mapColor_, mapDepth_};
+    glDeleteRenderbuffers(2, buffers);
+}
+
 bool FrameRenderer::init(const std::string& fontPath) {
     return meshes_.init() && ui_.init(fontPath);
+}
+
+void FrameRenderer::drawMap(const Camera& camera, Viewport inset) {
+    const bool resized = inset.width != mapSize_.width || inset.height != mapSize_.height;
+    if (resized) {
+        if (!mapFramebuffer_) {
+            glGenFramebuffers(1, &mapFramebuffer_);
+            glGenRenderbuffers(1, &mapColor_);
+            glGenRenderbuffers(1, &mapDepth_);
+        }
+        glBindRenderbuffer(GL_RENDERBUFFER, mapColor_);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, inset.width, inset.height);
+        glBindRenderbuffer(GL_RENDERBUFFER, mapDepth_);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, inset.width, inset.height);
+        glBindFramebuffer(GL_FRAMEBUFFER, mapFramebuffer_);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, mapColor_);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, mapDepth_);
+        mapReady_ = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        mapSize_ = inset;
+        mapAge_ = kMapEvery;
+    }
+    if (!mapReady_) {
+        // No offscreen picture here: drawn straight into the window every frame.
+        clearRect(inset, kInsetGround);
+        meshes_.draw(camera, inset, 1.0f, false, true);
+        return;
+    }
+    // The map moves slowly on screen: drawn every few frames, shown from its picture in between.
+    if (++mapAge_ >= kMapEvery || mapCamera_ != &camera) {
+        mapAge_ = 0;
+        mapCamera_ = &camera;
+        glBindFramebuffer(GL_FRAMEBUFFER, mapFramebuffer_);
+        const Viewport local{0, 0, inset.width, inset.height};
+        clearRect(local, kInsetGround);
+        meshes_.draw(camera, local, 1.0f, false, true);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, mapFramebuffer_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, inset.width, inset.height, inset.x, inset.y, inset.x + inset.width,
+                      inset.y + inset.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 void FrameRenderer::prepareScene(const Engine& engine, int width, int height) {
@@ -110,8 +164,7 @@ void FrameRenderer::draw(const Engine& engine, int width, int height, const Butt
             clearRect(
                 {inset.x - border, inset.y - border, inset.width + 2 * border, inset.height + 2 * border},
                 kInsetFrame);
-            clearRect(inset, kInsetGround);
-            meshes_.draw(*v.camera, inset, 1.0f, false, true);
+            drawMap(*v.camera, inset);
             continue;
         }
         // The camera keeps its own aspect, as the game fixes it whatever the window's shape: a window of

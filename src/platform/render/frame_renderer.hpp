@@ -45,7 +45,13 @@ struct FrameStats {
 
 class FrameRenderer {
   public:
+    FrameRenderer() = default;
+    ~FrameRenderer();
+    FrameRenderer(const FrameRenderer&) = delete;
+    FrameRenderer& operator=(const FrameRenderer&) = delete;
     bool init(const std::string& fontPath);
+    // The minimap's picture is drawn again once in this many frames.
+    static constexpr int kMapEvery = 3;
     // Draws into the bound framebuffer of `width` × `height` pixels; keeps the widget layout for input.
     void draw(const Engine& engine, int width, int height, const Button* pressed);
     const std::vector<UiNode>& layout() const { return layout_; }
@@ -62,7 +68,16 @@ class FrameRenderer {
     }
 
   private:
+    void drawMap(const Camera& camera, Viewport inset);
+
     MeshDrawer meshes_;
+    unsigned mapFramebuffer_ = 0;
+    unsigned mapColor_ = 0;
+    unsigned mapDepth_ = 0;
+    bool mapReady_ = false;
+    Viewport mapSize_{0, 0, 0, 0};
+    int mapAge_ = 0;
+    const Camera* mapCamera_ = nullptr;
     UiDrawer ui_;
     std::vector<UiNode> layout_;
 };

@@ -36,9 +36,19 @@ uniform vec3 uAmbientGround;
 uniform vec3 uFog;
 uniform vec3 uEye;
 uniform vec2 uFogRange;
+uniform float uGlow;
 out vec4 vColor;
 void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+    if (uGlow > 0.5) {
+        // Light on the road: brightest at the centre, nothing at the rim, gone in the fog.
+        vec4 at = model * vec4(aPosition, 1.0);
+        float f = clamp((distance(at.xyz, uEye) - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1.0), 0.0, 1.0);
+        float fall = clamp(1.0 - 2.0 * length(aPosition.xz), 0.0, 1.0);
+        vColor = vec4(iEmission * fall * fall * (1.0 - f), 1.0);
+        gl_Position = uViewProj * at;
+        return;
+    }
     vec3 n = normalize(mat3(iNormal0, iNormal1, iNormal2) * aNormal);
     float sun = max(dot(n, uToLight), 0.0);
     vec3 ambient = mix(uAmbientGround, uAmbientSky, 0.5 + 0.5 * n.y);
@@ -80,12 +90,14 @@ std::array<Plane, 6> frustumPlanes(const Mat4& m) {
 
 }  // namespace
 
-Mat4 viewProjection(const Camera& camera, float aspect) {
+Mat4 viewProjection(const Camera& camera, float aspect, float farLimit) {
     const GameObject& o = camera.gameObject();
     // Position and rotation only: a scaled camera object must not skew the view.
     const Mat4 world = glm::translate(Mat4{1.0f}, o.position()) * glm::mat4_cast(o.rotation());
     const float nearClip = std::max(camera.nearClip, 0.01f);
-    const float farClip = std::max(camera.farClip, nearClip + 0.01f);
+    float farClip = camera.farClip;
+    if (farLimit > 0.0f) farClip = std::min(farClip, farLimit);
+    farClip = std::max(farClip, nearClip + 0.01f);
     const float fov = std::clamp(camera.fieldOfView, 1.0f, 179.0f);
     return glm::perspectiveLH_NO(glm::radians(fov), aspect > 0 ? aspect : 1.0f, nearClip, farClip) *
            glm::inverse(world);
@@ -93,8 +105,8 @@ Mat4 viewProjection(const Camera& camera, float aspect) {
 
 MeshDrawer::~MeshDrawer() {
     if (program_) glDeleteProgram(program_);
-    GLuint buffers[] = {vertexBuffer_, indexBuffer_, instanceBuffer_};
-    glDeleteBuffers(3, buffers);
+    GLuint buffers[] = {vertexBuffer_, indexBuffer_, staticBuffer_, dynamicBuffer_};
+    glDeleteBuffers(4, buffers);
     if (vao_) glDeleteVertexArrays(1, &vao_);
 }
 
@@ -109,28 +121,32 @@ bool MeshDrawer::init() {
     fogLocation_ = glGetUniformLocation(program_, "uFog");
     eyeLocation_ = glGetUniformLocation(program_, "uEye");
     fogRangeLocation_ = glGetUniformLocation(program_, "uFogRange");
+    glowLocation_ = glGetUniformLocation(program_, "uGlow");
 
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vertexBuffer_);
     glGenBuffers(1, &indexBuffer_);
-    glGenBuffers(1, &instanceBuffer_);
+    glGenBuffers(1, &staticBuffer_);
+    glGenBuffers(1, &dynamicBuffer_);
     return true;
 }
 
 std::vector<ShapeMesh> MeshDrawer::buildShapes() {
     std::vector<ShapeMesh> shapes;
-    for (int s = 0; s < kShapeCount; ++s) shapes.push_back(buildShape(static_cast<MeshShape>(s)));
+    for (int s = 0; s < kShapeCount; ++s)
+        for (int d = 0; d < kDetailLevels; ++d) shapes.push_back(buildShape(static_cast<MeshShape>(s), d));
     return shapes;
 }
 
 void MeshDrawer::uploadShapes(const std::vector<ShapeMesh>& shapes) {
-    if (shapes.size() != static_cast<std::size_t>(kShapeCount)) return;
+    if (shapes.size() != static_cast<std::size_t>(kShapeCount * kDetailLevels)) return;
     std::vector<MeshVertex> vertices;
     std::vector<std::uint16_t> indices;
     for (std::size_t s = 0; s < shapes.size(); ++s) {
         const ShapeMesh& mesh = shapes[s];
         const auto base = static_cast<std::uint16_t>(vertices.size());
-        shapes_[s] = {static_cast<int>(indices.size()), static_cast<int>(mesh.indices.size())};
+        shapes_[s / kDetailLevels][s % kDetailLevels] = {static_cast<int>(indices.size()),
+                                                         static_cast<int>(mesh.indices.size())};
         vertices.insert(vertices.end(), mesh.vertices.begin(), mesh.vertices.end());
         for (std::uint16_t i : mesh.indices) indices.push_back(static_cast<std::uint16_t>(base + i));
     }
@@ -147,7 +163,6 @@ void MeshDrawer::uploadShapes(const std::vector<ShapeMesh>& shapes) {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint16_t)),
                  indices.data(), GL_STATIC_DRAW);
-    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
     for (GLuint a = 2; a <= 10; ++a) {
         glEnableVertexAttribArray(a);
         glVertexAttribDivisor(a, 1);
@@ -156,107 +171,276 @@ void MeshDrawer::uploadShapes(const std::vector<ShapeMesh>& shapes) {
     shapesReady_ = true;
 }
 
+namespace {
+
+constexpr unsigned kMapOnly = 1;
+constexpr unsigned kAdditive = 2;
+constexpr unsigned kCastsShadow = 4;
+
+// Works out a renderer's matrices and colours into its cache; says whether it draws at all.
+void refresh(const MeshRenderer& r, MeshDrawCache& c, const Material* material, unsigned flags) {
+    const Color color = material ? material->color() : colors::white;
+    const Color emission = material ? material->getColor("_EmissionColor") : colors::black;
+    const Mat4 model = r.gameObject().localToWorld() * glm::scale(Mat4{1.0f}, r.size);
+    const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3{model}));
+    std::memcpy(c.instance, glm::value_ptr(model), 16 * sizeof(float));
+    std::memcpy(c.instance + 16, glm::value_ptr(normal), 9 * sizeof(float));
+    std::memcpy(c.instance + 25, glm::value_ptr(color), 4 * sizeof(float));
+    std::memcpy(c.instance + 29, glm::value_ptr(emission), 3 * sizeof(float));
+    c.centre = Vec3{model[3]};
+    c.radius =
+        0.5f * std::sqrt(glm::dot(Vec3{model[0]}, Vec3{model[0]}) + glm::dot(Vec3{model[1]}, Vec3{model[1]}) +
+                         glm::dot(Vec3{model[2]}, Vec3{model[2]}));
+    c.poseAt = GameObject::transformSerial();
+    c.material = material;
+    c.materialSerial = material ? material->serial() : 0;
+    c.shape = r.shape;
+    c.size = r.size;
+    c.flags = flags;
+    c.hidden = color.a <= 0.0f && emission.r + emission.g + emission.b <= 0.0f;
+}
+
+bool sphereVisible(const std::array<Plane, 6>& planes, Vec3 centre, float radius) {
+    for (const Plane& p : planes)
+        if (glm::dot(p.n, centre) + p.d < -radius) return false;
+    return true;
+}
+
+bool boxVisible(const std::array<Plane, 6>& planes, Vec3 low, Vec3 high) {
+    for (const Plane& p : planes) {
+        const Vec3 far{p.n.x >= 0 ? high.x : low.x, p.n.y >= 0 ? high.y : low.y, p.n.z >= 0 ? high.z : low.z};
+        if (glm::dot(p.n, far) + p.d < 0.0f) return false;
+    }
+    return true;
+}
+
+float distanceToBox(Vec3 p, Vec3 low, Vec3 high) {
+    return glm::length(glm::max(glm::max(low - p, p - high), Vec3{0.0f}));
+}
+
+bool isRound(int shape) {
+    const auto s = static_cast<MeshShape>(shape);
+    return s == MeshShape::Sphere || s == MeshShape::Capsule || s == MeshShape::Cylinder ||
+           s == MeshShape::Disc || s == MeshShape::RoundedBox;
+}
+
+}  // namespace
+
+// Brings a renderer's cache up to date; says whether anything changed.
+bool MeshDrawer::update(const MeshRenderer& r) {
+    MeshDrawCache& c = r.drawCache;
+    const Material* material = r.materials.empty() ? nullptr : r.materials.front().get();
+    const unsigned flags =
+        (r.mapOnly ? kMapOnly : 0u) | (r.additive ? kAdditive : 0u) | (r.castsShadow ? kCastsShadow : 0u);
+    if (c.poseAt != 0 && c.material == material && (!material || c.materialSerial == material->serial()) &&
+        c.shape == r.shape && c.size == r.size && c.flags == flags &&
+        r.gameObject().poseUnchangedSince(c.poseAt))
+        return false;
+    refresh(r, c, material, flags);
+    c.changedFrame = frame_;
+    return true;
+}
+
+MeshDrawer::Item MeshDrawer::itemOf(const MeshRenderer& r) const {
+    const MeshDrawCache& c = r.drawCache;
+    return {&c,
+            r.enlistOrder(),
+            shapeIndex(c.shape),
+            glm::determinant(glm::mat3{glm::make_mat4(c.instance)}) < 0.0f,
+            c.instance[28] < 0.999f,
+            (c.flags & kAdditive) != 0,
+            (c.flags & kMapOnly) != 0};
+}
+
+bool MeshDrawer::settled(const Item& item) const {
+    return !item.transparent && !item.additive && !item.mapOnly &&
+           frame_ - item.cache->changedFrame >= kSettleFrames;
+}
+
 void MeshDrawer::gather(const Engine& engine) {
-    items_.clear();
-    const SceneLighting* lighting = engine.findObjectOfType<SceneLighting>();
+    ++frame_;
+    const SceneLighting* lighting = nullptr;
+    for (const SceneLighting* l : SceneLighting::enlisted())
+        if (&l->gameObject().engine() == &engine && (!lighting || l->enlistOrder() < lighting->enlistOrder()))
+            lighting = l;
     look_ = lighting ? lighting->lighting : Lighting{};
-    for (const MeshRenderer* r : engine.findObjectsOfType<MeshRenderer>()) {
-        if (!r->enabled()) continue;
-        const MaterialRef material = r->material();
-        const Color color = material ? material->color() : colors::white;
-        const Color emission = material ? material->getColor("_EmissionColor") : colors::black;
-        if (color.a <= 0.0f && emission.r + emission.g + emission.b <= 0.0f) continue;
 
-        Item item{};
-        const Mat4 model = r->gameObject().localToWorld() * glm::scale(Mat4{1.0f}, r->size);
-        const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3{model}));
-        std::memcpy(item.data.model, glm::value_ptr(model), sizeof(item.data.model));
-        std::memcpy(item.data.normal, glm::value_ptr(normal), sizeof(item.data.normal));
-        std::memcpy(item.data.color, glm::value_ptr(color), sizeof(item.data.color));
-        std::memcpy(item.data.emission, glm::value_ptr(emission), sizeof(item.data.emission));
-        item.centre = Vec3{model[3]};
-        item.radius = 0.5f * std::sqrt(glm::dot(Vec3{model[0]}, Vec3{model[0]}) +
-                                       glm::dot(Vec3{model[1]}, Vec3{model[1]}) +
-                                       glm::dot(Vec3{model[2]}, Vec3{model[2]}));
-        item.shape = shapeIndex(r->shape);
-        item.mirrored = glm::determinant(glm::mat3{model}) < 0.0f;
-        item.transparent = color.a < 0.999f;
-        item.mapOnly = r->mapOnly;
-        items_.push_back(item);
+    bool rescan = staticDirty_ || engine_ != &engine || enlistSerial_ != MeshRenderer::enlistSerial();
+    if (!rescan) {
+        // The usual frame: the moving and the hidden renderers, and of the still scenery the cells seen
+        // lately plus a slice of the rest (what stands off screen is looked at every few frames).
+        dynamic_.clear();
+        for (const MeshRenderer* r : dynamicRenderers_) {
+            update(*r);
+            if (r->drawCache.hidden) continue;
+            const Item item = itemOf(*r);
+            if (settled(item)) rescan = true;
+            dynamic_.push_back(item);
+        }
+        for (std::size_t k = 0; k < cells_.size() && !rescan; ++k) {
+            const Cell& cell = cells_[k];
+            if (cell.seen + 2 < frame_ && k % kSlices != frame_ % kSlices) continue;
+            for (int i = cell.first; i < cell.first + cell.count; ++i)
+                if (update(*staticRenderers_[static_cast<std::size_t>(i)])) rescan = true;
+        }
     }
+    if (!rescan) return;
+
+    engine_ = &engine;
+    enlistSerial_ = MeshRenderer::enlistSerial();
+    dynamic_.clear();
+    dynamicRenderers_.clear();
+    std::vector<std::pair<Item, const MeshRenderer*>> still;
+    still.reserve(staticRenderers_.size() + 16);
+    bool changed = staticDirty_;
+    for (const MeshRenderer* r : MeshRenderer::enlisted()) {
+        if (&r->gameObject().engine() != &engine) continue;
+        update(*r);
+        MeshDrawCache& c = r->drawCache;
+        bool keep = false;
+        if (!c.hidden) {
+            const Item item = itemOf(*r);
+            keep = settled(item);
+            if (keep)
+                still.push_back({item, r});
+            else
+                dynamic_.push_back(item);
+        }
+        if (!keep) dynamicRenderers_.push_back(r);
+        if (keep != c.inStatic) {
+            c.inStatic = keep;
+            changed = true;
+        }
+    }
+    if (still.size() != staticRenderers_.size()) changed = true;
+    if (changed) rebuildStatic(still);
 }
 
-void MeshDrawer::upload(const std::vector<const Item*>& items) {
+void MeshDrawer::rebuildStatic(std::vector<std::pair<Item, const MeshRenderer*>>& items) {
+    auto cellOf = [](const Item& i) {
+        return std::pair<int, int>{static_cast<int>(std::floor(i.cache->centre.x / kCellSize)),
+                                   static_cast<int>(std::floor(i.cache->centre.z / kCellSize))};
+    };
+    std::sort(items.begin(), items.end(), [&](const auto& pa, const auto& pb) {
+        const Item& a = pa.first;
+        const Item& b = pb.first;
+        if (a.shape != b.shape) return a.shape < b.shape;
+        if (a.mirrored != b.mirrored) return a.mirrored < b.mirrored;
+        const auto ca = cellOf(a), cb = cellOf(b);
+        if (ca != cb) return ca < cb;
+        return a.order < b.order;
+    });
+    cells_.clear();
     staging_.clear();
-    for (const Item* i : items) staging_.push_back(i->data);
-    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-    const std::size_t bytes = staging_.size() * sizeof(Instance);
-    if (bytes > instanceCapacity_) {
-        instanceCapacity_ = std::max(bytes, instanceCapacity_ * 2);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr, GL_STREAM_DRAW);
+    staging_.reserve(items.size() * kFloats);
+    staticRenderers_.clear();
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const Item& item = items[i].first;
+        staticRenderers_.push_back(items[i].second);
+        const MeshDrawCache& c = *item.cache;
+        staging_.insert(staging_.end(), c.instance, c.instance + kFloats);
+        const Vec3 low = c.centre - Vec3{c.radius}, high = c.centre + Vec3{c.radius};
+        const Item* previous = i > 0 ? &items[i - 1].first : nullptr;
+        if (previous && previous->shape == item.shape && previous->mirrored == item.mirrored &&
+            cellOf(*previous) == cellOf(item)) {
+            Cell& cell = cells_.back();
+            cell.low = glm::min(cell.low, low);
+            cell.high = glm::max(cell.high, high);
+            ++cell.count;
+        } else {
+            cells_.push_back({low, high, item.shape, item.mirrored, static_cast<int>(i), 1, frame_});
+        }
     }
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), staging_.data());
+    glBindBuffer(GL_ARRAY_BUFFER, staticBuffer_);
+    const auto bytes = static_cast<GLsizeiptr>(staging_.size() * sizeof(float));
+    glBufferData(GL_ARRAY_BUFFER, bytes, staging_.empty() ? nullptr : staging_.data(), GL_STATIC_DRAW);
+    stats_.staticUploadBytes += bytes;
+    staticDirty_ = false;
 }
 
-// Draws consecutive items of one shape together; the instance attributes point at the run's start
-// because ES 3.0 has no base instance.
-void MeshDrawer::drawRuns(const std::vector<const Item*>& items, std::size_t first, std::size_t last) {
+void MeshDrawer::uploadDynamic(const std::vector<const Item*>& items) {
+    staging_.clear();
+    for (const Item* i : items)
+        staging_.insert(staging_.end(), i->cache->instance, i->cache->instance + kFloats);
+    glBindBuffer(GL_ARRAY_BUFFER, dynamicBuffer_);
+    const std::size_t bytes = staging_.size() * sizeof(float);
+    if (bytes > dynamicCapacity_) dynamicCapacity_ = std::max(bytes, dynamicCapacity_ * 2);
+    // A fresh store each time, so the driver need not wait for the frame still drawing from the last.
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(dynamicCapacity_), nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), staging_.data());
+    stats_.dynamicUploadBytes += static_cast<long long>(bytes);
+}
+
+// One instanced draw of `count` instances from `first` on; the instance attributes point there because
+// ES 3.0 has no base instance.
+void MeshDrawer::drawRange(unsigned buffer, int shape, int detail, bool mirrored, std::size_t first,
+                           std::size_t count) {
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    glFrontFace(mirrored ? GL_CW : GL_CCW);
+    const auto base = static_cast<std::uintptr_t>(first * kFloats * sizeof(float));
+    auto at = [&](std::size_t floats) {
+        return reinterpret_cast<const void*>(base + floats * sizeof(float));
+    };
+    for (GLuint c = 0; c < 4; ++c)
+        glVertexAttribPointer(2 + c, 4, GL_FLOAT, GL_FALSE, kInstanceStride, at(4 * c));
+    for (GLuint c = 0; c < 3; ++c)
+        glVertexAttribPointer(6 + c, 3, GL_FLOAT, GL_FALSE, kInstanceStride, at(16 + 3 * c));
+    glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, kInstanceStride, at(25));
+    glVertexAttribPointer(10, 3, GL_FLOAT, GL_FALSE, kInstanceStride, at(29));
+    const Range& r = shapes_[static_cast<std::size_t>(shape)][static_cast<std::size_t>(detail)];
+    glDrawElementsInstanced(GL_TRIANGLES, r.indexCount, GL_UNSIGNED_SHORT,
+                            reinterpret_cast<const void*>(static_cast<std::uintptr_t>(r.firstIndex) * 2),
+                            static_cast<GLsizei>(count));
+    ++stats_.drawCalls;
+}
+
+// Draws consecutive items of one shape, winding and detail together.
+void MeshDrawer::drawDynamic(const std::vector<const Item*>& items, std::size_t first, std::size_t last,
+                             Vec3 eye) {
+    auto detailOf = [&](const Item* i) {
+        return isRound(i->shape) && glm::distance(i->cache->centre, eye) - i->cache->radius > kDetailDistance
+                   ? 1
+                   : 0;
+    };
     std::size_t start = first;
     while (start < last) {
+        const int detail = detailOf(items[start]);
         std::size_t end = start + 1;
         while (end < last && items[end]->shape == items[start]->shape &&
-               items[end]->mirrored == items[start]->mirrored)
+               items[end]->mirrored == items[start]->mirrored && detailOf(items[end]) == detail)
             ++end;
-        glFrontFace(items[start]->mirrored ? GL_CW : GL_CCW);
-        const auto base = static_cast<std::uintptr_t>(start * sizeof(Instance));
-        auto at = [&](std::size_t floats) {
-            return reinterpret_cast<const void*>(base + floats * sizeof(float));
-        };
-        for (GLuint c = 0; c < 4; ++c)
-            glVertexAttribPointer(2 + c, 4, GL_FLOAT, GL_FALSE, kInstanceStride, at(4 * c));
-        for (GLuint c = 0; c < 3; ++c)
-            glVertexAttribPointer(6 + c, 3, GL_FLOAT, GL_FALSE, kInstanceStride, at(16 + 3 * c));
-        glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, kInstanceStride, at(25));
-        glVertexAttribPointer(10, 3, GL_FLOAT, GL_FALSE, kInstanceStride, at(29));
-        const Range& r = shapes_[static_cast<std::size_t>(items[start]->shape)];
-        glDrawElementsInstanced(GL_TRIANGLES, r.indexCount, GL_UNSIGNED_SHORT,
-                                reinterpret_cast<const void*>(static_cast<std::uintptr_t>(r.firstIndex) * 2),
-                                static_cast<GLsizei>(end - start));
-        ++stats_.drawCalls;
+        drawRange(dynamicBuffer_, items[start]->shape, detail, items[start]->mirrored, start, end - start);
         start = end;
     }
 }
 
 void MeshDrawer::draw(const Camera& camera, Viewport viewport, float aspect, bool fog, bool onCanvas) {
     if (!shapesReady_) uploadShapes(buildShapes());
-    const Mat4 vp = viewProjection(camera, aspect);
+    // Beyond the fog's end nothing shows but fog: the far plane stops there.
+    const Mat4 vp = viewProjection(camera, aspect, fog ? look_.fogEnd : 0.0f);
     const auto planes = frustumPlanes(vp);
     const Vec3 eye = camera.gameObject().position();
 
     std::vector<const Item*> visible;
-    visible.reserve(items_.size());
-    for (const Item& item : items_) {
+    visible.reserve(dynamic_.size());
+    for (const Item& item : dynamic_) {
         if (item.mapOnly && !onCanvas) continue;
-        bool inside = true;
-        for (const Plane& p : planes)
-            if (glm::dot(p.n, item.centre) + p.d < -item.radius) {
-                inside = false;
-                break;
-            }
-        if (inside)
+        if (sphereVisible(planes, item.cache->centre, item.cache->radius))
             visible.push_back(&item);
         else
             ++stats_.culled;
     }
     stats_.drawn += static_cast<int>(visible.size());
-    // Opaque by shape; see-through from far to near so each blends over what is behind it.
-    auto split =
-        std::stable_partition(visible.begin(), visible.end(), [](const Item* i) { return !i->transparent; });
+    // Opaque by shape; see-through from far to near so each blends over what is behind it; glows last.
+    auto split = std::stable_partition(visible.begin(), visible.end(),
+                                       [](const Item* i) { return !i->transparent && !i->additive; });
+    auto glows = std::stable_partition(split, visible.end(), [](const Item* i) { return !i->additive; });
     std::stable_sort(visible.begin(), split, [](const Item* a, const Item* b) {
         return a->shape != b->shape ? a->shape < b->shape : a->mirrored < b->mirrored;
     });
-    std::sort(split, visible.end(), [&](const Item* a, const Item* b) {
-        return glm::dot(a->centre - eye, a->centre - eye) > glm::dot(b->centre - eye, b->centre - eye);
+    std::sort(split, glows, [&](const Item* a, const Item* b) {
+        const Vec3 da = a->cache->centre - eye, db = b->cache->centre - eye;
+        return glm::dot(da, da) > glm::dot(db, db);
     });
 
     glViewport(viewport.x, viewport.y, viewport.width, viewport.height);
@@ -281,22 +465,66 @@ void MeshDrawer::draw(const Camera& camera, Viewport viewport, float aspect, boo
     glUniform3fv(eyeLocation_, 1, glm::value_ptr(eye));
     // The map inset looks down from high above: no fog there.
     glUniform2f(fogRangeLocation_, fog ? look_.fogStart : 1e6f, fog ? look_.fogEnd : 2e6f);
+    glUniform1f(glowLocation_, 0.0f);
     glBindVertexArray(vao_);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
 
-    if (!visible.empty()) {
-        upload(visible);
-        const auto opaqueCount = static_cast<std::size_t>(split - visible.begin());
-        glDisable(GL_BLEND);
-        glDepthMask(GL_TRUE);
-        drawRuns(visible, 0, opaqueCount);
-        if (opaqueCount < visible.size()) {
-            glEnable(GL_BLEND);
-            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-            glDepthMask(GL_FALSE);
-            drawRuns(visible, opaqueCount, visible.size());
-            glDisable(GL_BLEND);
+    // The moving objects first: they stand nearest (the vehicle), so the scenery behind them is hidden
+    // before it is shaded.
+    if (!visible.empty()) uploadDynamic(visible);
+    const auto opaqueCount = static_cast<std::size_t>(split - visible.begin());
+    drawDynamic(visible, 0, opaqueCount, eye);
+
+    // The still scenery, cell by cell; neighbouring visible cells of a shape draw as one.
+    struct Pending {
+        int shape = -1;
+        int detail = 0;
+        bool mirrored = false;
+        int first = 0;
+        int count = 0;
+    } run;
+    auto flush = [&] {
+        if (run.count > 0)
+            drawRange(staticBuffer_, run.shape, run.detail, run.mirrored, static_cast<std::size_t>(run.first),
+                      static_cast<std::size_t>(run.count));
+        run.count = 0;
+    };
+    for (Cell& cell : cells_) {
+        if (!boxVisible(planes, cell.low, cell.high)) {
+            stats_.culled += cell.count;
+            continue;
         }
+        cell.seen = frame_;
+        stats_.drawn += cell.count;
+        const int detail =
+            isRound(cell.shape) && distanceToBox(eye, cell.low, cell.high) > kDetailDistance ? 1 : 0;
+        if (run.count > 0 && run.shape == cell.shape && run.mirrored == cell.mirrored &&
+            run.detail == detail && run.first + run.count == cell.first) {
+            run.count += cell.count;
+            continue;
+        }
+        flush();
+        run = {cell.shape, detail, cell.mirrored, cell.first, cell.count};
     }
+    flush();
+
+    const auto glowStart = static_cast<std::size_t>(glows - visible.begin());
+    if (opaqueCount < glowStart) {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        drawDynamic(visible, opaqueCount, glowStart, eye);
+    }
+    if (glowStart < visible.size()) {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE);
+        glDepthMask(GL_FALSE);
+        glUniform1f(glowLocation_, 1.0f);
+        drawDynamic(visible, glowStart, visible.size(), eye);
+        glUniform1f(glowLocation_, 0.0f);
+    }
+    glDisable(GL_BLEND);
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
     glFrontFace(GL_CCW);

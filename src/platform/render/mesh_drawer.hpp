@@ -3,6 +3,8 @@
 // costs a handful of draw calls. Opaque renderers first, then see-through ones from far to near.
 
 #include <array>
+#include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "platform/core/math.hpp"
@@ -28,10 +30,14 @@ struct MeshStats {
     int drawCalls = 0;
     int drawn = 0;   // renderers drawn, summed over cameras
     int culled = 0;  // outside a camera's view
+    // Instance bytes sent to GL: the still scenery's (only when it changed) and the moving objects'.
+    long long staticUploadBytes = 0;
+    long long dynamicUploadBytes = 0;
 };
 
-// Projection times view of a camera, with our +z forward kept as depth.
-Mat4 viewProjection(const Camera& camera, float aspect);
+// Projection times view of a camera, with our +z forward kept as depth; `farLimit` above 0 brings the
+// far plane in to it (where the fog hides everything).
+Mat4 viewProjection(const Camera& camera, float aspect, float farLimit = 0.0f);
 
 class MeshDrawer {
   public:
@@ -42,46 +48,70 @@ class MeshDrawer {
 
     // Needs a current GL context; false when the shaders are refused.
     bool init();
-    // The unit shapes' vertex data, made on any thread; uploadShapes() puts it in GL buffers (a
-    // scene load does both ahead of drawing). A drawer still without them makes them on first draw.
+    // The unit shapes' vertex data at each detail, made on any thread; uploadShapes() puts it in GL
+    // buffers (a scene load does both ahead of drawing). A drawer still without them makes them on
+    // first draw.
     static std::vector<ShapeMesh> buildShapes();
     void uploadShapes(const std::vector<ShapeMesh>& shapes);
     bool shapesReady() const { return shapesReady_; }
-    // Reads every enabled renderer of active objects once for all this frame's cameras.
+    // Reads the enabled renderers once for all this frame's cameras: only those that changed are
+    // worked out again, and the scenery that stands still goes into instances kept in GL.
     void gather(const Engine& engine);
     // `fog`: the scene's distance fog applies (not in the map inset). `onCanvas`: the camera draws
     // into a canvas (the minimap), which also shows the map-only meshes.
     void draw(const Camera& camera, Viewport viewport, float aspect, bool fog = true, bool onCanvas = false);
     // The scene's sky, as gathered.
     Color sky() const { return look_.sky; }
+    const Lighting& lighting() const { return look_; }
     const MeshStats& stats() const { return stats_; }
     void resetStats() { stats_ = {}; }
 
+    // Frames a renderer must keep still before it joins the kept instances.
+    static constexpr std::uint64_t kSettleFrames = 60;
+    // Side of the squares the still scenery is grouped in for culling, in metres.
+    static constexpr float kCellSize = 48.0f;
+    // Round shapes further than this draw with fewer segments.
+    static constexpr float kDetailDistance = 70.0f;
+    // Kept scenery out of sight is looked at for changes once in this many frames.
+    static constexpr std::uint64_t kSlices = 8;
+
   private:
-    struct Instance {
-        float model[16];
-        float normal[9];
-        float color[4];
-        float emission[3];
-    };
+    static constexpr int kFloats = 32;
     struct Item {
-        Instance data;
-        Vec3 centre;
-        float radius;
+        const MeshDrawCache* cache;
+        std::uint64_t order;
         int shape;
         bool mirrored;  // a negative scale turns the winding inside out
         bool transparent;
+        bool additive;
         bool mapOnly;
     };
-    void upload(const std::vector<const Item*>& items);
-    void drawRuns(const std::vector<const Item*>& items, std::size_t first, std::size_t last);
+    // A run of kept instances of one shape and winding in one cell of the grid.
+    struct Cell {
+        Vec3 low;
+        Vec3 high;
+        int shape;
+        bool mirrored;
+        int first;
+        int count;
+        std::uint64_t seen;  // the last frame a camera saw it
+    };
+    bool update(const MeshRenderer& r);
+    Item itemOf(const MeshRenderer& r) const;
+    bool settled(const Item& item) const;
+    void rebuildStatic(std::vector<std::pair<Item, const MeshRenderer*>>& items);
+    void uploadDynamic(const std::vector<const Item*>& items);
+    void drawRange(unsigned buffer, int shape, int detail, bool mirrored, std::size_t first,
+                   std::size_t count);
+    void drawDynamic(const std::vector<const Item*>& items, std::size_t first, std::size_t last, Vec3 eye);
 
     unsigned program_ = 0;
     unsigned vao_ = 0;
     unsigned vertexBuffer_ = 0;
     unsigned indexBuffer_ = 0;
-    unsigned instanceBuffer_ = 0;
-    std::size_t instanceCapacity_ = 0;
+    unsigned staticBuffer_ = 0;
+    unsigned dynamicBuffer_ = 0;
+    std::size_t dynamicCapacity_ = 0;
     int viewProjLocation_ = -1;
     int lightLocation_ = -1;
     int sunLocation_ = -1;
@@ -90,15 +120,25 @@ class MeshDrawer {
     int fogLocation_ = -1;
     int eyeLocation_ = -1;
     int fogRangeLocation_ = -1;
+    int glowLocation_ = -1;
     Lighting look_;
     struct Range {
         int firstIndex = 0;
         int indexCount = 0;
     };
-    std::array<Range, kShapeCount> shapes_{};
+    std::array<std::array<Range, kDetailLevels>, kShapeCount> shapes_{};
     bool shapesReady_ = false;
-    std::vector<Item> items_;
-    std::vector<Instance> staging_;
+    std::uint64_t frame_ = 0;
+    const Engine* engine_ = nullptr;
+    std::uint64_t enlistSerial_ = 0;
+    std::vector<Item> dynamic_;
+    // The renderers not kept (moving, see-through, glowing or hidden), checked every frame.
+    std::vector<const MeshRenderer*> dynamicRenderers_;
+    // The kept ones, in the order of their instances.
+    std::vector<const MeshRenderer*> staticRenderers_;
+    std::vector<Cell> cells_;
+    bool staticDirty_ = true;
+    std::vector<float> staging_;
     MeshStats stats_;
 };
 

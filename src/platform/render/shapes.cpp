@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 namespace kb::render {
 namespace {
@@ -72,9 +73,9 @@ ShapeMesh revolve(int rings, int segments, Profile profile) {
     return m;
 }
 
-ShapeMesh sphere() {
-    const int rings = 12;
-    return revolve(rings, 18, [&](int r) {
+ShapeMesh sphere(bool fine) {
+    const int rings = fine ? 12 : 6;
+    return revolve(rings, fine ? 18 : 8, [&](int r) {
         const float t = kPi * static_cast<float>(r) / static_cast<float>(rings);
         const float y = -std::cos(t);
         const float rad = std::sin(t);
@@ -84,9 +85,9 @@ ShapeMesh sphere() {
 
 // Height 1 and diameter 1, like the other shapes: the ends are half-ellipsoids a quarter high, so a
 // renderer twice as tall as it is wide gets round ends.
-ShapeMesh capsule() {
-    const int half = 6;
-    return revolve(2 * half + 1, 18, [&](int r) {
+ShapeMesh capsule(bool fine) {
+    const int half = fine ? 6 : 3;
+    return revolve(2 * half + 1, fine ? 18 : 8, [&](int r) {
         // Rings 0..half: lower hemisphere; half+1..2half+1: upper one.
         const bool upper = r > half;
         const int k = upper ? r - 1 : r;
@@ -99,13 +100,13 @@ ShapeMesh capsule() {
     });
 }
 
-ShapeMesh cylinder() {
-    ShapeMesh m = revolve(1, 20, [](int r) { return Vec4{0.5f, r == 0 ? -0.5f : 0.5f, 1.0f, 0.0f}; });
+ShapeMesh cylinder(bool fine) {
+    const int segments = fine ? 20 : 8;
+    ShapeMesh m = revolve(1, segments, [](int r) { return Vec4{0.5f, r == 0 ? -0.5f : 0.5f, 1.0f, 0.0f}; });
     for (float y : {-0.5f, 0.5f}) {
         const auto centre = static_cast<std::uint16_t>(m.vertices.size());
         const Vec3 n{0.0f, y > 0 ? 1.0f : -1.0f, 0.0f};
         m.vertices.push_back({{0.0f, y, 0.0f}, n});
-        const int segments = 20;
         for (int s = 0; s <= segments; ++s) {
             const float a = 2.0f * kPi * static_cast<float>(s) / static_cast<float>(segments);
             m.vertices.push_back({{0.5f * std::cos(a), y, 0.5f * std::sin(a)}, n});
@@ -122,25 +123,110 @@ ShapeMesh plane() {
     return m;
 }
 
+// Rings of a flat disc facing up: a glow's brightness follows the distance from the centre, so it
+// needs vertices between the centre and the rim.
+ShapeMesh disc(bool fine) {
+    const int rings = fine ? 5 : 3;
+    return revolve(rings, fine ? 24 : 12, [&](int r) {
+        return Vec4{0.5f * static_cast<float>(r) / static_cast<float>(rings), 0.0f, 0.0f, 1.0f};
+    });
+}
+
+// An outline in the xy plane extruded along z from -0.5 to 0.5, with flat ends. `outline` runs
+// counter-clockwise seen from +z and carries each point's outward normal.
+ShapeMesh extrude(const std::vector<std::pair<Vec2, Vec2>>& outline) {
+    ShapeMesh m;
+    const std::size_t n = outline.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto& [a, na] = outline[i];
+        const auto& [b, nb] = outline[(i + 1) % n];
+        const auto base = static_cast<std::uint16_t>(m.vertices.size());
+        // A sharp corner repeats its point with the next side's normal, so flat sides stay flat.
+        const Vec2 side = glm::normalize(Vec2{b.y - a.y, a.x - b.x});
+        const Vec2 n0 = glm::dot(na, side) > 0.95f ? na : side;
+        const Vec2 n1 = glm::dot(nb, side) > 0.95f ? nb : side;
+        m.vertices.push_back({{a.x, a.y, -0.5f}, {n0.x, n0.y, 0.0f}});
+        m.vertices.push_back({{b.x, b.y, -0.5f}, {n1.x, n1.y, 0.0f}});
+        m.vertices.push_back({{b.x, b.y, 0.5f}, {n1.x, n1.y, 0.0f}});
+        m.vertices.push_back({{a.x, a.y, 0.5f}, {n0.x, n0.y, 0.0f}});
+        for (int k : {0, 1, 2, 0, 2, 3}) m.indices.push_back(static_cast<std::uint16_t>(base + k));
+    }
+    for (float z : {-0.5f, 0.5f}) {
+        const auto base = static_cast<std::uint16_t>(m.vertices.size());
+        for (const auto& [p, normal] : outline) m.vertices.push_back({{p.x, p.y, z}, {0.0f, 0.0f, z * 2.0f}});
+        for (std::size_t i = 1; i + 1 < n; ++i)
+            for (std::size_t k : {std::size_t{0}, i, i + 1})
+                m.indices.push_back(static_cast<std::uint16_t>(base + k));
+    }
+    return m;
+}
+
+// Rounded along the two upper edges (a roof), a little along the lower ones.
+ShapeMesh roundedBox(bool fine) {
+    std::vector<std::pair<Vec2, Vec2>> outline;
+    const int steps = fine ? 4 : 1;
+    auto corner = [&](Vec2 centre, float radius, float from) {
+        for (int k = 0; k <= steps; ++k) {
+            const float a = from + 0.5f * kPi * static_cast<float>(k) / static_cast<float>(steps);
+            const Vec2 dir{std::cos(a), std::sin(a)};
+            outline.push_back({centre + radius * dir, dir});
+        }
+    };
+    const float top = 0.2f, bottom = 0.06f;
+    corner({0.5f - bottom, -0.5f + bottom}, bottom, -0.5f * kPi);
+    corner({0.5f - top, 0.5f - top}, top, 0.0f);
+    corner({-0.5f + top, 0.5f - top}, top, 0.5f * kPi);
+    corner({-0.5f + bottom, -0.5f + bottom}, bottom, kPi);
+    return extrude(outline);
+}
+
+// A prism: full length at the bottom, the top sloping from the -z end down to the +z bottom edge.
+ShapeMesh wedge() {
+    ShapeMesh m;
+    const Vec3 slope = glm::normalize(Vec3{0.0f, 1.0f, 1.0f});
+    addQuad(m, {-0.5f, -0.5f, -0.5f}, {0.5f, -0.5f, -0.5f}, {0.5f, -0.5f, 0.5f}, {-0.5f, -0.5f, 0.5f}, -kUp);
+    addQuad(m, {-0.5f, -0.5f, -0.5f}, {0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, -0.5f}, {-0.5f, 0.5f, -0.5f},
+            -kForward);
+    addQuad(m, {-0.5f, 0.5f, -0.5f}, {0.5f, 0.5f, -0.5f}, {0.5f, -0.5f, 0.5f}, {-0.5f, -0.5f, 0.5f}, slope);
+    for (float x : {-0.5f, 0.5f}) {
+        const auto base = static_cast<std::uint16_t>(m.vertices.size());
+        const Vec3 n{x * 2.0f, 0.0f, 0.0f};
+        for (Vec3 p : {Vec3{x, -0.5f, -0.5f}, Vec3{x, 0.5f, -0.5f}, Vec3{x, -0.5f, 0.5f}})
+            m.vertices.push_back({p, n});
+        for (int k : {0, 1, 2}) m.indices.push_back(static_cast<std::uint16_t>(base + k));
+    }
+    return m;
+}
+
 }  // namespace
 
-ShapeMesh buildShape(MeshShape shape) {
+ShapeMesh buildShape(MeshShape shape, int detail) {
+    const bool fine = detail == 0;
     ShapeMesh m;
     switch (shape) {
         case MeshShape::Box:
             m = box();
             break;
         case MeshShape::Sphere:
-            m = sphere();
+            m = sphere(fine);
             break;
         case MeshShape::Capsule:
-            m = capsule();
+            m = capsule(fine);
             break;
         case MeshShape::Cylinder:
-            m = cylinder();
+            m = cylinder(fine);
             break;
         case MeshShape::Plane:
             m = plane();
+            break;
+        case MeshShape::Disc:
+            m = disc(fine);
+            break;
+        case MeshShape::RoundedBox:
+            m = roundedBox(fine);
+            break;
+        case MeshShape::Wedge:
+            m = wedge();
             break;
     }
     orientOutward(m);

@@ -21,8 +21,10 @@ struct ShapeMesh {
     std::vector<std::uint16_t> indices;
 };
 
-ShapeMesh buildShape(MeshShape shape);
-inline constexpr int kShapeCount = 5;
+// `detail` 0 is the full mesh; 1 has fewer segments on round shapes, for far away.
+ShapeMesh buildShape(MeshShape shape, int detail = 0);
+inline constexpr int kShapeCount = 8;
+inline constexpr int kDetailLevels = 2;
 inline int shapeIndex(MeshShape s) {
     return static_cast<int>(s);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/engine.hpp"
+#include "platform/ui/layout.hpp"
 #include "platform/ui/pointer.hpp"
 #include "platform/ui/widgets.hpp"
 
@@ -19,6 +20,10 @@ void walk(GameObject& object, const UiNode& parent, std::vector<UiNode>& out) {
     if (!object.activeInHierarchy()) return;
     // A nested canvas switched off hides its part of the tree.
     if (const Canvas* c = object.getComponent<Canvas>(); c && !c->enabled()) return;
+
+    // A screen laid out by containers places its widgets before they are read.
+    if (ui::ScreenLayout* screen = object.getComponent<ui::ScreenLayout>())
+        screen->ensure({parent.size, parent.pixelScale, ui::safeAreaInsets(), screen->minTouch});
 
     UiNode node = parent;
     node.object = &object;

@@ -37,6 +37,19 @@ PedalOutput pedalsFor(float accelerate, float brake, float forwardSpeed) {
     return out;
 }
 
+void PressedLook::show(GameObject* control, bool pressed) {
+    Image* image = control ? control->getComponent<Image>() : nullptr;
+    if (!image) return;
+    if (!known_) {
+        base_ = image->color;
+        known_ = true;
+    }
+    if (pressed == pressed_) return;
+    pressed_ = pressed;
+    image->color = pressed ? Color{base_.r * 0.55f, base_.g * 0.55f, base_.b * 0.55f, 1.0f} : base_;
+    control->setLocalScale(Vec3{pressed ? 0.92f : 1.0f});
+}
+
 // ---------------------------------------------------------------- wheel
 
 void SteeringWheel::onPointerDown(const PointerEvent& e) {
@@ -60,6 +73,18 @@ void SteeringWheel::onFrame() {
         returning_ = true;
         return;
     }
+    // Steered by the keys: the wheel turns with them.
+    if (const VehicleTouchInput* in = input.get(); in && in->swungSteer() != 0.0f) {
+        rotation_ = -in->swungSteer() * maxDegrees;
+        gameObject().setLocalEulerAngles({0.0f, 0.0f, rotation_});
+        returning_ = false;
+        return;
+    }
+    if (rotation_ != 0.0f && !returning_) {
+        // Let go by the keys: it is centred with them.
+        rotation_ = 0.0f;
+        gameObject().setLocalEulerAngles({0.0f, 0.0f, 0.0f});
+    }
     if (!returning_) return;
     const float step = returnDegreesPerSecond * engine().time().unscaledDeltaTime();
     rotation_ = rotation_ > 0.0f ? std::max(0.0f, rotation_ - step) : std::min(0.0f, rotation_ + step);
@@ -77,6 +102,9 @@ void SteeringWheel::apply() {
 void SteeringArrows::onFrame() {
     const bool l = left && left->held();
     const bool r = right && right->held();
+    const float keys = input ? input->swungSteer() : 0.0f;
+    leftLook_.show(left ? &left->gameObject() : nullptr, l || (!r && keys < 0.0f));
+    rightLook_.show(right ? &right->gameObject() : nullptr, r || (!l && keys > 0.0f));
     if (l == wasLeft_ && r == wasRight_) return;
     wasLeft_ = l;
     wasRight_ = r;
@@ -100,8 +128,11 @@ void DrivePedals::onFrame() {
         const PedalOutput out = pedalsFor(gas ? 1.0f : 0.0f, stop ? 1.0f : 0.0f, v ? v->speed() : 0.0f);
         in.setPedals(out.throttle, out.brake);
         in.setReverse(out.reverse);
+        in.setPedalsPressed(gas, stop);
     }
     wasHeld_ = gas || stop;
+    gasLook_.show(accelerator ? &accelerator->gameObject() : nullptr, in.acceleratorPressed());
+    brakeLook_.show(brake ? &brake->gameObject() : nullptr, in.brakePressed());
     if (GameObject* lamp = reverseLamp.get()) {
         const bool reversing = in.currentInput().reverse;
         if (lamp->activeSelf() != reversing) lamp->setActive(reversing);

@@ -7,6 +7,7 @@
 #include "platform/core/game_object.hpp"
 #include "platform/core/ref.hpp"
 #include "platform/ui/pointer.hpp"
+#include "platform/ui/widgets.hpp"
 #include "platform/vehicle/touch_input.hpp"
 
 namespace kb {
@@ -21,6 +22,17 @@ struct PedalOutput {
 // Below this speed (m/s) the vehicle counts as stopped, so the brake pedal selects reverse.
 inline constexpr float kStoppedSpeed = 0.5f;
 PedalOutput pedalsFor(float accelerate, float brake, float forwardSpeed);
+
+// Shows a control pressed: its picture darkens while it is on, whoever presses it (a finger or a key).
+class PressedLook {
+  public:
+    void show(GameObject* control, bool pressed);
+
+  private:
+    Color base_{colors::white};
+    bool known_ = false;
+    bool pressed_ = false;
+};
 
 // Turned by a pointer dragged round its centre, up to maxDegrees either way; springs back when let go.
 class SteeringWheel final : public PointerHandler {
@@ -57,6 +69,8 @@ class SteeringArrows final : public Component {
   private:
     bool wasLeft_ = false;
     bool wasRight_ = false;
+    PressedLook leftLook_;
+    PressedLook rightLook_;
 };
 
 class DrivePedals final : public Component {
@@ -72,6 +86,8 @@ class DrivePedals final : public Component {
 
   private:
     bool wasHeld_ = false;
+    PressedLook gasLook_;
+    PressedLook brakeLook_;
 };
 
 }  // namespace kb

@@ -65,29 +65,54 @@ void VehicleTouchInput::onFrame() {
     if (GameObject* wheelObject = steeringWheel.get()) wheelObject->setActive(mode_ == ControlMode::Wheel);
 
     const float dt = engine().time().deltaTime();
-    const float arrowTarget = (right_ ? 1.0f : 0.0f) - (left_ ? 1.0f : 0.0f);
-    const float swing = arrowSteerRate * dt;
-    arrowSteer_ = arrowSteer_ < arrowTarget ? std::min(arrowSteer_ + swing, arrowTarget)
-                                            : std::max(arrowSteer_ - swing, arrowTarget);
+    Vehicle* driven = controlled();
+    const VehicleTuning fallback;
+    const VehicleTuning& tuning = driven ? driven->tuning() : fallback;
+
+    // Keys and arrows swing the steering at the vehicle's rate, back to centre faster once let go.
+    auto swingTo = [&](float& value, float target) {
+        const bool back = std::fabs(target) < std::fabs(value) || target * value < 0.0f;
+        const float seconds = back ? tuning.steerReturnSeconds : tuning.keySteerSeconds;
+        const float step = seconds > 0.0f ? dt / seconds : 1.0f;
+        value = value < target ? std::min(value + step, target) : std::max(value - step, target);
+    };
+    swingTo(keySwing_, keySteer_);
+    swingTo(arrowSwing_,
+            mode_ == ControlMode::Arrows ? (right_ ? 1.0f : 0.0f) - (left_ ? 1.0f : 0.0f) : 0.0f);
+    const bool keys = keySwing_ != 0.0f;
+
     float steer = 0.0f;
     switch (mode_) {
         case ControlMode::Wheel:
-            steer = wheel_;
+            steer = keys ? keySwing_ : wheel_;
             break;
         case ControlMode::Arrows:
-            steer = arrowSteer_;
+            steer = arrowSwing_ + keySwing_;
             break;
         case ControlMode::Tilt: {
             const float tilt = tiltSource ? tiltSource() : TiltSensor::sideways();
-            steer = std::fabs(tilt) < tiltDeadZone ? 0.0f : tilt * tiltSensitivity;
+            steer = keys ? keySwing_ : (std::fabs(tilt) < tiltDeadZone ? 0.0f : tilt * tiltSensitivity);
             break;
         }
     }
+    swung_ = std::clamp(mode_ == ControlMode::Arrows ? steer : keySwing_, -1.0f, 1.0f);
     input_.steer = std::clamp(steer, -1.0f, 1.0f);
     input_.throttle = std::clamp(throttle_, 0.0f, 1.0f);
     input_.brake = std::clamp(brake_, 0.0f, 1.0f);
     input_.handbrake = handbrake_;
     input_.reverse = reverse_;
+
+    // A push from standing creeps first; let go, or standing again, starts the count anew.
+    const float speedKmh = driven ? std::fabs(driven->speedKmh()) : 0.0f;
+    if (input_.throttle <= 0.0f) {
+        pushed_ = 0.0f;
+        creeping_ = false;
+    } else {
+        if (pushed_ == 0.0f) creeping_ = speedKmh < tuning.creepSpeedKmh;
+        pushed_ += dt;
+        if (pushed_ > tuning.creepSeconds) creeping_ = false;
+    }
+    input_.creep = creeping_;
 
     const int chosen = index();
     for (std::size_t i = 0; i < vehicles.size(); ++i)

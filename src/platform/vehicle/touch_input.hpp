@@ -31,8 +31,6 @@ class VehicleTouchInput final : public Component {
     std::function<float()> tiltSource;
     float tiltSensitivity = 2.0f;
     float tiltDeadZone = 0.05f;
-    // How fast the arrows swing the steering, full lock per second.
-    float arrowSteerRate = 2.5f;
 
     // Installed once by the game: its chosen vehicle index and its trailer attach reaction.
     static std::function<int()>& defaultVehicleIndex();
@@ -44,6 +42,9 @@ class VehicleTouchInput final : public Component {
         left_ = left;
         right_ = right;
     }
+    // The keys' steering, -1..1: swung towards at the vehicle's key rate whichever control is chosen
+    // (tilt cannot be typed, so the keys steer then too).
+    void setKeySteer(float steer) { keySteer_ = steer; }
     void setPedals(float throttle, float brake) {
         throttle_ = throttle;
         brake_ = brake;
@@ -59,6 +60,15 @@ class VehicleTouchInput final : public Component {
 
     ControlMode mode() const { return mode_; }
     const VehicleInput& currentInput() const { return input_; }
+    // The steering the keys or the arrows have swung to now, -1..1; 0 when neither steers.
+    float swungSteer() const { return swung_; }
+    // A pedal is pressed now (by a finger or a key): for showing it.
+    bool acceleratorPressed() const { return pressedGas_; }
+    bool brakePressed() const { return pressedBrake_; }
+    void setPedalsPressed(bool accelerator, bool brake) {
+        pressedGas_ = accelerator;
+        pressedBrake_ = brake;
+    }
     // The vehicle driven now, if the index names one.
     Vehicle* controlled() const;
 
@@ -73,7 +83,15 @@ class VehicleTouchInput final : public Component {
     float wheel_ = 0.0f;
     bool left_ = false;
     bool right_ = false;
-    float arrowSteer_ = 0.0f;
+    float keySteer_ = 0.0f;
+    float keySwing_ = 0.0f;
+    float arrowSwing_ = 0.0f;
+    float swung_ = 0.0f;
+    bool pressedGas_ = false;
+    bool pressedBrake_ = false;
+    // How long the pedals have pushed one way since the vehicle last stood, for the creep.
+    float pushed_ = 0.0f;
+    bool creeping_ = false;
     float throttle_ = 0.0f;
     float brake_ = 0.0f;
     bool handbrake_ = false;

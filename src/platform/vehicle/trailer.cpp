@@ -68,6 +68,28 @@ bool Trailer::inReachOf(const Vehicle& vehicle) const {
     return std::fabs(turn - 180.0f) <= tuning_.alignDegrees;
 }
 
+CouplingGap Trailer::gapTo(const Vehicle& vehicle) const {
+    CouplingGap gap;
+    if (!vehicle.tuning().hasFifthWheel) {
+        gap.need = CouplingGap::Need::NoFifthWheel;
+        return gap;
+    }
+    const GameObject& v = vehicle.gameObject();
+    const Vec3 pin = kingpinPosition();
+    const Vec3 wheel = v.transformPoint(vehicle.tuning().fifthWheel);
+    gap.distance = std::hypot(pin.x - wheel.x, pin.z - wheel.z);
+    if (inReachOf(vehicle)) return gap;
+    // The kingpin in the vehicle's own frame, measured from its fifth wheel: +z ahead, +x to the right.
+    const Vec3 local = v.inverseTransformPoint(pin) - vehicle.tuning().fifthWheel;
+    const float turn = std::fmod(headingDegrees(v) - headingDegrees(gameObject()) + 540.0f, 360.0f);
+    if (std::fabs(turn - 180.0f) > tuning_.alignDegrees || std::fabs(local.x) > tuning_.reach) {
+        gap.need = CouplingGap::Need::LineUp;
+    } else {
+        gap.need = local.z < 0.0f ? CouplingGap::Need::BackUp : CouplingGap::Need::PullForward;
+    }
+    return gap;
+}
+
 bool Trailer::couple(Vehicle& vehicle) {
     if (!inReachOf(vehicle)) return false;
     Rigidbody* own = body();
@@ -141,6 +163,23 @@ Trailer* trailerInReach(const Engine& engine, const Vehicle& vehicle) {
     const Vec3 wheel = vehicle.gameObject().transformPoint(vehicle.tuning().fifthWheel);
     for (Trailer* t : liveTrailers()) {
         if (&t->engine() != &engine || !t->enabled() || !t->inReachOf(vehicle)) continue;
+        const float d = glm::length(t->kingpinPosition() - wheel);
+        if (!best || d < nearest) {
+            best = t;
+            nearest = d;
+        }
+    }
+    return best;
+}
+
+Trailer* nearestParkedTrailer(const Engine& engine, const Vehicle& vehicle) {
+    Trailer* best = nullptr;
+    float nearest = 0.0f;
+    const Vec3 wheel = vehicle.gameObject().transformPoint(vehicle.tuning().fifthWheel);
+    for (Trailer* t : liveTrailers()) {
+        if (&t->engine() != &engine || !t->enabled() || t->coupledTo() ||
+            !t->gameObject().activeInHierarchy())
+            continue;
         const float d = glm::length(t->kingpinPosition() - wheel);
         if (!best || d < nearest) {
             best = t;

@@ -46,6 +46,13 @@ struct TrailerTuning {
     Vec3 kingpin() const { return {0.0f, bottom, bodySize.z * 0.5f - kingpinFromFront}; }
 };
 
+// What stands between a vehicle's fifth wheel and a parked trailer's kingpin.
+struct CouplingGap {
+    enum class Need { Nothing, BackUp, PullForward, LineUp, NoFifthWheel };
+    Need need = Need::Nothing;
+    float distance = 0.0f;  // metres on the ground from the fifth wheel to the kingpin
+};
+
 class Trailer final : public Component {
   public:
     Trailer() = default;
@@ -56,6 +63,9 @@ class Trailer final : public Component {
     Vec3 kingpinPosition() const;
     // Whether the vehicle's fifth wheel stands under the kingpin, lined up closely enough to couple.
     bool inReachOf(const Vehicle& vehicle) const;
+    // Why it is not in reach: turned or off to a side (line up), short of the kingpin (back up) or past
+    // it (pull forward); Nothing when it is in reach.
+    CouplingGap gapTo(const Vehicle& vehicle) const;
     // Couples to the vehicle when it is in reach; false (and nothing changes) otherwise.
     bool couple(Vehicle& vehicle);
     // Parks the trailer where it stands; only when its vehicle is (nearly) still, false otherwise.
@@ -93,6 +103,8 @@ inline constexpr float kUncoupleSpeed = 1.0f;
 
 // The nearest parked trailer the vehicle could couple to now, if any.
 Trailer* trailerInReach(const Engine& engine, const Vehicle& vehicle);
+// The nearest parked trailer, in reach or not.
+Trailer* nearestParkedTrailer(const Engine& engine, const Vehicle& vehicle);
 // The trailer coupled to the vehicle, if any.
 Trailer* trailerOf(const Engine& engine, const Vehicle& vehicle);
 

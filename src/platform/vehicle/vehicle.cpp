@@ -61,11 +61,12 @@ void Vehicle::applyInput(float dt) {
     const float pull = tuning_.acceleration * tuning_.mass;
     float force = 0.0f;
     if (throttle > 0.0f && brake == 0.0f) {
+        const float creep = in.creep ? tuning_.creepSpeedKmh / 3.6f : 1e9f;
         if (!in.reverse) {
-            const float top = tuning_.topSpeedKmh / 3.6f;
+            const float top = std::min(tuning_.topSpeedKmh / 3.6f, creep);
             force = throttle * pull * std::clamp((top - v) / (0.08f * top), 0.0f, 1.0f);
         } else {
-            const float top = tuning_.reverseTopSpeedKmh / 3.6f;
+            const float top = std::min(tuning_.reverseTopSpeedKmh / 3.6f, creep);
             force = -throttle * pull * std::clamp((top + v) / (0.15f * top), 0.0f, 1.0f);
         }
     }

@@ -22,6 +22,7 @@ struct VehicleInput {
     float steer = 0.0f;     // -1 full left .. 1 full right
     bool handbrake = false;
     bool reverse = false;  // reverse gear: the throttle drives it backwards
+    bool creep = false;    // the engine pulls only up to the tuning's creep speed
     bool operator==(const VehicleInput&) const = default;
 };
 

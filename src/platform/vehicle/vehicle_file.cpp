@@ -1,101 +1,97 @@
 #include "platform/vehicle/vehicle_file.hpp"
 
 #include <cmath>
-#include <fstream>
-#include <nlohmann/json.hpp>
 #include <sstream>
+
+#include "platform/core/data_file.hpp"
+#include "platform/core/json.hpp"
 
 namespace kb {
 namespace {
 
-using nlohmann::json;
-
-constexpr std::size_t kMaxFileBytes = 1 << 20;
+using json::Value;
 const char* const kStyles[] = {"bus", "monster", "pickup", "truck"};
 
 // Reads the fields of one object, collecting errors with their JSON path; a field in error keeps its
 // default and marks the entry unusable.
 class Reader {
   public:
-    Reader(const json& node, std::string path, const std::string& file, std::vector<std::string>& errors)
+    Reader(const Value& node, std::string path, const std::string& file, std::vector<std::string>& errors)
         : node_(node), path_(std::move(path)), file_(file), errors_(errors) {}
 
     bool ok() const { return ok_; }
-    bool has(const char* key) const { return node_.is_object() && node_.contains(key); }
+    bool has(const char* key) const { return node_.get(key) != nullptr; }
 
     void number(const char* key, float& out, float lo, float hi, bool required = false) {
-        const json* v = find(key, required);
+        const Value* v = find(key, required);
         if (!v) return;
-        if (!v->is_number() || !std::isfinite(v->get<double>())) return fail(key, "expected a number");
-        const double d = v->get<double>();
+        if (!v->isNumber() || !std::isfinite(v->number())) return fail(key, "expected a number");
+        const double d = v->number();
         if (d < lo || d > hi) return fail(key, "out of range " + range(lo, hi));
         out = static_cast<float>(d);
     }
     void integer(const char* key, int& out, int lo, int hi, bool required = false) {
-        const json* v = find(key, required);
+        const Value* v = find(key, required);
         if (!v) return;
-        if (!v->is_number_integer()) return fail(key, "expected a whole number");
-        const auto i = v->get<std::int64_t>();
-        if (i < lo || i > hi)
+        if (!v->isNumber() || !v->integral()) return fail(key, "expected a whole number");
+        const double i = v->number();
+        if (!(i >= lo && i <= hi))
             return fail(key, "out of range " + std::to_string(lo) + ".." + std::to_string(hi));
         out = static_cast<int>(i);
     }
     void text(const char* key, std::string& out, bool required = false) {
-        const json* v = find(key, required);
+        const Value* v = find(key, required);
         if (!v) return;
-        if (!v->is_string() || v->get<std::string>().empty() || v->get<std::string>().size() > 40)
+        if (!v->isString() || v->string().empty() || v->string().size() > 40)
             return fail(key, "expected a name of 1 to 40 characters");
-        out = v->get<std::string>();
+        out = v->string();
     }
     void vec3(const char* key, Vec3& out, float lo, float hi) {
-        const json* v = find(key, false);
+        const Value* v = find(key, false);
         if (!v) return;
         Vec3 r;
         if (!triple(*v, r, lo, hi)) return fail(key, "expected three numbers in " + range(lo, hi));
         out = r;
     }
-    void color(const json& v, const std::string& key, Color& out) {
+    void color(const Value& v, const std::string& key, Color& out) {
         Vec3 r;
         if (!triple(v, r, 0.0f, 1.0f)) return fail(key, "expected a colour of three numbers in 0..1");
         out = {r.x, r.y, r.z, 1.0f};
     }
-    const json* object(const char* key) {
-        const json* v = find(key, false);
-        if (v && !v->is_object()) {
+    const Value* object(const char* key) {
+        const Value* v = find(key, false);
+        if (v && !v->isObject()) {
             fail(key, "expected an object");
             return nullptr;
         }
         return v;
     }
-    const json* array(const char* key, bool required) {
-        const json* v = find(key, required);
-        if (v && !v->is_array()) {
+    const Value* array(const char* key, bool required) {
+        const Value* v = find(key, required);
+        if (v && !v->isArray()) {
             fail(key, "expected an array");
             return nullptr;
         }
         return v;
     }
     void fail(const std::string& key, const std::string& why) {
-        errors_.push_back(file_ + ": " + path_ + "/" + key + ": " + why);
+        errors_.push_back(data::problemLine(file_, path_ + "/" + key, &json::locate(node_, "/" + key), why));
         ok_ = false;
     }
     const std::string& path() const { return path_; }
 
   private:
-    const json* find(const char* key, bool required) {
-        auto it = node_.find(key);
-        if (it == node_.end()) {
-            if (required) fail(key, "missing");
-            return nullptr;
-        }
-        return &*it;
+    const Value* find(const char* key, bool required) {
+        const Value* v = node_.get(key);
+        if (!v && required) fail(key, "missing");
+        return v;
     }
-    static bool triple(const json& v, Vec3& out, float lo, float hi) {
-        if (!v.is_array() || v.size() != 3) return false;
+    static bool triple(const Value& v, Vec3& out, float lo, float hi) {
+        if (!v.isArray() || v.items().size() != 3) return false;
         for (int i = 0; i < 3; ++i) {
-            const json& c = v[static_cast<std::size_t>(i)];
-            if (!c.is_number() || !std::isfinite(c.get<double>())) return false;
-            const double d = c.get<double>();
+            const Value& c = v.items()[static_cast<std::size_t>(i)];
+            if (!c.isNumber() || !std::isfinite(c.number())) return false;
+            const double d = c.number();
             if (d < lo || d > hi) return false;
             out[i] = static_cast<float>(d);
         }
@@ -107,14 +103,14 @@ class Reader {
         return s.str();
     }
 
-    const json& node_;
+    const Value& node_;
     std::string path_;
     const std::string& file_;
     std::vector<std::string>& errors_;
     bool ok_ = true;
 };
 
-bool readTuning(Reader& r, const json& node, VehicleTuning& t, const std::string& file,
+bool readTuning(Reader& r, const Value& node, VehicleTuning& t, const std::string& file,
                 std::vector<std::string>& errors) {
     Reader q(node, r.path() + "/tuning", file, errors);
     q.number("mass", t.mass, 200.0f, 60000.0f);
@@ -129,7 +125,6 @@ bool readTuning(Reader& r, const json& node, VehicleTuning& t, const std::string
     q.number("suspensionStiffness", t.suspensionStiffness, 5.0f, 200.0f);
     q.number("frictionSlip", t.frictionSlip, 0.2f, 5.0f);
     q.number("topSpeedKmh", t.topSpeedKmh, 5.0f, 200.0f);
-    q.number("reverseTopSpeedKmh", t.reverseTopSpeedKmh, 2.0f, 60.0f);
     q.number("acceleration", t.acceleration, 0.2f, 15.0f);
     q.number("brakeDeceleration", t.brakeDeceleration, 0.5f, 20.0f);
     q.number("maxSteerDegrees", t.maxSteerDegrees, 5.0f, 60.0f);
@@ -146,10 +141,28 @@ bool readTuning(Reader& r, const json& node, VehicleTuning& t, const std::string
     return q.ok();
 }
 
-bool readEntry(const json& node, const std::string& path, const std::string& file, VehicleEntry& out,
+// How it handles for parking: coasting, creep, reverse and the steering's rates.
+bool readHandling(Reader& r, const Value& node, VehicleTuning& t, const std::string& file,
+                  std::vector<std::string>& errors) {
+    Reader q(node, r.path() + "/handling", file, errors);
+    q.number("reverseTopSpeedKmh", t.reverseTopSpeedKmh, 2.0f, 60.0f);
+    q.number("coastDeceleration", t.coastDeceleration, 0.0f, 5.0f);
+    q.number("holdSpeed", t.holdSpeed, 0.0f, 2.0f);
+    q.number("creepSpeedKmh", t.creepSpeedKmh, 1.0f, 20.0f);
+    q.number("creepSeconds", t.creepSeconds, 0.0f, 5.0f);
+    q.number("steerRateDegrees", t.steerRateDegrees, 10.0f, 2000.0f);
+    q.number("keySteerSeconds", t.keySteerSeconds, 0.05f, 3.0f);
+    q.number("steerReturnSeconds", t.steerReturnSeconds, 0.05f, 3.0f);
+    if (q.ok() && t.reverseTopSpeedKmh > t.topSpeedKmh)
+        q.fail("reverseTopSpeedKmh", "must not exceed the top speed");
+    if (q.ok() && t.creepSpeedKmh > t.topSpeedKmh) q.fail("creepSpeedKmh", "must not exceed the top speed");
+    return q.ok();
+}
+
+bool readEntry(const Value& node, const std::string& path, const std::string& file, VehicleEntry& out,
                std::vector<std::string>& errors) {
-    if (!node.is_object()) {
-        errors.push_back(file + ": " + path + ": expected an object");
+    if (!node.isObject()) {
+        errors.push_back(data::problemLine(file, path, &node, "expected an object"));
         return false;
     }
     Reader r(node, path, file, errors);
@@ -161,25 +174,28 @@ bool readEntry(const json& node, const std::string& path, const std::string& fil
     if (r.ok() && !known) r.fail("style", "unknown style \"" + e.look.style + "\"");
     r.integer("price", e.listing.price, 0, 100000000);
     r.integer("gold", e.listing.gold, 0, 100000000);
-    if (const json* ratings = r.object("ratings")) {
+    if (const Value* ratings = r.object("ratings")) {
         Reader q(*ratings, path + "/ratings", file, errors);
         q.integer("engine", e.listing.engine, 0, 100);
         q.integer("brake", e.listing.brake, 0, 100);
         q.integer("acceleration", e.listing.acceleration, 0, 100);
         if (!q.ok()) r.fail("ratings", "see above");
     }
-    if (const json* paints = r.array("paints", true)) {
-        if (paints->empty() || paints->size() > 8) r.fail("paints", "expected 1 to 8 colours");
-        for (std::size_t i = 0; i < paints->size() && i < 8; ++i) {
+    if (const Value* paints = r.array("paints", true)) {
+        const auto& items = paints->items();
+        if (items.empty() || items.size() > 8) r.fail("paints", "expected 1 to 8 colours");
+        for (std::size_t i = 0; i < items.size() && i < 8; ++i) {
             Color c;
-            r.color((*paints)[i], "paints/" + std::to_string(i), c);
+            r.color(items[i], "paints/" + std::to_string(i), c);
             e.look.paints.push_back(c);
         }
     }
-    if (auto it = node.find("stripe"); it != node.end()) r.color(*it, "stripe", e.look.stripe);
+    if (const Value* stripe = node.get("stripe")) r.color(*stripe, "stripe", e.look.stripe);
     r.number("trailerLength", e.look.trailerLength, 0.0f, 16.0f);
-    if (const json* tuning = r.object("tuning"))
+    if (const Value* tuning = r.object("tuning"))
         if (!readTuning(r, *tuning, e.tuning, file, errors)) r.fail("tuning", "see above");
+    if (const Value* handling = r.object("handling"))
+        if (!readHandling(r, *handling, e.tuning, file, errors)) r.fail("handling", "see above");
     if (!r.ok()) return false;
     out = std::move(e);
     return true;
@@ -187,37 +203,35 @@ bool readEntry(const json& node, const std::string& path, const std::string& fil
 
 }  // namespace
 
-VehicleFile parseVehicleFile(std::string_view text, const std::string& fileName) {
+namespace {
+
+VehicleFile readModes(const data::ReadResult& read, const std::string& fileName) {
     VehicleFile out;
-    if (text.size() > kMaxFileBytes) {
-        out.errors.push_back(fileName + ": larger than 1 MB");
+    if (!read.ok()) {
+        out.errors.push_back(read.error);
         return out;
     }
-    const json doc = json::parse(text, nullptr, false);
-    if (doc.is_discarded()) {
-        out.errors.push_back(fileName + ": not valid JSON");
+    const Value& doc = read.document->root();
+    const Value* modes = doc.get("modes");
+    if (!modes || !modes->isArray()) {
+        out.errors.push_back(read.document->problem("/modes", "expected an array"));
         return out;
     }
-    auto modes = doc.is_object() ? doc.find("modes") : doc.end();
-    if (!doc.is_object() || modes == doc.end() || !modes->is_array()) {
-        out.errors.push_back(fileName + ": /modes: expected an array");
-        return out;
-    }
-    for (std::size_t m = 0; m < modes->size() && m < 16; ++m) {
+    for (std::size_t m = 0; m < modes->items().size() && m < 16; ++m) {
         const std::string path = "/modes/" + std::to_string(m);
-        const json& node = (*modes)[m];
+        const Value& node = modes->items()[m];
         VehicleMode mode;
-        if (!node.is_object()) {
-            out.errors.push_back(fileName + ": " + path + ": expected an object");
+        if (!node.isObject()) {
+            out.errors.push_back(data::problemLine(fileName, path, &node, "expected an object"));
             out.modes.push_back(std::move(mode));
             continue;
         }
         Reader r(node, path, fileName, out.errors);
         r.text("name", mode.name, true);
-        if (const json* vehicles = r.array("vehicles", true)) {
-            for (std::size_t i = 0; i < vehicles->size() && i < 32; ++i) {
+        if (const Value* vehicles = r.array("vehicles", true)) {
+            for (std::size_t i = 0; i < vehicles->items().size() && i < 32; ++i) {
                 VehicleEntry e;
-                if (readEntry((*vehicles)[i], path + "/vehicles/" + std::to_string(i), fileName, e,
+                if (readEntry(vehicles->items()[i], path + "/vehicles/" + std::to_string(i), fileName, e,
                               out.errors))
                     mode.vehicles.push_back(std::move(e));
             }
@@ -227,20 +241,15 @@ VehicleFile parseVehicleFile(std::string_view text, const std::string& fileName)
     return out;
 }
 
+}  // namespace
+
+VehicleFile parseVehicleFile(std::string_view text, const std::string& fileName) {
+    return readModes(data::parseText(text, fileName, data::FileKind::Vehicles), fileName);
+}
+
 VehicleFile readVehicleFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        VehicleFile out;
-        out.errors.push_back(file.string() + ": cannot be read");
-        return out;
-    }
-    std::string text;
-    char buffer[4096];
-    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-        text.append(buffer, static_cast<std::size_t>(in.gcount()));
-        if (text.size() > kMaxFileBytes) break;
-    }
-    return parseVehicleFile(text, file.filename().string());
+    const std::string name = file.filename().string();
+    return readModes(data::readFile(file, data::FileKind::Vehicles, name), name);
 }
 
 }  // namespace kb

@@ -34,14 +34,22 @@ struct VehicleTuning {
 
     // Driving.
     float topSpeedKmh = 60.0f;
-    float reverseTopSpeedKmh = 15.0f;
     float acceleration = 1.8f;          // m/s² at full throttle from rest
     float brakeDeceleration = 7.0f;     // m/s² at full brake
-    float coastDeceleration = 0.35f;    // rolling resistance with no pedal pressed
-    float holdSpeed = 0.3f;             // below this with no throttle the brakes hold it still (m/s)
     float maxSteerDegrees = 35.0f;      // at walking pace
     float topSpeedSteerDegrees = 9.0f;  // at top speed
-    float steerRateDegrees = 80.0f;     // how fast the wheels turn, degrees per second
+
+    // Handling for parking (the vehicle file's "handling").
+    float reverseTopSpeedKmh = 8.0f;
+    float coastDeceleration = 0.5f;  // m/s² of rolling resistance and engine drag with no pedal pressed
+    float holdSpeed = 0.3f;          // below this with no throttle the brakes hold it still (m/s)
+    // A fresh press of the on-screen pedals or the keys creeps at no more than creepSpeedKmh for
+    // creepSeconds, then pulls fully: taps make fine moves.
+    float creepSpeedKmh = 4.0f;
+    float creepSeconds = 0.7f;
+    float steerRateDegrees = 360.0f;  // how fast the road wheels follow the steering, degrees per second
+    float keySteerSeconds = 0.5f;     // keys and arrows: centre to full lock
+    float steerReturnSeconds = 0.3f;  // keys and arrows let go: full lock back to centre
 
     // A tractor unit: behind a cab of cabLength at the nose the solid body is only a deck up to
     // deckHeight above the ground, so a trailer's front can stand over it; 0 keeps one box.

@@ -99,9 +99,18 @@ TEST(KeyboardInput, KeysDriveTheTouchControlsOnlyWhileHeld) {
         return touch->currentInput();
     };
     EXPECT_EQ(frameWith(keys({&KeyboardState::up, &KeyboardState::left})).throttle, 1.0f);
+    EXPECT_LT(touch->currentInput().steer, 0.0f);
+    EXPECT_GT(touch->currentInput().steer, -0.2f);  // the keys swing the steering, they do not jump
+    EXPECT_TRUE(touch->acceleratorPressed());
+    for (int i = 0; i < 30; ++i) frameWith(keys({&KeyboardState::up, &KeyboardState::left}));
     EXPECT_EQ(touch->currentInput().steer, -1.0f);
-    // Letting go releases the pedals once...
-    EXPECT_EQ(frameWith({}), VehicleInput{});
+    // Letting go releases the pedals once, and the steering comes back...
+    const VehicleInput released = frameWith({});
+    EXPECT_EQ(released.throttle, 0.0f);
+    EXPECT_EQ(released.brake, 0.0f);
+    EXPECT_FALSE(touch->acceleratorPressed());
+    for (int i = 0; i < 20; ++i) frameWith({});
+    EXPECT_EQ(touch->currentInput(), VehicleInput{});
     // ...and then the on-screen pedals are the player's again.
     touch->setPedals(0.5f, 0.0f);
     EXPECT_EQ(frameWith({}).throttle, 0.5f);

@@ -109,9 +109,10 @@ TEST(Bus, SteersRightTowardsPlusXAndStaysUprightAtFullLock) {
 TEST(Bus, ReversesSlowlyAndHandbrakeHolds) {
     BusWorld w;
     w.drive({.throttle = 1.0f, .reverse = true}, 10.0);
-    EXPECT_LT(w.bus->position().z, -10.0f);
-    EXPECT_LT(w.vehicle->speedKmh(), -12.0f);
-    EXPECT_GT(w.vehicle->speedKmh(), -15.5f);
+    EXPECT_LT(w.bus->position().z, -8.0f);
+    const float top = kb::VehicleTuning::bus().reverseTopSpeedKmh;
+    EXPECT_LT(w.vehicle->speedKmh(), -top + 1.5f);
+    EXPECT_GT(w.vehicle->speedKmh(), -top - 0.5f);
     w.drive({.handbrake = true}, 4.0);
     EXPECT_LT(std::fabs(w.vehicle->speed()), 0.05f);
 }

@@ -1,0 +1,554 @@
+#include "platform/ui/screen_file.hpp"
+
+#include <cstdlib>
+#include <optional>
+#include <set>
+
+#include "platform/core/assets_dir.hpp"
+#include "platform/core/log.hpp"
+#include "platform/ui/ui_file.hpp"
+
+namespace kb::ui {
+namespace {
+
+constexpr int kMaxNodeDepth = 24;
+constexpr std::size_t kMaxNodes = 2000;
+
+enum class WidgetType { None, Box, Text, Button, Image, Group };
+
+struct NodeSpec {
+    LayoutNode layout;  // without objects or children
+    WidgetType widget = WidgetType::None;
+    std::string name;
+    bool active = true;
+    Color color = colors::white;
+    bool hasColor = false;
+    std::string sprite;
+    std::string text;
+    TextStyle textStyle;
+    ButtonStyle buttonStyle;
+    std::vector<NodeSpec> children;
+};
+
+struct Named {
+    const char* name;
+    Vec2 at;
+};
+constexpr Named kAligns[] = {
+    {"centre", {0.5f, 0.5f}},   {"top", {0.5f, 0.0f}},        {"bottom", {0.5f, 1.0f}},
+    {"left", {0.0f, 0.5f}},     {"right", {1.0f, 0.5f}},      {"topLeft", {0.0f, 0.0f}},
+    {"topRight", {1.0f, 0.0f}}, {"bottomLeft", {0.0f, 1.0f}}, {"bottomRight", {1.0f, 1.0f}}};
+
+class ScreenReader {
+  public:
+    ScreenReader(const std::string& file, std::vector<std::string>& errors, const Theme& theme)
+        : r_(file, errors), theme_(theme) {}
+
+    std::optional<NodeSpec> read(const std::string& text) {
+        std::optional<json::Value> doc = r_.parse(text);
+        if (!doc) return std::nullopt;
+        r_.knownFields(*doc, "", {"root"});
+        const json::Value* root = doc->get("root");
+        if (!root) {
+            r_.error("", "has no \"root\" widget");
+            return std::nullopt;
+        }
+        NodeSpec out = node(*root, "/root", 0);
+        if (out.widget == WidgetType::None)
+            r_.error("/root", "the top of a screen must be a widget, not a container");
+        return out;
+    }
+
+    UiFileReader& reader() { return r_; }
+
+  private:
+    NodeSpec node(const json::Value& v, const std::string& path, int depth) {
+        NodeSpec n;
+        if (++count_ > kMaxNodes) {
+            if (count_ == kMaxNodes + 1) r_.error(path, "a screen may have at most 2000 nodes");
+            return n;
+        }
+        if (!v.isObject()) {
+            r_.error(path, "must be an object, not " + UiFileReader::kind(v));
+            return n;
+        }
+        if (depth > kMaxNodeDepth) {
+            r_.error(path, "nested deeper than 24 nodes");
+            return n;
+        }
+        std::string type;
+        if (!r_.string(v, path, "type", type)) {
+            if (!v.get("type")) r_.error(path, "has no \"type\"");
+            return n;
+        }
+        static const std::pair<const char*, LayoutNode::Kind> containers[] = {
+            {"row", LayoutNode::Kind::Row},
+            {"column", LayoutNode::Kind::Column},
+            {"stack", LayoutNode::Kind::Stack},
+            {"grid", LayoutNode::Kind::Grid}};
+        static const std::pair<const char*, WidgetType> widgets[] = {{"box", WidgetType::Box},
+                                                                     {"text", WidgetType::Text},
+                                                                     {"button", WidgetType::Button},
+                                                                     {"image", WidgetType::Image},
+                                                                     {"group", WidgetType::Group}};
+        bool known = false;
+        for (const auto& [t, k] : containers)
+            if (type == t) n.layout.kind = k, known = true;
+        for (const auto& [t, k] : widgets)
+            if (type == t) n.widget = k, known = true;
+        if (!known) {
+            r_.error(
+                json::pointer(path, "type"),
+                "unknown type '" + type + "' (row, column, stack, grid, box, text, button, image, group)");
+            return n;
+        }
+
+        if (n.widget == WidgetType::None)
+            r_.knownFields(v, path,
+                           {"type", "width", "height", "align", "offset", "padding", "spacing", "columns",
+                            "rowHeight", "safeArea", "children"});
+        else
+            r_.knownFields(
+                v, path,
+                {"type", "name", "active", "width", "height", "align", "offset", "padding", "safeArea",
+                 "color", "sprite", "text", "style", "fontSize", "textColor", "icon", "children"});
+        if (n.widget != WidgetType::None) {
+            if (!r_.string(v, path, "name", n.name) || n.name.empty() ||
+                n.name.find('/') != std::string::npos) {
+                if (!v.get("name") || (v.get("name")->isString()))
+                    r_.error(json::pointer(path, "name"), "a widget needs a name without '/'");
+            }
+            r_.boolean(v, path, "active", n.active);
+        }
+        extent(v, path, "width", n.layout.width);
+        extent(v, path, "height", n.layout.height);
+        align(v, path, n.layout.align);
+        if (const json::Value* o = v.get("offset")) pair(*o, json::pointer(path, "offset"), n.layout.offset);
+        padding(v, path, n.layout.padding);
+        r_.boolean(v, path, "safeArea", n.layout.safeArea);
+        r_.number(v, path, "spacing", n.layout.spacing, 0.0f, 2000.0f);
+        float columns = 1.0f;
+        if (r_.number(v, path, "columns", columns, 1.0f, 32.0f)) n.layout.columns = static_cast<int>(columns);
+        r_.number(v, path, "rowHeight", n.layout.rowHeight, 0.0f, 4000.0f);
+        widgetLook(v, path, n);
+
+        if (const json::Value* children = v.get("children")) {
+            const std::string cpath = json::pointer(path, "children");
+            if (!children->isArray()) {
+                r_.error(cpath, "must be an array, not " + UiFileReader::kind(*children));
+            } else {
+                std::set<std::string> names;
+                for (std::size_t i = 0; i < children->items().size(); ++i)
+                    n.children.push_back(node(children->items()[i], json::pointer(cpath, i), depth + 1));
+                // Sibling names (containers are see-through) must differ, or a binding finds the wrong one.
+                std::vector<const NodeSpec*> flat;
+                collectWidgets(n, flat);
+                for (const NodeSpec* c : flat)
+                    if (!c->name.empty() && !names.insert(c->name).second)
+                        r_.error(cpath, "two widgets named '" + c->name + "' side by side");
+            }
+        }
+        return n;
+    }
+
+    static void collectWidgets(const NodeSpec& n, std::vector<const NodeSpec*>& out) {
+        for (const NodeSpec& c : n.children) {
+            if (c.widget != WidgetType::None)
+                out.push_back(&c);
+            else
+                collectWidgets(c, out);
+        }
+    }
+
+    void widgetLook(const json::Value& v, const std::string& path, NodeSpec& n) {
+        if (n.widget == WidgetType::None) return;
+        if (const json::Value* c = v.get("color"))
+            n.hasColor = colorRef(*c, json::pointer(path, "color"), n.color);
+        r_.string(v, path, "sprite", n.sprite);
+        r_.string(v, path, "text", n.text);
+        std::string icon;
+        if (r_.string(v, path, "icon", icon)) {
+            if (auto it = theme_.icons.find(icon); it != theme_.icons.end())
+                n.text = n.text.empty() ? it->second : it->second + " " + n.text;
+            else
+                r_.error(json::pointer(path, "icon"), "no icon named '" + icon + "' in the theme");
+        }
+        std::string style;
+        const bool hasStyle = r_.string(v, path, "style", style);
+        if (n.widget == WidgetType::Button) {
+            const std::string name = hasStyle ? style : "light";
+            if (const ButtonStyle* s = theme_.button(name))
+                n.buttonStyle = *s;
+            else
+                r_.error(json::pointer(path, "style"), "no button style named '" + name + "' in the theme");
+            n.layout.touchTarget = true;
+        } else if (n.widget == WidgetType::Text) {
+            const std::string name = hasStyle ? style : "value";
+            if (const TextStyle* s = theme_.text(name))
+                n.textStyle = *s;
+            else
+                r_.error(json::pointer(path, "style"), "no text style named '" + name + "' in the theme");
+        } else if (hasStyle) {
+            r_.error(json::pointer(path, "style"), "only texts and buttons have a style");
+        }
+        float size = 0.0f;
+        if (r_.number(v, path, "fontSize", size, 4.0f, 200.0f)) {
+            n.textStyle.fontSize = size;
+            n.buttonStyle.fontSize = size;
+        }
+        if (const json::Value* c = v.get("textColor")) {
+            Color tc;
+            if (colorRef(*c, json::pointer(path, "textColor"), tc))
+                n.textStyle.color = n.buttonStyle.label = tc;
+        }
+        if (n.hasColor && n.widget == WidgetType::Button) n.buttonStyle.normal = n.color;
+    }
+
+    bool colorRef(const json::Value& v, const std::string& path, Color& out) {
+        if (v.isString() && !v.string().starts_with("#")) {
+            if (const Color* c = theme_.color(v.string())) {
+                out = *c;
+                return true;
+            }
+            r_.error(path, "no colour named '" + v.string() + "' in the theme");
+            return false;
+        }
+        return r_.color(v, path, out);
+    }
+
+    void extent(const json::Value& parent, const std::string& path, const char* key, Extent& out) {
+        const json::Value* v = parent.get(key);
+        if (!v) return;
+        const std::string p = json::pointer(path, key);
+        if (v->isNumber()) {
+            if (v->number() < 0.0 || v->number() > 10000.0)
+                r_.error(p, "must be between 0 and 10000 units");
+            else
+                out = Extent::units(static_cast<float>(v->number()));
+            return;
+        }
+        if (v->isString()) {
+            const std::string& s = v->string();
+            if (s == "auto") {
+                out = {};
+                return;
+            }
+            if (s.size() >= 2 && (s.back() == '%' || s.back() == '*')) {
+                char* end = nullptr;
+                const std::string digits = s.substr(0, s.size() - 1);
+                const double x = std::strtod(digits.c_str(), &end);
+                if (end && *end == '\0' && x >= 0.0 && x <= (s.back() == '%' ? 1000.0 : 100.0)) {
+                    out = s.back() == '%' ? Extent::percent(static_cast<float>(x))
+                                          : Extent::weight(static_cast<float>(x));
+                    return;
+                }
+            }
+        }
+        r_.error(p, "must be units (a number), a percent (\"50%\"), a weight (\"2*\") or \"auto\"");
+    }
+
+    void align(const json::Value& parent, const std::string& path, Vec2& out) {
+        const json::Value* v = parent.get("align");
+        if (!v) return;
+        const std::string p = json::pointer(path, "align");
+        if (v->isString()) {
+            for (const Named& a : kAligns)
+                if (v->string() == a.name) {
+                    out = a.at;
+                    return;
+                }
+            r_.error(p,
+                     "unknown alignment '" + v->string() +
+                         "' (centre, top, bottom, left, right, topLeft, topRight, bottomLeft, bottomRight)");
+            return;
+        }
+        Vec2 at{0.5f};
+        if (pair(*v, p, at)) {
+            if (at.x < 0.0f || at.x > 1.0f || at.y < 0.0f || at.y > 1.0f)
+                r_.error(p, "must be within 0..1 each way");
+            else
+                out = at;
+        }
+    }
+
+    bool pair(const json::Value& v, const std::string& path, Vec2& out) {
+        if (!v.isArray() || v.items().size() != 2 || !v.items()[0].isNumber() || !v.items()[1].isNumber()) {
+            r_.error(path, "must be two numbers [x, y]");
+            return false;
+        }
+        const double x = v.items()[0].number(), y = v.items()[1].number();
+        if (std::abs(x) > 10000.0 || std::abs(y) > 10000.0) {
+            r_.error(path, "must be within 10000 units");
+            return false;
+        }
+        out = {static_cast<float>(x), static_cast<float>(y)};
+        return true;
+    }
+
+    void padding(const json::Value& parent, const std::string& path, Insets& out) {
+        const json::Value* v = parent.get("padding");
+        if (!v) return;
+        const std::string p = json::pointer(path, "padding");
+        auto ok = [](const json::Value& x) {
+            return x.isNumber() && x.number() >= 0.0 && x.number() <= 2000.0;
+        };
+        if (ok(*v)) {
+            const float f = static_cast<float>(v->number());
+            out = {f, f, f, f};
+            return;
+        }
+        if (v->isArray() && v->items().size() == 4 && ok(v->items()[0]) && ok(v->items()[1]) &&
+            ok(v->items()[2]) && ok(v->items()[3])) {
+            out = {static_cast<float>(v->items()[0].number()), static_cast<float>(v->items()[1].number()),
+                   static_cast<float>(v->items()[2].number()), static_cast<float>(v->items()[3].number())};
+            return;
+        }
+        r_.error(p, "must be a number or [left, top, right, bottom], each 0..2000");
+    }
+
+    UiFileReader r_;
+    const Theme& theme_;
+    std::size_t count_ = 0;
+};
+
+// The widget at `path` below `top` (containers are see-through), or none.
+const NodeSpec* findSpec(const NodeSpec& top, const std::string& path) {
+    if (path.empty()) return &top;
+    const std::size_t slash = path.find('/');
+    const std::string head = path.substr(0, slash);
+    const std::string rest = slash == std::string::npos ? "" : path.substr(slash + 1);
+    std::vector<const NodeSpec*> stack{&top};
+    while (!stack.empty()) {
+        const NodeSpec* n = stack.back();
+        stack.pop_back();
+        for (const NodeSpec& c : n->children) {
+            if (c.widget == WidgetType::None)
+                stack.push_back(&c);
+            else if (c.name == head)
+                return findSpec(c, rest);
+        }
+    }
+    return nullptr;
+}
+
+void checkNeeds(const NodeSpec& top, const ScreenSpec& spec, UiFileReader& r) {
+    if (top.name != spec.top)
+        r.error("/root/name", "the screen's top widget must be named '" + spec.top + "'");
+    for (const WidgetNeed& need : spec.needs) {
+        const NodeSpec* n = findSpec(top, need.path);
+        if (!n) {
+            r.error("/root", "has no widget '" + need.path + "', which the game binds");
+            continue;
+        }
+        const bool fits = need.kind == WidgetNeed::Kind::Any ||
+                          (need.kind == WidgetNeed::Kind::Text && n->widget == WidgetType::Text) ||
+                          (need.kind == WidgetNeed::Kind::Button && n->widget == WidgetType::Button) ||
+                          (need.kind == WidgetNeed::Kind::Image &&
+                           (n->widget == WidgetType::Box || n->widget == WidgetType::Image ||
+                            n->widget == WidgetType::Button));
+        if (!fits)
+            r.error("/root", "the widget '" + need.path + "' is of the wrong type for what the game binds");
+    }
+}
+
+void build(Engine& e, GameObject* parent, const NodeSpec& spec, LayoutNode& out) {
+    out = spec.layout;
+    out.children.clear();
+    GameObject* under = parent;
+    if (spec.widget != WidgetType::None) {
+        GameObject* o = e.createObject(spec.name, parent);
+        o->addComponent<RectTransform>();
+        out.object = o;
+        under = o;
+        switch (spec.widget) {
+            case WidgetType::Box:
+            case WidgetType::Image: {
+                auto* image = o->addComponent<Image>();
+                if (!spec.sprite.empty()) {
+                    image->sprite = makeSprite(spec.sprite, spec.hasColor ? spec.color : colors::white);
+                    image->color = colors::white;
+                } else {
+                    image->color = spec.color;
+                }
+                break;
+            }
+            case WidgetType::Text: {
+                auto* t = o->addComponent<Text>();
+                t->text = spec.text;
+                t->fontSize = spec.textStyle.fontSize;
+                t->color = spec.textStyle.color;
+                break;
+            }
+            case WidgetType::Button: {
+                auto* image = o->addComponent<Image>();
+                image->color = spec.buttonStyle.normal;
+                if (!spec.sprite.empty()) image->sprite = makeSprite(spec.sprite, spec.buttonStyle.normal);
+                GameObject* label = e.createObject("Label", o);
+                label->addComponent<RectTransform>();
+                auto* t = label->addComponent<Text>();
+                t->text = spec.text;
+                t->fontSize = spec.buttonStyle.fontSize;
+                t->color = spec.buttonStyle.label;
+                LayoutNode labelNode;
+                labelNode.object = label;
+                out.children.push_back(std::move(labelNode));
+                o->addComponent<Button>();
+                break;
+            }
+            case WidgetType::Group:
+            case WidgetType::None:
+                break;
+        }
+    }
+    for (const NodeSpec& c : spec.children) {
+        out.children.emplace_back();
+        build(e, under, c, out.children.back());
+    }
+    // Hidden after its children exist, so none of them starts enabled.
+    if (spec.widget != WidgetType::None && !spec.active) under->setActive(false);
+}
+
+// A plain screen: the top as a dark backdrop and every widget the code needs in one column.
+NodeSpec plainSpec(const ScreenSpec& spec, const Theme& theme) {
+    NodeSpec top;
+    top.widget = WidgetType::Box;
+    top.name = spec.top;
+    top.active = !spec.hidden;
+    top.hasColor = true;
+    top.color = theme.color("backdrop") ? *theme.color("backdrop") : Color{0.0f, 0.0f, 0.0f, 0.8f};
+    NodeSpec column;
+    column.layout.kind = LayoutNode::Kind::Column;
+    column.layout.padding = {24.0f, 24.0f, 24.0f, 24.0f};
+    column.layout.spacing = 8.0f;
+    column.layout.safeArea = true;
+    for (const WidgetNeed& need : spec.needs) {
+        if (need.path.empty() || need.path.find('/') != std::string::npos) continue;
+        NodeSpec w;
+        w.name = need.path;
+        w.text = need.text;
+        w.layout.height = Extent::units(need.kind == WidgetNeed::Kind::Button ? 56.0f : 40.0f);
+        switch (need.kind) {
+            case WidgetNeed::Kind::Button:
+                w.widget = WidgetType::Button;
+                w.buttonStyle = theme.button("light") ? *theme.button("light") : ButtonStyle{};
+                w.layout.width = Extent::units(300.0f);
+                w.layout.touchTarget = true;
+                break;
+            case WidgetNeed::Kind::Text:
+                w.widget = WidgetType::Text;
+                w.textStyle = theme.text("body") ? *theme.text("body") : TextStyle{};
+                break;
+            case WidgetNeed::Kind::Image:
+                w.widget = WidgetType::Box;
+                w.hasColor = true;
+                w.color = theme.color("card") ? *theme.color("card") : colors::black;
+                w.layout.width = Extent::units(300.0f);
+                break;
+            case WidgetNeed::Kind::Any:
+                w.widget = WidgetType::Group;
+                w.layout.height = Extent::units(1.0f);
+                break;
+        }
+        column.children.push_back(std::move(w));
+    }
+    top.children.push_back(std::move(column));
+    // Nested needs hang under the widget named by their first part, or a group of that name.
+    for (const WidgetNeed& need : spec.needs) {
+        if (need.path.find('/') == std::string::npos) continue;
+        NodeSpec* at = &top;
+        std::string rest = need.path;
+        while (!rest.empty()) {
+            const std::size_t slash = rest.find('/');
+            const std::string head = rest.substr(0, slash);
+            rest = slash == std::string::npos ? "" : rest.substr(slash + 1);
+            NodeSpec* next = nullptr;
+            for (NodeSpec& c : at->children) {
+                if (c.widget == WidgetType::None)
+                    for (NodeSpec& cc : c.children)
+                        if (cc.name == head) next = &cc;
+                if (c.name == head) next = &c;
+            }
+            if (!next) {
+                NodeSpec g;
+                g.widget = rest.empty() && need.kind == WidgetNeed::Kind::Text     ? WidgetType::Text
+                           : rest.empty() && need.kind == WidgetNeed::Kind::Button ? WidgetType::Button
+                           : rest.empty() && need.kind == WidgetNeed::Kind::Image  ? WidgetType::Box
+                                                                                   : WidgetType::Group;
+                g.name = head;
+                g.text = rest.empty() ? need.text : "";
+                if (g.widget == WidgetType::Button) g.layout.touchTarget = true;
+                at->children.push_back(std::move(g));
+                next = &at->children.back();
+            }
+            at = next;
+        }
+    }
+    return top;
+}
+
+}  // namespace
+
+GameObject* BuiltScreen::find(const std::string& path) const {
+    if (!top) return nullptr;
+    return path.empty() ? top : top->find(path);
+}
+
+Button* BuiltScreen::button(const std::string& path) const {
+    GameObject* o = find(path);
+    return o ? o->getComponent<Button>() : nullptr;
+}
+
+Text* BuiltScreen::text(const std::string& path) const {
+    GameObject* o = find(path);
+    return o ? o->getComponent<Text>() : nullptr;
+}
+
+std::string screenFile(const std::string& name) {
+    return (assetsDir() / "ui" / "screens" / (name + ".json")).string();
+}
+
+std::vector<std::string> validateScreen(const ScreenSpec& spec, const std::string& file,
+                                        const std::string& text, const Theme& theme) {
+    std::vector<std::string> errors;
+    ScreenReader reader(file, errors, theme);
+    if (std::optional<NodeSpec> top = reader.read(text); top && errors.empty())
+        checkNeeds(*top, spec, reader.reader());
+    return errors;
+}
+
+BuiltScreen buildScreenFromText(Engine& engine, GameObject* parent, const ScreenSpec& spec,
+                                const std::string& file, const std::string& text, const Theme& theme) {
+    BuiltScreen out;
+    ScreenReader reader(file, out.errors, theme);
+    std::optional<NodeSpec> top = reader.read(text);
+    if (top && out.errors.empty()) checkNeeds(*top, spec, reader.reader());
+    if (!top || !out.errors.empty()) {
+        for (const std::string& e : out.errors) log::error(e);
+        log::error("The screen file " + file + " cannot be used; a plain screen is shown");
+        top = plainSpec(spec, theme);
+        out.plain = true;
+    }
+    LayoutNode root;
+    build(engine, parent, *top, root);
+    out.top = root.object.get();
+    auto* layout = out.top->addComponent<ScreenLayout>();
+    layout->root = std::move(root);
+    layout->source = file;
+    layout->minTouch = theme.minTouch;
+    return out;
+}
+
+BuiltScreen buildScreen(Engine& engine, GameObject* parent, const ScreenSpec& spec, const Theme& theme) {
+    const std::string file = screenFile(spec.name);
+    std::vector<std::string> errors;
+    const std::optional<std::string> text = readUiFile(file, errors);
+    if (!text) {
+        BuiltScreen out = buildScreenFromText(engine, parent, spec, file, "", theme);
+        out.errors.insert(out.errors.begin(), errors.begin(), errors.end());
+        log::error(errors.front());
+        return out;
+    }
+    return buildScreenFromText(engine, parent, spec, file, *text, theme);
+}
+
+}  // namespace kb::ui

@@ -1,0 +1,68 @@
+#pragma once
+// Screens described by files: assets/ui/screens/NAME.json holds a tree of widgets (boxes, texts,
+// buttons, images, groups) and containers (rows, columns, stacks, grids) that place them. The game's
+// code binds behaviour to the widgets by name and never places one itself. A file is validated whole
+// before anything is built; one with an error, or one that lacks a widget the code binds, is refused
+// and a plain screen of the widgets the code needs is built in its place.
+//
+// A node is an object with a "type" and, for widgets, a "name":
+//   {"type": "column", "spacing": 12, "children": [...]}
+//   {"type": "button", "name": "Resume", "text": "Resume", "style": "accent", "height": 60}
+// Sizes ("width", "height") are canvas units (540 wide on a phone held upright), "N%" of the
+// container, "N*" a weight of what is left, or "auto". "align" places a node in the room it gets
+// ("centre", "top", "bottomRight", ... or [x, y] in 0..1, y down), "offset" nudges it ([x, y], y
+// down), "padding" is one number or [left, top, right, bottom]. Colours and styles are names from the
+// theme (or "#rrggbbaa"). "active": false starts a widget hidden.
+
+#include <string>
+#include <vector>
+
+#include "platform/core/engine.hpp"
+#include "platform/core/game_object.hpp"
+#include "platform/ui/layout.hpp"
+#include "platform/ui/theme.hpp"
+#include "platform/ui/widgets.hpp"
+
+namespace kb::ui {
+
+// A widget the code binds, by its path from the screen's top widget ("" is the top itself), with what
+// a plain screen shows for it.
+struct WidgetNeed {
+    enum class Kind { Any, Text, Button, Image };
+    std::string path;
+    Kind kind = Kind::Any;
+    std::string text;  // a text's or a button's caption on the plain screen
+};
+
+struct ScreenSpec {
+    std::string name;  // the file is assets/ui/screens/<name>.json
+    std::string top;   // the top widget's name, which the file must use
+    std::vector<WidgetNeed> needs;
+    bool hidden = false;  // the plain screen's top starts inactive
+};
+
+struct BuiltScreen {
+    GameObject* top = nullptr;
+    std::vector<std::string> errors;  // why the file was refused; empty when it was used
+    bool plain = false;               // built from the needs, not the file
+
+    // Widgets by path from the top ("Resume", "Card/Title"); null when absent.
+    GameObject* find(const std::string& path) const;
+    Button* button(const std::string& path) const;
+    Text* text(const std::string& path) const;
+};
+
+std::string screenFile(const std::string& name);
+
+// Builds the screen under `parent` from its file; errors are logged.
+BuiltScreen buildScreen(Engine& engine, GameObject* parent, const ScreenSpec& spec,
+                        const Theme& theme = ui::theme());
+// The same from a document in memory, `file` naming it in reports.
+BuiltScreen buildScreenFromText(Engine& engine, GameObject* parent, const ScreenSpec& spec,
+                                const std::string& file, const std::string& text,
+                                const Theme& theme = ui::theme());
+// Only the validation: every problem of the document, as a refused build would log them.
+std::vector<std::string> validateScreen(const ScreenSpec& spec, const std::string& file,
+                                        const std::string& text, const Theme& theme = ui::theme());
+
+}  // namespace kb::ui

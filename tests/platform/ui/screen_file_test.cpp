@@ -1,0 +1,118 @@
+// Screens from files: the widgets come out by name in the file's order, whatever containers place them;
+// a broken file names the file, the JSON path and what is wrong, and a plain screen with every widget
+// the game binds takes its place; the theme file is read the same way.
+#include "platform/ui/screen_file.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/core/assets_dir.hpp"
+#include "platform/core/engine.hpp"
+#include "platform/core/log.hpp"
+#include "platform/ui/theme.hpp"
+
+namespace {
+
+using Need = kb::ui::WidgetNeed;
+
+const kb::ui::ScreenSpec kSpec{
+    "test", "Panel", {{"Title", Need::Kind::Text, "Paused"}, {"Go", Need::Kind::Button, "Go"}}, true};
+
+constexpr const char* kScreen = R"({"root": {"type": "box", "name": "Panel", "color": "card", "active": false,
+  "children": [
+    {"type": "column", "spacing": 10, "children": [
+      {"type": "text", "name": "Title", "text": "Paused", "style": "title", "height": 60},
+      {"type": "row", "height": 60, "children": [
+        {"type": "button", "name": "Go", "text": "Go", "style": "accent", "width": "2*"},
+        {"type": "image", "name": "Icon", "sprite": "icons/go", "width": "25%"}]}]}]}})";
+
+std::vector<std::string> names(const kb::GameObject& o) {
+    std::vector<std::string> out;
+    for (const kb::GameObject* c : o.children()) out.push_back(c->name());
+    return out;
+}
+
+TEST(ScreenFile, WidgetsAreBuiltByNameInFileOrderWithTheThemesLook) {
+    kb::Engine e;
+    kb::GameObject* canvas = e.createObject("Canvas");
+    const kb::ui::BuiltScreen s = kb::ui::buildScreenFromText(e, canvas, kSpec, "test.json", kScreen);
+    ASSERT_TRUE(s.errors.empty()) << s.errors.front();
+    EXPECT_FALSE(s.plain);
+    EXPECT_EQ(s.top->parent(), canvas);
+    EXPECT_FALSE(s.top->activeSelf());
+    // Containers are see-through: every widget is the panel's child.
+    EXPECT_EQ(names(*s.top), (std::vector<std::string>{"Title", "Go", "Icon"}));
+    ASSERT_NE(s.button("Go"), nullptr);
+    EXPECT_EQ(s.find("Go/Label")->getComponent<kb::Text>()->text, "Go");
+    EXPECT_EQ(s.find("Go")->getComponent<kb::Image>()->color, *kb::ui::theme().color("accent"));
+    EXPECT_EQ(s.text("Title")->fontSize, 40.0f);
+    EXPECT_EQ(s.find("Icon")->getComponent<kb::Image>()->sprite->name, "icons/go");
+}
+
+TEST(ScreenFile, ABrokenFileSaysWhereAndWhatAndAPlainScreenStillWorks) {
+    struct Case {
+        std::string doc;
+        std::string error;
+    };
+    const std::string head = R"({"root": {"type": "box", "name": "Panel", "children": [)";
+    const std::string title = R"({"type": "text", "name": "Title"}, )";
+    const std::string go = R"({"type": "button", "name": "Go"})";
+    const std::vector<Case> cases = {
+        {"{", "bad.json: /: not valid JSON"},
+        {R"({"root": {"type": "row"}})", "bad.json: /root: the top of a screen must be a widget"},
+        {head + title + R"({"type": "slider", "name": "Go"}]}})",
+         "bad.json: /root/children/1/type: unknown type"},
+        {head + title + R"({"type": "button", "name": "Go", "width": "wide"}]}})",
+         "bad.json: /root/children/1/width: must be units"},
+        {head + title + R"({"type": "button", "name": "Go", "color": "pink"}]}})",
+         "bad.json: /root/children/1/color: no colour named 'pink'"},
+        {head + title + R"({"type": "button", "name": "Go", "wdith": 3}]}})",
+         "bad.json: /root/children/1/wdith: unknown field"},
+        {head + title + R"({"type": "text", "name": "Go"}]}})", "the widget 'Go' is of the wrong type"},
+        {head + title + R"({"type": "row", "children": [)" + go + "]}, " + go + "]}}",
+         "two widgets named 'Go'"},
+        {head + go + "]}}", "bad.json: /root: has no widget 'Title', which the game binds"},
+    };
+    for (const Case& c : cases) {
+        kb::Engine e;
+        kb::LogCapture log;
+        const kb::ui::BuiltScreen s =
+            kb::ui::buildScreenFromText(e, e.createObject("Canvas"), kSpec, "bad.json", c.doc);
+        ASSERT_FALSE(s.errors.empty()) << c.doc;
+        bool found = false;
+        for (const std::string& err : s.errors) found = found || err.find(c.error) != std::string::npos;
+        EXPECT_TRUE(found) << c.doc << "\n first error: " << s.errors.front();
+        EXPECT_TRUE(s.plain);
+        EXPECT_GT(log.count("cannot be used; a plain screen is shown"), 0);
+        // The plain screen has what the game binds, hidden as the real one starts.
+        EXPECT_EQ(s.top->name(), "Panel");
+        EXPECT_FALSE(s.top->activeSelf());
+        EXPECT_EQ(s.text("Title")->text, "Paused");
+        ASSERT_NE(s.button("Go"), nullptr);
+        int presses = 0;
+        s.button("Go")->addListener("go", [&presses] { ++presses; });
+        s.top->setActive(true);
+        EXPECT_TRUE(s.button("Go")->click());
+        EXPECT_EQ(presses, 1);
+    }
+}
+
+TEST(Theme, TheShippedThemeReadsCleanAndABrokenOneFallsBackWhole) {
+    const kb::ui::ThemeRead shipped = kb::ui::readTheme((kb::assetsDir() / "ui" / "theme.json").string());
+    ASSERT_TRUE(shipped.errors.empty()) << shipped.errors.front();
+    EXPECT_EQ(shipped.theme.button("accent")->normal, *shipped.theme.color("accent"));
+    EXPECT_EQ(shipped.theme.button("light")->radius, 10.0f);
+
+    const kb::ui::ThemeRead bad = kb::ui::parseTheme(
+        "theme.json",
+        R"({"colors": {"accent": "#ff0000", "ink": "black"}, "buttons": {"x": {"radius": "huge"}}})");
+    ASSERT_EQ(bad.errors.size(), 2u);
+    EXPECT_EQ(bad.errors[0], "theme.json: /colors/ink: must be a colour \"#rrggbb\" or \"#rrggbbaa\"");
+    EXPECT_EQ(bad.errors[1], "theme.json: /buttons/x/radius: no radius named 'huge' in /radii");
+    // Nothing of a refused file is used, not even its good parts.
+    EXPECT_EQ(*bad.theme.color("accent"), *kb::ui::builtInTheme().color("accent"));
+}
+
+}  // namespace
