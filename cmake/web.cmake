@@ -108,8 +108,12 @@ endforeach()
 add_custom_target(web_tests DEPENDS ${KB_WEB_TESTS})
 
 # The seeded autopilot and the level check under node, to hold against the desktop build's output.
-add_executable(kerbside_node src/app/main.cpp src/app/options.cpp src/app/autopilot_run.cpp)
+file(GLOB KB_APP_SOURCES CONFIGURE_DEPENDS src/app/*.cpp)
+list(FILTER KB_APP_SOURCES EXCLUDE REGEX "/web_[^/]*\\.cpp$")
+add_executable(kerbside_node ${KB_APP_SOURCES})
 kb_target(kerbside_node)
 set_target_properties(kerbside_node PROPERTIES SUFFIX ".js" EXCLUDE_FROM_ALL ON)
 target_link_libraries(kerbside_node PRIVATE kb_game)
+# Without a window main()'s display check goes unused.
+target_compile_options(kerbside_node PRIVATE -Wno-unused-function)
 target_link_options(kerbside_node PRIVATE ${KB_MEMORY} -sNODERAWFS=1 -sENVIRONMENT=node -sEXIT_RUNTIME=1)

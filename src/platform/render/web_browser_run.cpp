@@ -104,8 +104,33 @@ void appendQuoted(std::string& out, const std::string& text) {
 
 }  // namespace
 
-// The buttons and held controls (wheel, pedals) a player can reach now, topmost last, as JSON: name,
+// The buttons and held controls (wheel, pedals) a press at their centre reaches now, as JSON: name,
 // label and centre and size in the page's CSS pixels. The browser test finds what to tap with it.
+// The texts on screen now, as JSON: the object's name and its text.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* kb_web_texts() {
+    static std::string out;
+    out = "[";
+    using namespace kb::render;
+    if (!g_run) return (out += "]").c_str();
+    const Window& window = *g_run->window;
+    const auto nodes = layoutCanvases(
+        *g_run->engine, {static_cast<float>(window.width()), static_cast<float>(window.height())});
+    bool first = true;
+    for (const UiNode& node : nodes) {
+        const kb::Text* text = node.object->getComponent<kb::Text>();
+        if (!text || node.alpha <= 0.0f) continue;
+        if (!first) out += ',';
+        first = false;
+        out += "{\"name\":";
+        appendQuoted(out, node.object->name());
+        out += ",\"text\":";
+        appendQuoted(out, text->text);
+        out += "}";
+    }
+    out += "]";
+    return out.c_str();
+}
+
 extern "C" EMSCRIPTEN_KEEPALIVE const char* kb_web_controls() {
     static std::string out;
     out = "[";
@@ -123,9 +148,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* kb_web_controls() {
         *g_run->engine, {static_cast<float>(window.width()), static_cast<float>(window.height())});
     bool first = true;
     for (const UiNode& node : nodes) {
-        const kb::Button* button = node.object->getComponent<kb::Button>();
-        const bool held = node.object->getComponent<kb::PointerHandler>() != nullptr;
-        if (!(button && clickable(*button, node)) && !held) continue;
+        kb::Button* button = node.object->getComponent<kb::Button>();
+        kb::PointerHandler* handler = node.object->getComponent<kb::PointerHandler>();
+        if (!button && !handler) continue;
         const auto corners = screenCorners(node);
         kb::Vec2 lo = corners[0];
         kb::Vec2 hi = corners[0];
@@ -133,6 +158,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* kb_web_controls() {
             lo = glm::min(lo, c);
             hi = glm::max(hi, c);
         }
+        // Only what a press at its centre reaches: not greyed, not under a panel.
+        const PointerTarget hit = pointerTargetAt(nodes, (lo + hi) * 0.5f);
+        if ((button && hit.button != button) || (!button && hit.handler != handler)) continue;
+        const bool held = !button;
         const kb::Text* label = node.object->getComponentInChildren<kb::Text>();
         if (!first) out += ',';
         first = false;

@@ -2,6 +2,9 @@
 
 #include <GLES3/gl3.h>
 #include <SDL2/SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <algorithm>
 #include <array>
@@ -201,6 +204,13 @@ void Window::Impl::readTilt() {
 }
 
 bool Window::Impl::open() {
+#ifdef __EMSCRIPTEN__
+    // The browser build's tests run under node, where there is no page to draw on.
+    if (!EM_ASM_INT({ return typeof document != = "undefined"; })) {
+        error = "no page to draw on (not in a browser)";
+        return false;
+    }
+#endif
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = std::string("cannot start SDL video: ") + SDL_GetError();
         // A screenshot run needs no screen: without a display it draws offscreen.
