@@ -26,14 +26,14 @@ endfunction()
 
 # The engine layer with the browser's backends: fetch for HTTP, the page for links and the game's lock.
 file(GLOB_RECURSE KB_PLATFORM_SOURCES CONFIGURE_DEPENDS src/platform/*.cpp)
-list(FILTER KB_PLATFORM_SOURCES EXCLUDE REGEX "/src/platform/(render|audio|input)/")
+list(FILTER KB_PLATFORM_SOURCES EXCLUDE REGEX "/src/platform/(render|input)/|/src/platform/audio/audio_out.cpp")
 list(FILTER KB_PLATFORM_SOURCES EXCLUDE REGEX "/src/platform/net/http_client\\.cpp$")
 add_library(kb_platform STATIC ${KB_PLATFORM_SOURCES})
 kb_target(kb_platform)
 target_compile_definitions(kb_platform PRIVATE KB_ASSETS_DIR="${PROJECT_SOURCE_DIR}/assets")
 
 file(GLOB_RECURSE KB_RENDER_SOURCES CONFIGURE_DEPENDS
-  src/platform/render/*.cpp src/platform/audio/*.cpp src/platform/input/*.cpp)
+  src/platform/render/*.cpp src/platform/audio/audio_out.cpp src/platform/input/*.cpp)
 add_library(kb_render STATIC ${KB_RENDER_SOURCES})
 kb_target(kb_render)
 target_link_libraries(kb_render PUBLIC kb_platform ${KB_WEB_DEPS}/lib/libSDL2.a)

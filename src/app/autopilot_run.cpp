@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "autopilot/autopilot.hpp"
+#include "platform/audio/mixer_output.hpp"
 #include "platform/core/assets_dir.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
@@ -34,17 +35,27 @@ struct Played {
 // Plays one level scene on a fresh engine. The save is an in-memory one: a scripted run earns no cash
 // and changes no progress of the player's.
 Played play(const content::SceneSettings& settings, const std::string& scene, std::uint64_t seed, bool print,
-            int mode = -1) {
+            int mode = -1, const std::string& recordAudio = {}) {
     kb::installPrefs(std::make_shared<kb::MemoryPrefs>());
     GlobalConstant::resetForTests();
     if (mode >= 0) GameData::Instance().SetMode(mode);
     kb::Random::seed(seed);
     Played out;
+    std::shared_ptr<kb::audio::AudioRecorder> recorder;
+    std::shared_ptr<kb::AudioOutput> previousOutput;
+    if (!recordAudio.empty()) {
+        recorder = std::make_shared<kb::audio::AudioRecorder>(recordAudio);
+        previousOutput = kb::installAudioOutput(recorder);
+    }
+    auto frame = [&](kb::Engine& engine) {
+        engine.frame(kFrame);
+        if (recorder) recorder->advance(kFrame);
+    };
     {
         kb::Engine engine;
         content::registerScenes(engine, settings);
         engine.loadScene(scene);
-        engine.frame(kFrame);
+        frame(engine);
         content::Autopilot* pilot = content::startAutopilot(engine, [print](const std::string& line) {
             if (print) std::cout << line << std::endl;
         });
@@ -54,7 +65,7 @@ Played play(const content::SceneSettings& settings, const std::string& scene, st
         }
         kb::Ref<content::Autopilot> ref(pilot);
         while (ref && ref->verdict() == content::Autopilot::Verdict::Running && !engine.quitRequested())
-            engine.frame(kFrame);
+            frame(engine);
         if (ref) {
             out.verdict = ref->verdict();
             out.served = ref->stopsServed();
@@ -65,6 +76,11 @@ Played play(const content::SceneSettings& settings, const std::string& scene, st
             out.hits = ref->hits();
         }
     }
+    if (recorder) {
+        kb::installAudioOutput(previousOutput);
+        kb::log::info("Sound recorded to " + recordAudio + " (" +
+                      std::to_string(static_cast<int>(recorder->seconds())) + " s)");
+    }
     kb::installPrefs(nullptr);
     return out;
 }
@@ -74,7 +90,8 @@ Played play(const content::SceneSettings& settings, const std::string& scene, st
 int runAutopilot(const Options& o) {
     content::SceneSettings settings;
     settings.layout = o.level;
-    const Played p = play(settings, o.scene.empty() ? content::kGameplayScene : o.scene, o.seed, true);
+    const Played p =
+        play(settings, o.scene.empty() ? content::kGameplayScene : o.scene, o.seed, true, -1, o.recordAudio);
     return p.verdict == content::Autopilot::Verdict::Complete ? 0 : 1;
 }
 

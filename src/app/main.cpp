@@ -3,6 +3,7 @@
 #include "app/autopilot_run.hpp"
 #include "app/check_ui.hpp"
 #include "app/options.hpp"
+#include "platform/audio/mixer_output.hpp"
 #include "platform/core/assets_dir.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
@@ -38,8 +39,17 @@ bool haveDisplay() {
     return driver && *driver;
 }
 
-int runHeadless(kb::Engine& engine, int frames) {
-    for (int i = 0; i < frames && !engine.quitRequested(); ++i) engine.frame(1.0 / 60.0);
+int runHeadless(kb::Engine& engine, int frames, const std::string& recordAudio) {
+    std::shared_ptr<kb::audio::AudioRecorder> recorder;
+    if (!recordAudio.empty()) {
+        recorder = std::make_shared<kb::audio::AudioRecorder>(recordAudio);
+        kb::installAudioOutput(recorder);
+    }
+    for (int i = 0; i < frames && !engine.quitRequested(); ++i) {
+        engine.frame(1.0 / 60.0);
+        if (recorder) recorder->advance(1.0 / 60.0);
+    }
+    if (recorder) kb::installAudioOutput(nullptr);
     kb::log::info("Stopped after " + std::to_string(engine.time().frameCount()) + " frames");
     engine.quit();  // saves what changed
     return 0;
@@ -95,7 +105,7 @@ int run(const app::Options& o) {
         return kb::render::runWindow(engine, w);
     }
 #endif
-    return runHeadless(engine, o.frames);
+    return runHeadless(engine, o.frames, o.recordAudio);
 }
 
 }  // namespace

@@ -83,6 +83,10 @@ ParsedCommandLine parseCommandLine(int argc, char** argv, const std::vector<std:
         ->type_name("FILE")
         ->excludes(headless);
     addNumber(app, "--screenshot-after", o.screenshotAfter, 1, 100000, "frames before the screenshot");
+    app.add_option("--record-audio", o.recordAudio,
+                   "headless: write the game's sound to FILE (WAV, 16-bit mono, 44.1 kHz)")
+        ->type_name("FILE")
+        ->needs(headless);
     auto* autopilot = app.add_flag("--autopilot", o.autopilot,
                                    "play a level headless with the scripted driver; exit 0 when complete");
     addNumber(app, "--level", o.level, 0, 99, "the level scenes play this layout (default: a random one)");

@@ -22,6 +22,8 @@ struct Options {
     bool checkLevels = false;
     bool checkUi = false;  // lay out every screen file at every window shape and report problems
     std::string levelDir;
+    // Headless: what a player would hear, rendered in step with the game, as a WAV file.
+    std::string recordAudio;
 };
 
 // What reading the command line came to: options to run with, or an exit status (0 after --help or

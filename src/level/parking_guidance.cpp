@@ -6,6 +6,7 @@
 #include "level/parking.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/media/render_model.hpp"
+#include "platform/physics/collider.hpp"
 #include "platform/physics/rigidbody.hpp"
 
 namespace {
@@ -13,7 +14,8 @@ namespace {
 constexpr kb::Color kLit{0.15f, 1.0f, 0.3f, 1.0f};
 constexpr kb::Color kOff{1.0f, 0.2f, 0.15f, 1.0f};
 constexpr kb::Color kRingLit{0.2f, 1.0f, 0.35f, 1.0f};
-constexpr kb::Color kRingDim{1.0f, 1.0f, 1.0f, 0.25f};
+// Dark, so the unlit part reads over snow and sky as well as over the road.
+constexpr kb::Color kRingDim{0.12f, 0.13f, 0.16f, 0.75f};
 
 float busSpeed(const kb::GameObject* bus) {
     const kb::Rigidbody* body = bus ? bus->getComponent<kb::Rigidbody>() : nullptr;
@@ -21,6 +23,46 @@ float busSpeed(const kb::GameObject* bus) {
 }
 
 }  // namespace
+
+ParkingCorrection parkingCorrection(const ParkingManager& b, kb::Vec3 centre, kb::Vec3 ahead) {
+    using Way = ParkingCorrection::Way;
+    if (b.FinisheD) return {};
+    if (b.t0 && b.t1 && b.t2 && b.t3 && b.tFront && b.tBack) return {"Hold still", Way::None};
+    const float heading = glm::degrees(std::atan2(ahead.x, ahead.z));  // the nose turned right: positive
+    if (std::fabs(heading) > 90.0f) return {"Wrong way round: turn the bus", Way::None};
+    auto metres = [](float d) {
+        return std::to_string(std::max(1, static_cast<int>(std::lround(d)))) + " m";
+    };
+    const ParkingCorrection forward{
+        std::fabs(centre.z) < 1.5f ? "a little forward" : "forward " + metres(-centre.z), Way::Forward};
+    const ParkingCorrection back{"back up " + metres(centre.z), Way::Back};
+
+    // A whole side of corners untouched: the body stands off to the other side. Steering across
+    // takes driving on, so from level with the spot or past it the bus backs up first.
+    const bool offSide = (!b.t0 && !b.t3) || (!b.t1 && !b.t2);
+    // The way to point the nose to close the gap across while driving on, and how far off that it is.
+    const float wanted = std::clamp(-centre.x * 12.0f, -20.0f, 20.0f);
+    const float turn = wanted - heading;
+    const ParkingCorrection steer{turn > 0.0f ? "steer right" : "steer left",
+                                  turn > 0.0f ? Way::Right : Way::Left};
+    if (offSide) {
+        if (centre.z > -1.0f) return {"back up 3 m", Way::Back};
+        return std::fabs(turn) > 3.0f ? steer : forward;
+    }
+    // The ends tell how far along: a front corner or the front marker missing is short of the spot,
+    // a back one past it (or the other way round when the body is wholly outside).
+    const bool frontShort = !b.t0 || !b.t1 || !b.tFront;
+    const bool backShort = !b.t2 || !b.t3 || !b.tBack;
+    if (frontShort && !backShort) return forward;
+    if (backShort && !frontShort) return back;
+    if (frontShort && backShort) {
+        // One corner of each end: turned in the bay, it needs straightening as it rolls.
+        const bool turned = (b.t0 != b.t1) || (b.t2 != b.t3);
+        if (turned && std::fabs(turn) > 3.0f) return steer;
+        return centre.z < 0.0f ? forward : back;
+    }
+    return {};
+}
 
 bool ParkingGuidance::flag(const ParkingManager& bay, int lamp) {
     switch (lamp) {
@@ -72,10 +114,75 @@ void ParkingGuidance::onLateFrame() {
     const bool inside = b && !b->FinisheD && b->t0 && b->t1 && b->t2 && b->t3;
     const bool moving = inside && busSpeed(bus_.get(engine())) > movingSpeed;
     if (kb::GameObject* h = stillHint.get(); h && h->activeSelf() != moving) h->setActive(moving);
+    showCorrection(moving ? nullptr : b);
+}
+
+void ParkingGuidance::showCorrection(const ParkingManager* b) {
+    ParkingCorrection now;
+    const kb::GameObject* bus = bus_.get(engine());
+    const kb::MeshRenderer* paint = b ? b->ParkRenderer.get() : nullptr;
+    if (b && bus && paint) {
+        const kb::GameObject* body = bus->find("collider");
+        const kb::GameObject& marking = paint->gameObject();
+        const kb::Vec3 centre = marking.inverseTransformPoint((body ? body : bus)->position());
+        const kb::Vec3 ahead = glm::inverse(marking.rotation()) * bus->forward();
+        if (glm::length(kb::Vec2{centre.x, centre.z}) < hintReach) now = parkingCorrection(*b, centre, ahead);
+    }
+    if (now.words == "Hold still") now = {};  // the ring says it
+    correction_ = now;
+    const bool show = !now.words.empty();
+    if (kb::GameObject* box = hintBox.get(); box && box->activeSelf() != show) box->setActive(show);
+    if (!show) return;
+    if (kb::Text* t = hintText.get()) t->text = now.words;
+    if (kb::Text* a = hintArrow.get()) {
+        using Way = ParkingCorrection::Way;
+        switch (now.way) {
+            case Way::Forward:
+                a->text = "\u25B2";
+                break;
+            case Way::Back:
+                a->text = "\u25BC";
+                break;
+            case Way::Left:
+                a->text = "\u25C4";
+                break;
+            case Way::Right:
+                a->text = "\u25BA";
+                break;
+            case Way::None:
+                a->text = "!";
+                break;
+        }
+    }
+}
+
+void ParkingGuidance::placeOutline(ParkingManager& b) {
+    const kb::MeshRenderer* paint = b.ParkRenderer.get();
+    const kb::GameObject* bus = bus_.get(engine());
+    const kb::GameObject* body = bus ? bus->find("collider") : nullptr;
+    const auto* box = body ? body->getComponent<kb::BoxCollider>() : nullptr;
+    if (!paint || !box) return;
+    // The body volume's footprint, centred on the marking and facing its way, just over the paint.
+    const kb::Vec2 half = kb::Vec2{box->size().x, box->size().z} * 0.5f;
+    const kb::GameObject& marking = paint->gameObject();
+    constexpr float kLine = 0.16f;
+    const kb::Vec3 at[4] = {
+        {-half.x, 0.03f, 0.0f}, {half.x, 0.03f, 0.0f}, {0.0f, 0.03f, -half.y}, {0.0f, 0.03f, half.y}};
+    const kb::Vec3 size[4] = {{kLine, 0.02f, 2.0f * half.y},
+                              {kLine, 0.02f, 2.0f * half.y},
+                              {2.0f * half.x, 0.02f, kLine},
+                              {2.0f * half.x, 0.02f, 3.0f * kLine}};
+    for (int k = 0; k < 4; ++k) {
+        kb::GameObject* edge = outline[static_cast<std::size_t>(k)].get();
+        if (!edge) continue;
+        if (auto* mesh = edge->getComponent<kb::MeshRenderer>()) mesh->size = size[k];
+        edge->setPositionAndRotation(marking.transformPoint(at[k]), marking.rotation());
+    }
 }
 
 void ParkingGuidance::placeLamps(ParkingManager& b) {
     placedAt_ = &b;
+    placeOutline(b);
     const kb::GameObject& bayObject = b.gameObject();
     // Just outside the painted marking, so the bus never hides them; without a marking, on the
     // triggers themselves.
@@ -111,6 +218,8 @@ void ParkingGuidance::placeLamps(ParkingManager& b) {
 void ParkingGuidance::paintLamps(const ParkingManager* b) {
     const bool show = b && !b->FinisheD;
     if (kb::GameObject* pin = mapPin.get(); pin && pin->activeSelf() != show) pin->setActive(show);
+    for (const auto& edge : outline)
+        if (kb::GameObject* o = edge.get(); o && o->activeSelf() != show) o->setActive(show);
     for (int k = 0; k < kLamps; ++k) {
         kb::GameObject* l = lamps[static_cast<std::size_t>(k)].get();
         if (!l) continue;

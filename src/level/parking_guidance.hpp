@@ -4,6 +4,7 @@
 // hint when the bus is in the bay but still rolling. It only reads the bay; it never writes it.
 
 #include <array>
+#include <string>
 #include <vector>
 
 #include "platform/core/component.hpp"
@@ -13,6 +14,18 @@
 #include "platform/ui/widgets.hpp"
 
 class ParkingManager;
+
+// The correction a parking vehicle still needs, read from the bay's six flags and from where the vehicle
+// stands in the bay: words for the player and the way to go as seen from the driver's seat.
+struct ParkingCorrection {
+    enum class Way { None, Forward, Back, Left, Right };
+    std::string words;  // empty: nothing to say
+    Way way = Way::None;
+    bool operator==(const ParkingCorrection&) const = default;
+};
+// `centre` and `ahead` are the vehicle's body centre and its forward direction in the bay marking's
+// frame (x right, z the way the bay faces).
+ParkingCorrection parkingCorrection(const ParkingManager& bay, kb::Vec3 centre, kb::Vec3 ahead);
 
 class ParkingGuidance : public kb::Component {
   public:
@@ -30,6 +43,15 @@ class ParkingGuidance : public kb::Component {
     kb::Ref<kb::GameObject> mapPin{"ParkingGuidance.mapPin"};
     // Shown while the body is inside all four corners but the bus still moves.
     kb::Ref<kb::GameObject> stillHint{"ParkingGuidance.stillHint"};
+    // The outline where the vehicle must stand, on the marking: the two sides, the tail's and the nose's
+    // edge, each a thin MeshRenderer, sized from the vehicle's body volume.
+    std::array<kb::Ref<kb::GameObject>, 4> outline;
+    // The correction still needed near the bay: its words and an arrow glyph, in a box shown with them.
+    kb::Ref<kb::GameObject> hintBox;
+    kb::Ref<kb::Text> hintText;
+    kb::Ref<kb::Text> hintArrow;
+    // The hint shows within this distance of the bay's centre (metres).
+    float hintReach = 22.0f;
     // How far outside the bay's marking the lamps stand.
     float lampMargin = 0.4f;
     // Faster than this (m/s) counts as still moving.
@@ -40,6 +62,8 @@ class ParkingGuidance : public kb::Component {
     float holdFill() const { return fill_; }
     // The bay being guided now, or none.
     ParkingManager* bay() const;
+    // The correction on show now.
+    const ParkingCorrection& correction() const { return correction_; }
 
   protected:
     void onLateFrame() override;
@@ -47,10 +71,13 @@ class ParkingGuidance : public kb::Component {
   private:
     void placeLamps(ParkingManager& bay);
     void paintLamps(const ParkingManager* bay);
+    void placeOutline(ParkingManager& bay);
+    void showCorrection(const ParkingManager* bay);
 
     kb::TaggedObject bus_{"Player", 1};
     kb::Ref<ParkingManager> placedAt_;
     float held_ = 0.0f;
     bool holding_ = false;
     float fill_ = 0.0f;
+    ParkingCorrection correction_;
 };

@@ -83,6 +83,13 @@ const GameplayBuild& buildGameplayScene(kb::Engine& e, const GameplayOptions& op
     b.mainCamera = camera;
 
     b.sound = addSoundPlayer(e, false);
+    // The street's sound bed, on from the start for as long as the scene lasts.
+    auto* street = e.createObject("Ambience");
+    auto* bed = street->addComponent<kb::AudioSource>();
+    bed->bus = kb::AudioBus::Ambience;
+    bed->clip = kb::makeClip("ambience-" + b.environment.ambience, 10.0);
+    bed->loop = true;
+    bed->playOnAwake = true;
 
     auto* city = e.createObject("CityEnvironment");
     city->setActive(false);

@@ -21,6 +21,7 @@
 #include "rewards/adds_manager.hpp"
 #include "scenes/level_fixture.hpp"
 #include "scenes/sound_player.hpp"
+#include "screens/screen_specs.hpp"
 #include "screens/ui_style.hpp"
 #include "state/global_constant.hpp"
 #include "vehicles/city_bus.hpp"
@@ -162,44 +163,10 @@ kb::GameObject* buildFirstMenu(MenuBuild& b, kb::GameObject& canvas) {
     return first;
 }
 
-// Tall choice buttons: a symbol over a word, on a face whose picture says whether it is chosen.
-kb::Button* choiceButton(MenuBuild& b, const std::string& name, kb::GameObject* parent, const char* symbol,
-                         const char* word, float x) {
-    kb::Engine& e = *b.engine;
-    kb::GameObject* o =
-        ui::box(e, name, parent, {130.0f, 120.0f}, kb::colors::white, ui::kCentre, {x, 120.0f});
-    ui::text(e, "Symbol", o, symbol, {120.0f, 56.0f}, {40.0f, ui::kInk}, ui::kCentre, {0.0f, 18.0f});
-    ui::text(e, "Label", o, word, {120.0f, 30.0f}, {20.0f, ui::kInk}, ui::kCentre, {0.0f, -36.0f});
-    auto* button = o->addComponent<kb::Button>();
-    b.buttons.emplace_back(button);
-    return button;
-}
-
-kb::GameObject* switchRow(MenuBuild& b, kb::GameObject* parent, const std::string& name, const char* label,
-                          float y, const kb::SpriteRef& on, const kb::SpriteRef& off) {
-    kb::Engine& e = *b.engine;
-    ui::text(e, name + "Label", parent, label, {200.0f, 40.0f}, {26.0f, kb::colors::white}, ui::kCentre,
-             {-100.0f, y});
-    kb::GameObject* toggle =
-        ui::box(e, name, parent, {140.0f, 56.0f}, kb::colors::white, ui::kCentre, {110.0f, y});
-    toggle->getComponent<kb::Image>()->sprite = on;
-    kb::Text* state = ui::text(e, "State", toggle, "ON", {130.0f, 50.0f}, {24.0f, ui::kInk});
-    auto* caption = toggle->addComponent<SpriteCaption>();
-    caption->image = toggle->getComponent<kb::Image>();
-    caption->caption = state;
-    caption->captions = {{on, "ON"}, {off, "OFF"}};
-    b.buttons.emplace_back(toggle->addComponent<kb::Button>());
-    return toggle;
-}
-
 kb::GameObject* buildSettings(MenuBuild& b, kb::GameObject& canvas, kb::GameObject& music) {
     kb::Engine& e = *b.engine;
-    kb::GameObject* panel = ui::modal(e, "settingPannel", &canvas, {470.0f, 660.0f});
-    ui::text(e, "Title", panel, "Settings", {300.0f, 60.0f}, ui::kTitle, ui::kCentre, {0.0f, 285.0f});
-    kb::Button* close = namedButton(b, "btnSettingClose", panel, "\u2715", {60.0f, 60.0f}, ui::kLight,
-                                    ui::kCentre, {190.0f, 285.0f}, 28.0f);
-    ui::text(e, "SteeringCaption", panel, "STEERING", {400.0f, 24.0f}, {18.0f, ui::kMuted}, ui::kCentre,
-             {0.0f, 210.0f});
+    const kb::ui::BuiltScreen screen = kb::ui::buildScreen(e, &canvas, screens::settings());
+    kb::GameObject* panel = screen.top;
 
     // The component sits on an object that is always active, so a stored choice of silence holds from
     // the first frame of the menu, not only once the panel has been opened.
@@ -218,26 +185,32 @@ kb::GameObject* buildSettings(MenuBuild& b, kb::GameObject& canvas, kb::GameObje
     settings->music = &music;
 
     kb::Ref<ControllSelection> ref = settings;
-    const char* symbols[3] = {"\u25CE", "\u25C4 \u25BA", "\u25B1"};
-    const char* words[3] = {"Wheel", "Arrows", "Tilt"};
+    kb::Button* close = screen.button("btnSettingClose");
+    b.buttons.emplace_back(close);
     const char* names[3] = {"btnWheel", "btnArrow", "btnTilt"};
     for (int i = 0; i < 3; ++i) {
-        kb::Button* choice = choiceButton(b, names[i], panel, symbols[i], words[i], -145.0f + 145.0f * i);
+        kb::Button* choice = screen.button(names[i]);
+        b.buttons.emplace_back(choice);
         choice->addListener("SelectControl", [ref, i] {
             if (ControllSelection* s = ref.get()) s->SelectControl(i);
         });
         (i == 0 ? settings->wheel : i == 1 ? settings->arrow : settings->tilt) = choice;
     }
-    kb::Text* note =
-        ui::text(e, "TiltNote", panel, "No tilt sensor found: the keyboard and a game controller still drive",
-                 {420.0f, 46.0f}, {17.0f, ui::kMuted}, ui::kCentre, {0.0f, 30.0f});
-    panel->addComponent<TiltSensorNote>()->note = note;
-    ui::box(e, "Divider", panel, {400.0f, 2.0f}, {1.0f, 1.0f, 1.0f, 0.12f}, ui::kCentre, {0.0f, -10.0f});
+    panel->addComponent<TiltSensorNote>()->note = screen.text("TiltNote");
 
-    kb::GameObject* musicSwitch =
-        switchRow(b, panel, "musicOnOff", "Music", -70.0f, settings->musicOnSprite, settings->musicOffSprite);
-    kb::GameObject* soundSwitch = switchRow(b, panel, "soundOnOff", "Sound", -150.0f, settings->soundOnSprite,
-                                            settings->soundOffSprite);
+    // A switch shows its state in its picture and in words.
+    auto bindSwitch = [&](const char* name, const kb::SpriteRef& on, const kb::SpriteRef& off) {
+        kb::GameObject* toggle = screen.find(name);
+        toggle->getComponent<kb::Image>()->sprite = on;
+        auto* caption = toggle->addComponent<SpriteCaption>();
+        caption->image = toggle->getComponent<kb::Image>();
+        caption->caption = screen.text(std::string(name) + "/State");
+        caption->captions = {{on, "ON"}, {off, "OFF"}};
+        b.buttons.emplace_back(toggle->getComponent<kb::Button>());
+        return toggle;
+    };
+    kb::GameObject* musicSwitch = bindSwitch("musicOnOff", settings->musicOnSprite, settings->musicOffSprite);
+    kb::GameObject* soundSwitch = bindSwitch("soundOnOff", settings->soundOnSprite, settings->soundOffSprite);
     settings->musicOnOff = musicSwitch;
     settings->soundOnOff = soundSwitch;
     musicSwitch->getComponent<kb::Button>()->addListener("gameMusic", [ref] {
@@ -247,8 +220,8 @@ kb::GameObject* buildSettings(MenuBuild& b, kb::GameObject& canvas, kb::GameObje
         if (ControllSelection* s = ref.get()) s->gameSound();
     });
 
-    kb::Button* done = namedButton(b, "btnSettingDone", panel, "Done", {280.0f, 64.0f}, ui::kAccent,
-                                   ui::kCentre, {0.0f, -255.0f}, 26.0f);
+    kb::Button* done = screen.button("btnSettingDone");
+    b.buttons.emplace_back(done);
     hideOnClick(*close, *panel, b.sound);
     hideOnClick(*done, *panel, b.sound);
     b.backKey->addPanel(*panel, [p = kb::Ref<kb::GameObject>(panel), sound = b.sound] {
@@ -259,17 +232,13 @@ kb::GameObject* buildSettings(MenuBuild& b, kb::GameObject& canvas, kb::GameObje
 }
 
 kb::GameObject* buildQuitPanel(MenuBuild& b, kb::GameObject& canvas) {
-    kb::Engine& e = *b.engine;
-    kb::GameObject* panel = ui::modal(e, "quitPannel", &canvas, {420.0f, 300.0f});
-    ui::text(e, "Title", panel, "Leave the game?", {380.0f, 56.0f}, {36.0f, kb::colors::white}, ui::kCentre,
-             {0.0f, 85.0f});
-    ui::text(e, "Text", panel, "Your cash and buses are saved.", {380.0f, 36.0f}, {20.0f, ui::kMuted},
-             ui::kCentre, {0.0f, 30.0f});
-    kb::Button* yes = namedButton(b, "btnQuitYes", panel, "Quit", {170.0f, 64.0f}, ui::kLight, ui::kCentre,
-                                  {-95.0f, -70.0f}, 24.0f);
+    const kb::ui::BuiltScreen screen = kb::ui::buildScreen(*b.engine, &canvas, screens::quit());
+    kb::GameObject* panel = screen.top;
+    kb::Button* yes = screen.button("btnQuitYes");
+    b.buttons.emplace_back(yes);
     bindBtnClick(*yes, b.menu);
-    kb::Button* no = namedButton(b, "btnQuitNo", panel, "Stay", {170.0f, 64.0f}, ui::kAccent, ui::kCentre,
-                                 {95.0f, -70.0f}, 24.0f);
+    kb::Button* no = screen.button("btnQuitNo");
+    b.buttons.emplace_back(no);
     hideOnClick(*no, *panel, b.sound);
     b.backKey->addPanel(*panel, [p = kb::Ref<kb::GameObject>(panel)] {
         if (kb::GameObject* o = p.get()) o->setActive(false);
@@ -281,14 +250,15 @@ kb::GameObject* buildQuitPanel(MenuBuild& b, kb::GameObject& canvas) {
 // prompts; until then "No" (and the back key) close it.
 kb::GameObject* promptShell(MenuBuild& b, kb::GameObject& canvas, const std::string& name, const char* title,
                             const char* text, const char* yes = "Yes", const char* no = "No") {
-    kb::Engine& e = *b.engine;
-    kb::GameObject* panel = ui::modal(e, name, &canvas, {420.0f, 320.0f});
-    ui::text(e, "Title", panel, title, {380.0f, 56.0f}, {34.0f, kb::colors::white}, ui::kCentre,
-             {0.0f, 100.0f});
-    ui::text(e, "Description", panel, text, {380.0f, 80.0f}, {20.0f, ui::kMuted}, ui::kCentre, {0.0f, 30.0f});
-    namedButton(b, "btnYes", panel, yes, {170.0f, 64.0f}, ui::kAccent, ui::kCentre, {-95.0f, -80.0f}, 24.0f);
-    kb::Button* close =
-        namedButton(b, "btnNo", panel, no, {170.0f, 64.0f}, ui::kLight, ui::kCentre, {95.0f, -80.0f}, 24.0f);
+    const kb::ui::BuiltScreen screen = kb::ui::buildScreen(*b.engine, &canvas, screens::prompt(name));
+    kb::GameObject* panel = screen.top;
+    screen.text("Title")->text = title;
+    screen.text("Description")->text = text;
+    if (kb::Text* t = screen.text("btnYes/Label")) t->text = yes;
+    if (kb::Text* t = screen.text("btnNo/Label")) t->text = no;
+    b.buttons.emplace_back(screen.button("btnYes"));
+    kb::Button* close = screen.button("btnNo");
+    b.buttons.emplace_back(close);
     hideOnClick(*close, *panel, {});
     b.backKey->addPanel(*panel, [p = kb::Ref<kb::GameObject>(panel)] {
         if (kb::GameObject* o = p.get()) o->setActive(false);
@@ -313,21 +283,10 @@ void buildPrompts(MenuBuild& b, kb::GameObject& canvas) {
 }
 
 void buildLoader(MenuBuild& b, kb::GameObject& canvas) {
-    kb::Engine& e = *b.engine;
-    kb::GameObject* panel =
-        ui::box(e, "LoadingPanel", &canvas, ui::kCanvasSize * 3.0f, {0.05f, 0.06f, 0.08f, 0.97f});
-    ui::text(e, "Title", panel, "KERBSIDE", {500.0f, 80.0f}, {56.0f, ui::kAccent}, ui::kCentre,
-             {0.0f, 120.0f});
-    ui::text(e, "Text", panel, "Loading the route", {400.0f, 40.0f}, {24.0f, kb::colors::white}, ui::kCentre,
-             {0.0f, 50.0f});
-    kb::GameObject* track = ui::box(e, "Bar", panel, {400.0f, 26.0f}, {1.0f, 1.0f, 1.0f, 0.14f});
-    kb::GameObject* fill = ui::box(e, "Fill", track, {400.0f, 26.0f}, ui::kAccent);
-    kb::Text* counter = ui::text(e, "Counter", panel, "0 %", {200.0f, 36.0f}, {24.0f, ui::kMuted},
-                                 ui::kCentre, {0.0f, -45.0f});
-    auto* loader = panel->addComponent<Loading>();
-    loader->loadingBar = fill->getComponent<kb::Image>();
-    loader->LoadingCounter = counter;
-    panel->setActive(false);
+    const kb::ui::BuiltScreen screen = kb::ui::buildScreen(*b.engine, &canvas, screens::menuLoading());
+    auto* loader = screen.top->addComponent<Loading>();
+    loader->loadingBar = screen.find("Bar/Fill")->getComponent<kb::Image>();
+    loader->LoadingCounter = screen.text("Counter");
     b.loader = loader;
 }
 

@@ -21,6 +21,7 @@
 #include "state/global_constant.hpp"
 #include "vehicles/city_bus.hpp"
 #include "vehicles/mode_vehicles.hpp"
+#include "vehicles/vehicle_sound.hpp"
 #include "world/bus_route.hpp"
 #include "world/environment_look.hpp"
 #include "world/level_file.hpp"
@@ -77,7 +78,10 @@ GameplayOptions levelSceneOptions(std::vector<LevelPlan> plans, const std::strin
     GameplayOptions gameplay;
     gameplay.plans = std::move(plans);
     gameplay.environment = environment ? std::move(*environment) : levelEnvironment(scene);
-    gameplay.vehicleBuilder = buildCityBus;
+    gameplay.vehicleBuilder = [](GameplayBuild& b, kb::GameObject& vehicle, int index) {
+        buildCityBus(b, vehicle, index);
+        addVehicleSound(vehicle, "bus");  // the menu's bus on its platform stays silent
+    };
     gameplay.layoutBuilders.push_back(addBusRoute);
     gameplay.layoutBuilders.push_back(streetScenery(std::move(streets)));
     addLevelMenuContent(gameplay);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/core/log.hpp"
+#include "platform/media/audio.hpp"
 #include "platform/ui/widgets.hpp"
 #include "screens/ui_style.hpp"
 #include "state/build_config.hpp"
@@ -61,12 +62,15 @@ class WidgetAdScreen final : public kb::ads::HouseAdScreen {
         if (build()) banner_->setActive(visible);
     }
     void showPromotion(std::string_view network) override {
+        // The music steps back under a full-screen ad, whatever the ad shows.
+        kb::AudioListener::setMusicDucked(true);
         if (!build()) return;
         video_->setActive(false);
         promoBy_->text = std::string("Ad \u00b7 ") + std::string(network);
         promotion_->setActive(true);
     }
     void showVideo(bool rewarded, double secondsLeft) override {
+        kb::AudioListener::setMusicDucked(true);
         if (!build()) return;
         promotion_->setActive(false);
         videoTitle_->text = rewarded ? "Rewarded video" : "Video";
@@ -85,6 +89,7 @@ class WidgetAdScreen final : public kb::ads::HouseAdScreen {
         video_->setActive(true);
     }
     void hideFullScreen() override {
+        kb::AudioListener::setMusicDucked(false);
         if (promotion_) promotion_->setActive(false);
         if (video_) video_->setActive(false);
     }

@@ -164,10 +164,15 @@ void buildGuidance(GameplayBuild& b) {
         // After the view is placed: what stands between it and the bus fades while it does.
         if (GameManager* gm = b.manager.get())
             camera->addComponent<kb::SightLine>()->scenery = gm->CityEnvironment;
-        modes->focus = []() -> std::optional<kb::Vec3> {
+        modes->focus = []() -> std::optional<kb::CameraModes::Focus> {
             ParkingManager* bay = ParkingManager::Instance.get();
             if (!bay || !bay->isActiveAndEnabled()) return std::nullopt;
-            return bay->gameObject().position();
+            kb::CameraModes::Focus f;
+            f.centre = bay->gameObject().position();
+            f.ahead = bay->gameObject().forward();
+            if (const kb::MeshRenderer* paint = bay->ParkRenderer.get())
+                f.centre = paint->gameObject().position();
+            return f;
         };
         kb::Button* button = ui::button(e, "CameraView", hud, ViewCaption::caption(modes->view()),
                                         {140.0f, 48.0f}, ui::kLight, ui::kTopLeft, {84.0f, -296.0f}, 18.0f);
@@ -194,9 +199,21 @@ void buildGuidance(GameplayBuild& b) {
         mesh->gameObject().setActive(false);
         guidance->lamps[static_cast<std::size_t>(k)] = &mesh->gameObject();
     }
+    // The outline where the vehicle must stand: blue on the white marking, the nose's edge thicker.
+    for (int k = 0; k < 4; ++k) {
+        kb::GameObject* edge = e.createObject("TargetOutline" + std::to_string(k), guidanceObject);
+        auto* mesh = edge->addComponent<kb::MeshRenderer>();
+        const kb::Color blue{0.10f, 0.45f, 0.95f, 1.0f};
+        mesh->setMaterial(kb::makeMaterial("targetOutline", blue));
+        mesh->material()->setColor("_EmissionColor", blue * 0.5f);
+        edge->setActive(false);
+        guidance->outline[static_cast<std::size_t>(k)] = edge;
+    }
     guidance->mapPin = mapPin(e, guidanceObject, "BayMapPin", ui::kAccent, 9.0f);
     guidance->mapPin->setActive(false);
+    // On a dark square, so both the lit and the unlit segments read in every environment.
     kb::GameObject* ring = ui::widget(e, "HoldRing", hud, {84.0f, 84.0f}, ui::kTopRight, {-110.0f, -470.0f});
+    ring->addComponent<kb::Image>()->color = ui::kBar;
     for (int i = 0; i < kRingSegments; ++i) {
         const float a = 6.2831853f * static_cast<float>(i) / kRingSegments;
         kb::GameObject* seg =
@@ -213,6 +230,15 @@ void buildGuidance(GameplayBuild& b) {
     ui::text(e, "Text", still, "Stop and hold still", {196.0f, 36.0f}, {17.0f, kb::colors::white});
     still->setActive(false);
     guidance->stillHint = still;
+    // What to do next in the bay, in words with an arrow, in the left column under the start signal.
+    kb::GameObject* hint =
+        ui::box(e, "ParkHint", hud, {176.0f, 96.0f}, ui::kBar, ui::kTopLeft, {102.0f, -500.0f});
+    guidance->hintArrow =
+        ui::text(e, "Arrow", hint, "", {60.0f, 40.0f}, {34.0f, ui::kAccent}, ui::kCentre, {0.0f, 22.0f});
+    guidance->hintText = ui::text(e, "Text", hint, "", {170.0f, 40.0f}, {19.0f, kb::colors::white},
+                                  ui::kCentre, {0.0f, -22.0f});
+    hint->setActive(false);
+    guidance->hintBox = hint;
 
     // The way to the next stop, under the top bar.
     auto* arrowObject = e.createObject("StopArrow");

@@ -34,19 +34,15 @@ class SteeringChoice final : public kb::Component {
 };
 
 // Steering can change mid-level: the touch input reads the setting every frame.
-void addSteeringChoice(kb::Engine& e, kb::GameObject& pause) {
-    if (kb::GameObject* card = pause.find("Card"))
-        if (auto* rect = card->getComponent<kb::RectTransform>()) rect->size.y = 480.0f;
-    ui::text(e, "SteeringCaption", &pause, "STEERING", {300.0f, 22.0f}, {16.0f, ui::kMuted}, ui::kCentre,
-             {0.0f, -160.0f});
+void bindSteeringChoice(kb::GameObject& pause) {
     auto* choice = pause.addComponent<SteeringChoice>();
     const char* words[3] = {"Wheel", "Arrows", "Tilt"};
     for (int i = 0; i < 3; ++i) {
-        kb::Button* b =
-            ui::button(e, std::string("Steer") + words[i], &pause, words[i], {110.0f, 46.0f}, ui::kLight,
-                       ui::kCentre, {-120.0f + 120.0f * static_cast<float>(i), -200.0f}, 19.0f);
+        kb::GameObject* o = pause.find(std::string("Steer") + words[i]);
+        kb::Button* b = o ? o->getComponent<kb::Button>() : nullptr;
+        if (!b) continue;
         b->addListener("SelectControl", [i] { keys::write(keys::controlType, i); });
-        choice->faces[static_cast<std::size_t>(i)] = b->gameObject().getComponent<kb::Image>();
+        choice->faces[static_cast<std::size_t>(i)] = o->getComponent<kb::Image>();
     }
 }
 
@@ -60,7 +56,7 @@ void addLevelMenuContent(GameplayOptions& options) {
         kb::GameObject& canvas = b.canvas.required();
         buildDrivingControls(e, canvas, b.vehicles, b.sound);
 
-        if (kb::GameObject* pause = canvas.find("PausePanel")) addSteeringChoice(e, *pause);
+        if (kb::GameObject* pause = canvas.find("PausePanel")) bindSteeringChoice(*pause);
 
         // The reason in place of the general hint, one message object per reason; the longer ones
         // wrap to two lines.

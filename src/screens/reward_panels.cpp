@@ -10,6 +10,7 @@
 #include "rewards/free_cash.hpp"
 #include "rewards/rate_us.hpp"
 #include "screens/menu_build.hpp"
+#include "screens/screen_specs.hpp"
 #include "screens/ui_style.hpp"
 #include "state/build_config.hpp"
 
@@ -60,42 +61,22 @@ kb::GameObject* addAdsManager(kb::Engine& e) {
 }
 
 kb::GameObject* buildFreeCashPopup(kb::Engine& e, kb::GameObject* canvas) {
-    kb::GameObject* popup = ui::modal(e, "popupFreeCash", canvas, {440.0f, 340.0f});
+    const kb::ui::BuiltScreen screen = kb::ui::buildScreen(e, canvas, screens::freeCash());
+    kb::GameObject* popup = screen.top;
     auto* f = popup->addComponent<FreeCash>();
     f->reward = kFreeCashReward;
     const std::string amount = std::to_string(kFreeCashReward);
-
-    kb::GameObject* question = ui::widget(e, "popupViewAddsConfirmation", popup, {440.0f, 340.0f});
-    title(e, question, "Free cash", 110.0f);
-    line(e, question, "Text", "Watch a short video and get " + amount + " cash.", 40.0f);
-    ui::button(e, "btnViewAdd", question, "Watch", {180.0f, 64.0f}, ui::kAccent, ui::kCentre,
-               {-100.0f, -80.0f}, 24.0f)
+    screen.text("popupViewAddsConfirmation/Text")->text = "Watch a short video and get " + amount + " cash.";
+    screen.button("popupViewAddsConfirmation/btnViewAdd")
         ->addListener("btnViewAdd", f, &FreeCash::btnViewAdd);
-    ui::button(e, "btnClosePopup", question, "No thanks", {180.0f, 64.0f}, ui::kLight, ui::kCentre,
-               {100.0f, -80.0f}, 22.0f)
-        ->addListener("btnClosePopup", f, &FreeCash::btnClosePopup);
-
-    kb::GameObject* reward = ui::widget(e, "popupGetReward", popup, {440.0f, 340.0f});
-    title(e, reward, "Enjoy the video", 110.0f);
-    line(e, reward, "Text", "Watch it to the end to receive", 50.0f);
-    f->cash =
-        ui::text(e, "cash", reward, amount, {380.0f, 50.0f}, {38.0f, ui::kGold}, ui::kCentre, {0.0f, 5.0f});
-    line(e, reward, "Unit", "cash", -35.0f);
-    ui::button(e, "btnClosePopup", reward, "OK", {180.0f, 64.0f}, ui::kAccent, ui::kCentre, {0.0f, -100.0f},
-               24.0f)
-        ->addListener("btnClosePopup", f, &FreeCash::btnClosePopup);
-    f->popupGetReward = reward;
-
-    kb::GameObject* none = ui::widget(e, "popupRewardNotAvailble", popup, {440.0f, 340.0f});
-    title(e, none, "No video right now", 110.0f);
-    line(e, none, "Text", "Please try again in a moment.", 40.0f);
-    ui::button(e, "btnClosePopup", none, "OK", {180.0f, 64.0f}, ui::kAccent, ui::kCentre, {0.0f, -80.0f},
-               24.0f)
-        ->addListener("btnClosePopup", f, &FreeCash::btnClosePopup);
-    f->popupRewardNotAvailble = none;
-    f->popupViewAddsConfirmation = question;
-    reward->setActive(false);
-    none->setActive(false);
+    for (const char* part : {"popupViewAddsConfirmation", "popupGetReward", "popupRewardNotAvailble"})
+        screen.button(std::string(part) + "/btnClosePopup")
+            ->addListener("btnClosePopup", f, &FreeCash::btnClosePopup);
+    f->cash = screen.text("popupGetReward/cash");
+    f->cash->text = amount;
+    f->popupGetReward = screen.find("popupGetReward");
+    f->popupRewardNotAvailble = screen.find("popupRewardNotAvailble");
+    f->popupViewAddsConfirmation = screen.find("popupViewAddsConfirmation");
     return popup;
 }
 

@@ -2,6 +2,7 @@
 // Every screen laid out from a file, with the widgets the game's code binds in it: the builders bind
 // behaviour to these names, and `kerbside --check-ui` lays each out at every window shape.
 
+#include <string>
 #include <vector>
 
 #include "platform/ui/screen_file.hpp"
@@ -9,6 +10,12 @@
 namespace content::screens {
 
 const kb::ui::ScreenSpec& pause();
+const kb::ui::ScreenSpec& settings();
+const kb::ui::ScreenSpec& quit();
+// One yes/no prompt's layout, for the panel named `name`.
+kb::ui::ScreenSpec prompt(const std::string& name);
+const kb::ui::ScreenSpec& menuLoading();
+const kb::ui::ScreenSpec& freeCash();
 
 // All of them, for the checks.
 std::vector<kb::ui::ScreenSpec> all();

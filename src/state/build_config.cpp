@@ -191,6 +191,8 @@ BuildConfig loadBuildConfig(const std::string& path) {
             }
             read.number("houseAds.rewardedVideoSeconds", ads.rewardedVideoSeconds, 1, 600);
             read.number("houseAds.videoSeconds", ads.videoSeconds, 1, 600);
+            read.number("houseAds.firstFullScreenSeconds", ads.firstFullScreenSeconds, 0, 3600);
+            read.number("houseAds.fullScreenIntervalSeconds", ads.fullScreenIntervalSeconds, 0, 3600);
             read.text("houseAds.promotionTitle", ads.promotionTitle);
             read.text("houseAds.promotionText", ads.promotionText);
         }

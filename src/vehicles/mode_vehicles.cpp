@@ -24,6 +24,7 @@
 #include "vehicles/city_bus.hpp"
 #include "vehicles/trailer_rig.hpp"
 #include "vehicles/vehicle_looks.hpp"
+#include "vehicles/vehicle_sound.hpp"
 #include "world/gameplay_build.hpp"
 #include "world/level_file.hpp"
 
@@ -194,6 +195,7 @@ const kb::VehicleMode& modeVehicles(int mode) {
 
 void buildModeVehicle(GameplayBuild&, kb::GameObject& root, const kb::VehicleEntry& entry) {
     kb::buildVehicle(root, entry.tuning);
+    addVehicleSound(root, entry.look.style);
     addPaint(root, addLook(root, entry), entry);
     if (entry.look.style == "bus") {
         addCityBusDoor(root, entry.tuning);

@@ -30,8 +30,13 @@ struct Environment {
     bool leaves = false;      // fallen leaves on the pavements and verges
     bool night = false;       // street lamps, the vehicles' head and tail lights and windows lit
     float litWindows = 0.0f;  // share of windows lit, 0 to 1
+    bool headlights = false;  // the vehicles' lamps throw light on the road (as at night, unless told)
+    std::string ambience = "day-traffic";  // the street's sound bed: one of kAmbienceBeds
     bool operator==(const Environment&) const = default;
 };
+
+// The street sound beds an environment may name.
+inline constexpr const char* kAmbienceBeds[] = {"day-traffic", "night", "autumn-wind", "snow-quiet"};
 
 struct EnvironmentFileResult {
     bool ok = false;

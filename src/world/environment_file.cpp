@@ -98,9 +98,9 @@ EnvironmentFileResult readEnvironment(const kb::data::ReadResult& read, const st
         return out;
     }
     static const std::initializer_list<const char*> kFields = {
-        "name", "sky",         "fog",        "fogStart",      "fogEnd",     "sunDirection",
-        "sun",  "sunStrength", "ambientSky", "ambientGround", "ground",     "foliage",
-        "roof", "snow",        "leaves",     "night",         "litWindows", "comment"};
+        "name",        "sky",        "fog",           "fogStart",   "fogEnd",   "sunDirection", "sun",
+        "sunStrength", "ambientSky", "ambientGround", "ground",     "foliage",  "roof",         "snow",
+        "leaves",      "night",      "litWindows",    "headlights", "ambience", "comment"};
     for (const auto& [key, v] : doc.members())
         if (std::none_of(kFields.begin(), kFields.end(), [&name = key](const char* f) { return name == f; }))
             r.warning(kb::json::pointer("", key), "unknown field, ignored");
@@ -152,6 +152,16 @@ EnvironmentFileResult readEnvironment(const kb::data::ReadResult& read, const st
     r.flag(doc, "leaves", env.leaves);
     r.flag(doc, "night", env.night);
     r.real(doc, "litWindows", env.litWindows, 0.0f, 1.0f);
+    env.headlights = env.night;
+    r.flag(doc, "headlights", env.headlights);
+    if (const Value* bed = doc.get("ambience")) {
+        const bool known = bed->isString() && std::any_of(std::begin(kAmbienceBeds), std::end(kAmbienceBeds),
+                                                          [&](const char* b) { return bed->string() == b; });
+        if (known)
+            env.ambience = bed->string();
+        else
+            r.error("/ambience", "expected one of day-traffic, night, autumn-wind, snow-quiet");
+    }
     out.ok = out.errors.empty();
     return out;
 }

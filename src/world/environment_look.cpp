@@ -1,5 +1,9 @@
 #include "world/environment_look.hpp"
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 #include "platform/core/engine.hpp"
 #include "platform/media/lighting.hpp"
 #include "world/gameplay_build.hpp"
@@ -13,6 +17,37 @@ void findNamed(kb::GameObject& o, std::string_view name, std::vector<kb::GameObj
         if (child->name() == name) out.push_back(child);
         findNamed(*child, name, out);
     }
+}
+
+// A glow lying on the road: brightest in its middle, fading out at its rim.
+void glowOnRoad(kb::GameObject& vehicle, const char* name, kb::Vec3 size, kb::Vec3 at, kb::Color light) {
+    kb::GameObject* glow = meshPart(vehicle, name, kb::MeshShape::Disc, size, at, kb::colors::black, light);
+    auto* mesh = glow->getComponent<kb::MeshRenderer>();
+    mesh->additive = true;
+    mesh->castsShadow = false;
+}
+
+// The head lamps' light thrown on the road ahead, and the tail lamps' red glow behind.
+void addLightOnTheRoad(kb::GameObject& vehicle, const std::vector<kb::GameObject*>& heads,
+                       const std::vector<kb::GameObject*>& tails) {
+    float nose = 0.0f, tail = 0.0f, width = 0.0f;
+    for (const kb::GameObject* lamp : heads) {
+        const kb::Vec3 at = vehicle.inverseTransformPoint(lamp->position());
+        nose = std::max(nose, at.z);
+        width = std::max(width, 2.0f * std::abs(at.x));
+    }
+    for (const kb::GameObject* lamp : tails)
+        tail = std::min(tail, vehicle.inverseTransformPoint(lamp->position()).z);
+    if (!heads.empty()) {
+        const float across = std::max(width + 1.6f, 3.0f);
+        glowOnRoad(vehicle, "HeadlightBeam", {across + 1.0f, 1.0f, 24.0f}, {0.0f, 0.08f, nose + 10.5f},
+                   {0.62f, 0.58f, 0.44f, 1.0f});
+        glowOnRoad(vehicle, "HeadlightSpill", {across * 0.8f, 1.0f, 4.0f}, {0.0f, 0.09f, nose + 1.4f},
+                   {0.30f, 0.28f, 0.21f, 1.0f});
+    }
+    if (!tails.empty())
+        glowOnRoad(vehicle, "TailLightGlow", {std::max(width, 2.0f) + 0.6f, 1.0f, 2.6f},
+                   {0.0f, 0.08f, tail - 1.0f}, {0.40f, 0.03f, 0.02f, 1.0f});
 }
 
 }  // namespace
@@ -53,12 +88,7 @@ void applyEnvironment(GameplayBuild& b) {
                 mesh->material()->setColor("_EmissionColor", env.night
                                                                  ? kb::Color{1.0f, 0.1f, 0.05f, 1.0f}
                                                                  : kb::Color{0.35f, 0.03f, 0.02f, 1.0f});
-        if (env.night) {
-            kb::GameObject* beam =
-                meshPart(*v, "HeadlightBeam", kb::MeshShape::Box, {3.2f, 0.01f, 9.0f}, {0.0f, 0.06f, 10.5f},
-                         {0.9f, 0.85f, 0.6f, 0.25f}, {0.45f, 0.42f, 0.28f, 1.0f});
-            beam->setLocalEulerAngles({0.0f, 0.0f, 0.0f});
-        }
+        if (env.headlights) addLightOnTheRoad(*v, lamps, tails);
     }
 }
 

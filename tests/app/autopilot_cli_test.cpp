@@ -1,9 +1,13 @@
 // The autopilot and the level checker as a designer runs them: the program's exit status and lines.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "platform/core/assets_dir.hpp"
@@ -21,6 +25,40 @@ TEST(AutopilotCommand, PlaysALayoutToItsVerdictLineByLine) {
     for (const char* line : {"layout 3 \"Market Junction\": 3 stops", "stop 1: parked", "stop 3 served",
                              "fare: +", "pick-up: star +150", "verdict: complete"})
         EXPECT_NE(r.output.find(line), std::string::npos) << line << "\n" << r.output;
+}
+
+// Recording what a player hears changes nothing of the play: the same lines, and a WAV file as long
+// as the level, inside full scale.
+TEST(AutopilotCommand, RecordsTheLevelsSoundWithoutChangingThePlay) {
+    kb::test::TempDir dir;
+    const std::string wav = (dir.path / "level.wav").string();
+    const Result plain = runGame("--headless --autopilot --level 0 --seed 7");
+    const Result recorded = runGame("--headless --autopilot --level 0 --seed 7 --record-audio " + wav);
+    ASSERT_EQ(recorded.status, 0) << recorded.output;
+    const std::string note = "[info] Sound recorded to " + wav;
+    const auto at = recorded.output.find(note);
+    ASSERT_NE(at, std::string::npos) << recorded.output;
+    std::string withoutNote = recorded.output;
+    withoutNote.erase(at, withoutNote.find('\n', at) + 1 - at);
+    EXPECT_EQ(withoutNote, plain.output);
+
+    std::ifstream in(wav, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(bytes.size(), 44u);
+    EXPECT_EQ(bytes.substr(0, 4), "RIFF");
+    EXPECT_EQ(bytes.substr(8, 8), "WAVEfmt ");
+    const double seconds = static_cast<double>(bytes.size() - 44) / 2 / 44100;
+    const auto verdict = plain.output.find(" hits, ");
+    ASSERT_NE(verdict, std::string::npos);
+    EXPECT_NEAR(seconds, std::stod(plain.output.substr(verdict + 7)), 1.5);
+    int peak = 0;
+    for (std::size_t i = 44; i + 1 < bytes.size(); i += 2) {
+        const auto v = static_cast<std::int16_t>(static_cast<unsigned char>(bytes[i]) |
+                                                 (static_cast<unsigned char>(bytes[i + 1]) << 8));
+        peak = std::max(peak, std::abs(static_cast<int>(v)));
+    }
+    EXPECT_GT(peak, 3000);   // something to hear
+    EXPECT_LT(peak, 32767);  // never at full scale
 }
 
 TEST(AutopilotCommand, TheCheckerNamesEachBadFileAndFailsButPlaysTheGoodOnes) {

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "guided_level.hpp"
 #include "level/hud_readouts.hpp"
@@ -162,11 +164,13 @@ TEST_F(Guidance, TheArrowPointsAtTheActiveBayWhileItIsOffScreenWithItsDistance) 
     EXPECT_NEAR(tip.x, std::sin(b), 1e-3f);
     EXPECT_NEAR(tip.y, std::cos(b), 1e-3f);
 
-    // From straight above, the top of the screen is the way the bus faces: the bay behind it is
-    // still straight down the screen.
+    // From straight above, the top of the screen is the way the bay faces, however the bus is turned:
+    // the bay, ahead on the road, is up the screen.
     click("CameraView");
     runSeconds(2.0);
-    EXPECT_GT(std::abs(arrow.bearing()), 150.0f);
+    if (arrow.showing()) {
+        EXPECT_LT(std::abs(arrow.bearing()), 30.0f);
+    }
     click("CameraView");
     click("CameraView");
 
@@ -347,3 +351,197 @@ TEST_F(Guidance, SpeedGearAndReverseLightsFollowTheBus) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------- what to do next in the bay
+
+namespace correction {
+
+struct Case {
+    const char* what;
+    std::array<bool, 6> flags;  // t0 t1 t2 t3 tFront tBack
+    kb::Vec3 centre;            // the body's centre in the marking's frame
+    float headingDegrees;       // the nose turned right: positive
+    std::string words;
+    ParkingCorrection::Way way;
+};
+
+TEST(ParkingCorrection, NamesTheMissingCorrectionFromTheFlags) {
+    using Way = ParkingCorrection::Way;
+    const std::vector<Case> cases = {
+        {"short of the spot",
+         {false, false, true, true, false, true},
+         {0, 0, -0.8f},
+         0,
+         "a little forward",
+         Way::Forward},
+        {"well short",
+         {false, false, false, false, false, false},
+         {0, 0, -6.2f},
+         0,
+         "forward 6 m",
+         Way::Forward},
+        {"past the spot", {true, true, false, false, true, false}, {0, 0, 1.2f}, 0, "back up 1 m", Way::Back},
+        {"well past", {false, false, false, false, false, false}, {0, 0, 3.4f}, 0, "back up 3 m", Way::Back},
+        {"off to the right, on the way in",
+         {false, true, true, false, false, false},
+         {0.9f, 0, -4.0f},
+         0,
+         "steer left",
+         Way::Left},
+        {"off to the left, on the way in",
+         {true, false, false, true, false, false},
+         {-0.9f, 0, -4.0f},
+         0,
+         "steer right",
+         Way::Right},
+        {"off to the left, already turned in enough",
+         {true, false, false, true, false, false},
+         {-0.9f, 0, -4.0f},
+         11.0f,
+         "forward 4 m",
+         Way::Forward},
+        {"off to the side and level with the spot",
+         {true, false, false, true, true, true},
+         {-0.9f, 0, 0.1f},
+         0,
+         "back up 3 m",
+         Way::Back},
+        {"turned in the bay",
+         {true, false, true, false, true, true},
+         {0, 0, -0.2f},
+         -9.0f,
+         "steer right",
+         Way::Right},
+        {"wrong way round",
+         {true, true, true, true, false, false},
+         {0, 0, 0},
+         180.0f,
+         "Wrong way round: turn the bus",
+         Way::None},
+        {"in place", {true, true, true, true, true, true}, {0, 0, 0}, 0, "Hold still", Way::None},
+    };
+    for (const Case& c : cases) {
+        ParkingManager bay;
+        bool* flags[] = {&bay.t0, &bay.t1, &bay.t2, &bay.t3, &bay.tFront, &bay.tBack};
+        for (int k = 0; k < 6; ++k) *flags[k] = c.flags[static_cast<std::size_t>(k)];
+        const float h = glm::radians(c.headingDegrees);
+        const ParkingCorrection got = parkingCorrection(bay, c.centre, {std::sin(h), 0.0f, std::cos(h)});
+        EXPECT_EQ(got.words, c.words) << c.what;
+        EXPECT_EQ(got.way, c.way) << c.what;
+        // The bay's own flags are only read.
+        for (int k = 0; k < 6; ++k) EXPECT_EQ(*flags[k], c.flags[static_cast<std::size_t>(k)]) << c.what;
+    }
+    ParkingManager done;
+    done.FinisheD = true;
+    EXPECT_EQ(parkingCorrection(done, {0, 0, -5}, {0, 0, 1}), ParkingCorrection{});
+}
+
+}  // namespace correction
+
+TEST_F(Guidance, TheOutlineShowsWhereTheBodyMustStandAndTheHintWhatIsMissing) {
+    ParkingManager& b = bay(1);
+    frame();
+    const kb::GameObject& marking = b.ParkRenderer->gameObject();
+    const kb::Vec3 body = bus().find("collider")->getComponent<kb::BoxCollider>()->size();
+    // The side edges stand a body's width apart, the end edges a body's length, centred on the marking.
+    const auto& outline = guidance().outline;
+    const kb::Vec3 left = marking.inverseTransformPoint(outline[0]->position());
+    const kb::Vec3 right = marking.inverseTransformPoint(outline[1]->position());
+    const kb::Vec3 tail = marking.inverseTransformPoint(outline[2]->position());
+    const kb::Vec3 nose = marking.inverseTransformPoint(outline[3]->position());
+    EXPECT_NEAR(right.x - left.x, body.x, 1e-3f);
+    EXPECT_NEAR(nose.z - tail.z, body.z, 1e-3f);
+    EXPECT_NEAR(left.x + right.x, 0.0f, 1e-3f);
+    EXPECT_NEAR(nose.z + tail.z, 0.0f, 1e-3f);
+    for (const auto& edge : outline) EXPECT_TRUE(edge->activeInHierarchy());
+
+    // Standing behind the bay, lined up: go forward.
+    bus().getComponent<kb::Rigidbody>()->setKinematic(true);
+    bus().setPositionAndRotation(b.gameObject().transformPoint({0.0f, 0.0f, -9.0f}),
+                                 b.gameObject().rotation());
+    runSeconds(0.2);
+    kb::GameObject& hint = guidance().hintBox.required();
+    EXPECT_TRUE(hint.activeSelf());
+    EXPECT_EQ(guidance().correction().way, ParkingCorrection::Way::Forward);
+    EXPECT_EQ(guidance().hintText->text, guidance().correction().words);
+    EXPECT_EQ(guidance().hintText->text.rfind("forward ", 0), 0u) << guidance().hintText->text;
+    // Far away it says nothing; the arrow to the stop guides there.
+    bus().setPosition(b.gameObject().transformPoint({0.0f, 0.0f, -80.0f}));
+    runSeconds(0.2);
+    EXPECT_FALSE(hint.activeSelf());
+}
+
+TEST_F(Guidance, TheTopViewKeepsItsHeightAndHeadingAndFramesTheBusAndTheBay) {
+    click("CameraView");
+    kb::CameraModes& views = *level().mainCamera->getComponent<kb::CameraModes>();
+    ASSERT_EQ(views.view(), kb::CameraView::Overhead);
+    const kb::Camera& camera = *level().mainCamera->getComponent<kb::Camera>();
+    ParkingManager& b = bay(1);
+    driveTo(1);
+    float lowest = 1e9f, highest = -1e9f, worstTurn = 0.0f;
+    const kb::Vec3 up = views.overheadUp();
+    int framed = 0, near = 0;
+    for (int i = 0; i < 60 * 40 && !b.FinisheD; ++i) {
+        frame();
+        const float height = level().mainCamera->position().y - bus().position().y;
+        lowest = std::min(lowest, height);
+        highest = std::max(highest, height);
+        worstTurn = std::max(
+            worstTurn, glm::degrees(std::acos(std::clamp(glm::dot(views.overheadUp(), up), -1.0f, 1.0f))));
+        // Near the bay, the bus's corners and then the marking's too show clear of the HUD's bars on a
+        // 540 x 960 screen.
+        const float d = glm::length(bus().position() - b.gameObject().position());
+        if (d > 14.0f) continue;
+        ++near;
+        bool all = true;
+        auto shows = [&](kb::Vec3 p) {
+            const auto s = camera.toScreen(p, {540.0f, 960.0f});
+            all = all && s && s->x > 0 && s->x < 540 && s->y > 92 && s->y < 778;
+        };
+        const kb::Vec3 half = b.ParkRenderer->size * 0.5f;
+        for (float sx : {-1.0f, 1.0f})
+            for (float sz : {-1.0f, 1.0f}) {
+                shows(b.ParkRenderer->gameObject().transformPoint({sx * half.x, 0, sz * half.z}));
+                shows(bus().transformPoint({sx * 1.25f, 0, sz * 6.0f}));
+            }
+        framed += all;
+    }
+    EXPECT_TRUE(b.FinisheD);
+    EXPECT_LT(highest - lowest, 0.5f);  // no zooming by itself
+    EXPECT_LT(worstTurn, 0.5f);         // the bay's way up all along, however the bus turns
+    EXPECT_GT(near, 30);
+    EXPECT_EQ(framed, near);
+}
+
+TEST_F(Guidance, NoViewEndsInsideAWall) {
+    // A wall just ahead of the nose and one just behind the bus, standing scenery as tall as a house.
+    kb::GameObject& scenery = gm().CityEnvironment.required();
+    for (float z : {7.0f, -14.0f}) {
+        kb::GameObject* wall = engine.createObject("Wall", &scenery);
+        wall->setPositionAndRotation(bus().transformPoint({0.0f, 10.0f, z}), bus().rotation());
+        wall->addComponent<kb::BoxCollider>(kb::Vec3{30.0f, 20.0f, 1.0f});
+    }
+    frame();
+    kb::GameObject& camera = *level().mainCamera;
+    auto inside = [&] {
+        for (kb::GameObject* w : scenery.children())
+            if (w->name() == "Wall") {
+                const kb::Vec3 local = w->inverseTransformPoint(camera.position());
+                if (std::fabs(local.x) < 15.0f && std::fabs(local.y) < 10.0f &&
+                    std::fabs(local.z) < 0.5f + 0.1f)
+                    return true;
+                // Beyond the wall, seen from the bus: the view would show the wall's back.
+                const kb::Vec3 bus_ = w->inverseTransformPoint(bus().position());
+                if (local.z * bus_.z < 0.0f) return true;
+            }
+        return false;
+    };
+    for (int view = 0; view < 3; ++view) {
+        SCOPED_TRACE(kb::CameraModes::label(level().mainCamera->getComponent<kb::CameraModes>()->view()));
+        runSeconds(1.5);
+        if (view != 1) {
+            EXPECT_FALSE(inside());  // the top view looks down from far above any wall
+        }
+        click("CameraView");
+    }
+}

@@ -8,13 +8,17 @@
 
 #include <algorithm>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "guided_level.hpp"
+#include "level/parking_guidance.hpp"
 #include "level/timer.hpp"
+#include "platform/physics/rigidbody.hpp"
 #include "platform/render/text_atlas.hpp"
 #include "platform/render/ui_layout.hpp"
 #include "platform/ui/pointer.hpp"
+#include "platform/vehicle/camera_modes.hpp"
 #include "platform/vehicle/minimap.hpp"
 #include "platform/vehicle/touch_input.hpp"
 #include "screens/ui_style.hpp"
@@ -190,3 +194,72 @@ INSTANTIATE_TEST_SUITE_P(WindowShapes, HudLayout,
                                            Shape{{540.0f, 600.0f}, 1}, Shape{{1280.0f, 720.0f}, 1}));
 
 }  // namespace
+
+// The bay's lamps and the outline where the bus must stand, as the views project them while the bus
+// comes in and stands in the first bay of every layout: on screen, and under no widget of the HUD.
+// (The chase view looks ahead: once the bus stands in the bay its back lamp is behind the driving
+// controls there; the top view is the one to park by.)
+class BayOnScreen : public guidance_test::GuidedLevel,
+                    public ::testing::WithParamInterface<std::tuple<int, kb::CameraView>> {};
+
+TEST_P(BayOnScreen, NoLampNorOutlineIsHiddenByTheHud) {
+    content::GameplayOptions options = content::shippedGameplayOptions(true);
+    const auto [layoutIndex, view] = GetParam();
+    options.afterBuild.push_back([layoutIndex](content::GameplayBuild& b) {
+        b.manager->IsTest = true;
+        b.manager->testlevel = layoutIndex;
+        b.manager->testVehicle = 0;
+    });
+    startLevel(std::move(options));
+    ASSERT_TRUE(engine.runUntil([&] { return driving(); }, 15.0, l1::kFrame));
+    runSeconds(6.0);
+    // What may show while parking: the hold ring and both hints, the way to the stop, the controls.
+    for (const char* name :
+         {"HUD/HoldRing", "HUD/StillHint", "HUD/ParkHint", "HUD/Arrow", "HUD/StopDistance"})
+        widget(name).setActive(true);
+    for (const char* name : {"InfoPanel", "UnlockBusInfo", "ToturialPanel", "GoalsCard"})
+        if (kb::GameObject* o = level().canvas->find(name)) o->setActive(false);
+    const kb::Vec2 window{540.0f, 960.0f};
+    ParkingManager& b = bay(1);
+    auto& guidance = only<ParkingGuidance>();
+    bus().getComponent<kb::Rigidbody>()->setKinematic(true);
+    if (view == kb::CameraView::Overhead) click("CameraView");
+    const bool top = view == kb::CameraView::Overhead;
+    {
+        for (float behind : {12.0f, 6.0f, 0.0f}) {
+            if (!top && behind == 0.0f) continue;
+            bus().setPositionAndRotation(b.gameObject().transformPoint({0.0f, 0.0f, -behind}),
+                                         b.gameObject().rotation());
+            runSeconds(2.0);
+            for (const char* name : {"HUD/HoldRing", "HUD/StillHint", "HUD/ParkHint"})
+                widget(name).setActive(true);
+            frame();
+            const std::vector<Box> boxes = widgets(engine, window, level().minimap->frame.get());
+            const kb::Camera& camera = *level().mainCamera->getComponent<kb::Camera>();
+            std::vector<std::pair<std::string, kb::Vec3>> marks;
+            for (int k = 0; k < ParkingGuidance::kLamps; ++k)
+                marks.emplace_back("lamp " + std::to_string(k),
+                                   guidance.lamps[static_cast<std::size_t>(k)]->position());
+            for (int k = 0; k < 4; ++k)
+                marks.emplace_back("outline " + std::to_string(k),
+                                   guidance.outline[static_cast<std::size_t>(k)]->position());
+            for (const auto& [what, at] : marks) {
+                const auto s = camera.toScreen(at, window);
+                ASSERT_TRUE(s.has_value()) << what;
+                const std::string where = what + (top ? " in the top view" : " in the chase view") + ", " +
+                                          std::to_string(static_cast<int>(behind)) + " m short, at " +
+                                          std::to_string(static_cast<int>(s->x)) + "," +
+                                          std::to_string(static_cast<int>(s->y));
+                EXPECT_TRUE(s->x > 0.0f && s->x < window.x && s->y > 0.0f && s->y < window.y) << where;
+                for (const Box& box : boxes)
+                    EXPECT_FALSE(s->x > box.min.x && s->x < box.max.x && s->y > box.min.y && s->y < box.max.y)
+                        << where << " lies under " << box.name;
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(FirstBays, BayOnScreen,
+                         ::testing::Combine(::testing::Range(0, 12),
+                                            ::testing::Values(kb::CameraView::Chase,
+                                                              kb::CameraView::Overhead)));

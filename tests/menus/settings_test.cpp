@@ -10,6 +10,7 @@
 #include "menus/scene_loading.hpp"
 #include "menus/screen.hpp"
 #include "menus/sound_manager.hpp"
+#include "platform/audio/mixer_output.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
 #include "platform/device/recording_device.hpp"
@@ -22,6 +23,7 @@
 #include "state/game_data.hpp"
 #include "state/global_constant.hpp"
 #include "support/click.hpp"
+#include "support/signal.hpp"
 
 namespace {
 
@@ -235,3 +237,36 @@ TEST(FailMessage, ShowsTheEntryOfTheLastReasonAndLeavesTheOthers) {
 }
 
 }  // namespace
+
+// What the player hears, rendered through the game's mixer frame by frame: sound off is silence,
+// music off leaves the effects.
+TEST_F(SettingsTest, SoundOffIsSilenceAndMusicOffLeavesTheEffects) {
+    auto output = std::make_shared<kb::audio::MixerOutput>();
+    auto previous = kb::installAudioOutput(output);
+    auto hear = [&](double seconds) {
+        std::vector<float> out;
+        for (double t = 0; t < seconds; t += kFrame) {
+            engine.frame(kFrame);
+            output->followListener();
+            std::vector<float> part(static_cast<std::size_t>(kFrame * kb::audio::kSampleRate));
+            output->mixer().render(part.data(), static_cast<int>(part.size()));
+            out.insert(out.end(), part.begin(), part.end());
+        }
+        return out;
+    };
+    openMenu();
+    EXPECT_GT(support::rms(hear(2.0)), 0.005);  // the menu tune
+    settings->gameSound();
+    hear(0.3);
+    EXPECT_EQ(support::peak(hear(1.0)), 0.0f);
+    engine.findObjectOfType<SoundManager>()->btnClickSound();
+    EXPECT_EQ(support::peak(hear(0.5)), 0.0f);  // effects too
+
+    settings->gameSound();
+    settings->gameMusic();
+    hear(0.3);
+    EXPECT_EQ(support::peak(hear(1.0)), 0.0f);  // the tune has stopped
+    engine.findObjectOfType<SoundManager>()->btnClickSound();
+    EXPECT_GT(support::peak(hear(0.2)), 0.05f);  // the click still plays
+    kb::installAudioOutput(previous);
+}

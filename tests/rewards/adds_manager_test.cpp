@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/ads/ads_fixture.hpp"
+#include "platform/ads/house_ads.hpp"
 
 namespace {
 
@@ -241,6 +242,55 @@ TEST_F(AdsFixture, TestPanelShowsOneNetworkEach) {
     log.clear();
     test->kestoInterStitial();
     EXPECT_TRUE(log.contains("AddsManager not found."));
+}
+
+}  // namespace
+
+namespace {
+
+// The house ads without a window.
+class NoScreen final : public kb::ads::HouseAdScreen {
+  public:
+    void setBannerVisible(bool) override {}
+    void showPromotion(std::string_view) override {}
+    void showVideo(bool, double) override {}
+    void hideFullScreen() override {}
+};
+
+// The placements on the house networks: in the first two minutes of play, and within two minutes of
+// the last full-screen ad, they ask as ever and take their miss path.
+TEST(PlacementsOnHouseAds, TakeTheirMissPathUntilTheNetworksHaveRoomForAnAd) {
+    auto store = std::make_shared<kb::MemoryPrefs>();
+    kb::installPrefs(store);
+    kb::Engine engine;
+    kb::ads::HouseAdSettings settings;  // the built-in pacing: 120 s, then every 120 s
+    settings.networkC.fillRate = 1.0;
+    auto house = std::make_shared<kb::ads::HouseAds>(engine, settings, std::make_shared<NoScreen>());
+    engine.addSystem(house);
+    const kb::ads::Networks previous = kb::ads::installNetworks(house->networks());
+    AddsManager::instance.reset();
+    AddsManager* manager = engine.createObject("AddsManager")->addComponent<AddsManager>();
+    kb::LogCapture log;
+    const auto pauseAt = [&](double played) {
+        engine.runFor(played - house->secondsPlayed(), 1.0 / 64.0);
+        log.clear();
+        manager->Pause();
+        const bool shown = house->showingFullScreen();
+        if (shown) house->closePromotion();
+        return shown;
+    };
+
+    EXPECT_FALSE(pauseAt(30.0));
+    EXPECT_EQ(log.count("Interstitial is not ready yet."), 1);
+    EXPECT_FALSE(pauseAt(119.0));
+    EXPECT_TRUE(pauseAt(121.0));
+    EXPECT_EQ(log.count("Interstitial is not ready yet."), 0);
+    EXPECT_FALSE(pauseAt(200.0));
+    EXPECT_TRUE(pauseAt(242.0));
+
+    kb::ads::installNetworks(previous);
+    AddsManager::instance.reset();
+    kb::installPrefs(nullptr);
 }
 
 }  // namespace

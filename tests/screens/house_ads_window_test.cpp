@@ -51,6 +51,9 @@ class HouseAdsWindow : public ::testing::Test {
             n->fillRate = 1.0;
         }
         config.houseAds.rewardedVideoSeconds = 3.0;
+        // Ads from the first moment: the pacing has tests of its own.
+        config.houseAds.firstFullScreenSeconds = 0.0;
+        config.houseAds.fullScreenIntervalSeconds = 0.0;
         state::setBuildConfig(config);
         ads = content::installHouseAds(engine);
         content::registerScenes(engine);

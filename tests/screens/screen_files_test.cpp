@@ -23,7 +23,7 @@ TEST(ScreenFiles, TheCheckFindsWhatAPlayerWouldSee) {
     kb::GameObject* canvas = e.createObject("Canvas");
     canvas->addComponent<kb::Canvas>();
     canvas->addComponent<kb::RectTransform>()->size = {540.0f, 960.0f};
-    const kb::ui::ScreenSpec spec{"test", "Panel", {}, false};
+    const kb::ui::ScreenSpec spec{"test", "Panel", {}, false, ""};
     const kb::ui::BuiltScreen s = kb::ui::buildScreenFromText(e, canvas, spec, "test.json", R"({"root": {
       "type": "box", "name": "Panel", "color": "card", "children": [
         {"type": "text", "name": "Long", "text": "A caption far too long for its box", "width": 100, "height": 30,

@@ -113,7 +113,8 @@ TEST(BuildConfigHouseAds, OutOfRangeTimesAndRatesKeepTheirDefaults) {
         "networkA": {"loadSeconds": 0.5, "fillRate": 1.5},
         "networkB": {"loadSeconds": "fast", "fillRate": 0.25},
         "networkC": 3,
-        "rewardedVideoSeconds": 0, "videoSeconds": 20, "promotionTitle": "Night line"}})");
+        "rewardedVideoSeconds": 0, "videoSeconds": 20, "promotionTitle": "Night line",
+        "firstFullScreenSeconds": 90, "fullScreenIntervalSeconds": -5}})");
     kb::LogCapture log;
     const kb::ads::HouseAdSettings defaults;
     const kb::ads::HouseAdSettings read = state::loadBuildConfig(path).houseAds;
@@ -124,12 +125,17 @@ TEST(BuildConfigHouseAds, OutOfRangeTimesAndRatesKeepTheirDefaults) {
     EXPECT_EQ(read.rewardedVideoSeconds, defaults.rewardedVideoSeconds);
     EXPECT_EQ(read.videoSeconds, 20.0);
     EXPECT_EQ(read.promotionTitle, "Night line");
+    EXPECT_EQ(read.firstFullScreenSeconds, 90.0);
+    EXPECT_EQ(read.fullScreenIntervalSeconds, defaults.fullScreenIntervalSeconds);
+    EXPECT_EQ(defaults.fullScreenIntervalSeconds, 120.0);
     EXPECT_TRUE(log.contains(kb::LogLevel::Error,
                              "\"houseAds.networkA.fillRate\" must be a number from 0 to 1, not 1.5"));
     EXPECT_TRUE(log.contains(kb::LogLevel::Error, "\"houseAds.networkB.loadSeconds\" must be a number"));
     EXPECT_TRUE(log.contains(kb::LogLevel::Error, "\"houseAds.networkC\" must be an object, not a number"));
     EXPECT_TRUE(log.contains(kb::LogLevel::Error,
                              "\"houseAds.rewardedVideoSeconds\" must be a number from 1 to 600"));
+    EXPECT_TRUE(log.contains(kb::LogLevel::Error,
+                             "\"houseAds.fullScreenIntervalSeconds\" must be a number from 0 to 3600"));
 }
 
 }  // namespace

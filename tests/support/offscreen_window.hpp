@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -15,8 +16,13 @@
 namespace test_support {
 
 // A window on SDL's offscreen driver, without vsync or sound. Callers check ok() and skip when this
-// machine has no GL for it.
+// machine has no GL for it. $KB_SCREENSHOT_SHAPE ("1080x2400") replaces the default size, so a tour
+// can be shot at another phone's shape.
 inline std::unique_ptr<kb::render::Window> offscreenWindow(int width = 540, int height = 960) {
+    if (const char* shape = std::getenv("KB_SCREENSHOT_SHAPE"); shape && width == 540 && height == 960) {
+        int w = 0, h = 0;
+        if (std::sscanf(shape, "%dx%d", &w, &h) == 2 && w > 0 && h > 0) width = w, height = h;
+    }
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     kb::render::WindowOptions options;

@@ -3,10 +3,10 @@
 
 #include "world/level_file.hpp"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <regex>
 #include <string>
 
 #include "platform/store/temp_dir.hpp"
@@ -80,8 +80,7 @@ TEST_P(BrokenLevel, IsRefusedWithItsFileAndPath) {
     EXPECT_FALSE(r.ok);
     ASSERT_FALSE(r.errors.empty());
     // "file:line:column: /path: what"
-    EXPECT_TRUE(std::regex_search(r.errors.front(), std::regex(R"(^levels/bus/bad\.json:\d+:\d+: /)")))
-        << r.errors.front();
+    EXPECT_THAT(r.errors.front(), ::testing::ContainsRegex("^levels/bus/bad\\.json:[0-9]+:[0-9]+: /"));
     bool found = false;
     for (const std::string& e : r.errors) found = found || e.find(c.error) != std::string::npos;
     EXPECT_TRUE(found) << "got: " << r.errors.front();

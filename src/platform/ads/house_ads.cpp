@@ -68,7 +68,10 @@ class HouseInterstitial final : public InterstitialAd,
             if (!filled && events.failedToLoad) events.failedToLoad(kNoFill);
         };
     }
-    bool isLoaded() const override { return loaded_ && !destroyed_; }
+    bool isLoaded() const override {
+        auto ads = ads_.lock();
+        return loaded_ && !destroyed_ && ads && ads->fullScreenDue();
+    }
     void show() override {
         auto ads = ads_.lock();
         if (!ads || !isLoaded() || ads->showingFullScreen()) return;
@@ -122,13 +125,13 @@ class HouseNetworkB final : public NetworkB {
         reload(video_);
         reload(rewarded_);
     }
-    bool isReady() const override { return ready(video_); }
+    bool isReady() const override { return ready(video_) && due(); }
     bool isReady(std::string_view placement) const override {
-        return placement == kRewardedVideo ? ready(rewarded_) : placement.empty() && ready(video_);
+        return placement == kRewardedVideo ? ready(rewarded_) : placement.empty() && isReady();
     }
     void show() override {
         auto ads = ads_.lock();
-        if (!ads || !ready(video_) || ads->showingFullScreen()) return;
+        if (!ads || !isReady() || ads->showingFullScreen()) return;
         ads->openVideo(false, ads->settings_.videoSeconds, nullptr);
         reload(video_);
     }
@@ -136,7 +139,7 @@ class HouseNetworkB final : public NetworkB {
         auto ads = ads_.lock();
         const bool rewarded = placement == kRewardedVideo;
         std::shared_ptr<HouseAds::Load>& slot = rewarded ? rewarded_ : video_;
-        if (!ads || !ready(slot) || ads->showingFullScreen()) {
+        if (!ads || !isReady(rewarded ? kRewardedVideo : std::string_view()) || ads->showingFullScreen()) {
             if (options.resultCallback) options.resultCallback(ShowResult::Failed);
             return;
         }
@@ -148,6 +151,10 @@ class HouseNetworkB final : public NetworkB {
   private:
     static bool ready(const std::shared_ptr<HouseAds::Load>& load) {
         return load && load->done && load->filled;
+    }
+    bool due() const {
+        auto ads = ads_.lock();
+        return ads && ads->fullScreenDue();
     }
     void reload(std::shared_ptr<HouseAds::Load>& slot) {
         auto ads = ads_.lock();
@@ -170,7 +177,8 @@ class HouseNetworkC final : public NetworkC {
         if (on) cacheInterstitial(kDefaultLocation);
     }
     bool hasInterstitial(std::string_view location) const override {
-        return location == kDefaultLocation && load_ && load_->done && load_->filled;
+        auto ads = ads_.lock();
+        return location == kDefaultLocation && cached() && ads && ads->fullScreenDue();
     }
     void showInterstitial(std::string_view location) override {
         auto ads = ads_.lock();
@@ -182,11 +190,13 @@ class HouseNetworkC final : public NetworkC {
     void cacheInterstitial(std::string_view location) override {
         auto ads = ads_.lock();
         if (!ads || location != kDefaultLocation) return;
-        if (load_ && (!load_->done || load_->filled)) return;  // already loading or cached
+        if (load_ && (!load_->done || cached())) return;  // already loading or cached
         load_ = ads->startLoad(kC);
     }
 
   private:
+    bool cached() const { return load_ && load_->done && load_->filled; }
+
     std::weak_ptr<HouseAds> ads_;
     std::shared_ptr<HouseAds::Load> load_;
     bool autoCache_ = false;
@@ -247,7 +257,13 @@ void HouseAds::tick(double seconds) {
     }
 }
 
+bool HouseAds::fullScreenDue() const {
+    if (played_ < settings_.firstFullScreenSeconds) return false;
+    return lastFullScreen_ < 0 || played_ - lastFullScreen_ >= settings_.fullScreenIntervalSeconds;
+}
+
 void HouseAds::endOfFrame() {
+    played_ += engine_.time().unscaledDeltaTime();
     tick(engine_.time().unscaledDeltaTime());
 }
 
@@ -266,6 +282,7 @@ void HouseAds::suspendedFrame(double realDeltaSeconds) {
 void HouseAds::openPromotion(std::string_view network, std::function<void()> closed,
                              std::function<void()> left) {
     showing_ = Showing::Promotion;
+    lastFullScreen_ = played_;
     promotionClosed_ = std::move(closed);
     promotionLeft_ = std::move(left);
     screen_->showPromotion(network);
@@ -274,6 +291,7 @@ void HouseAds::openPromotion(std::string_view network, std::function<void()> clo
 
 void HouseAds::openVideo(bool rewarded, double seconds, std::function<void(ShowResult)> done) {
     showing_ = Showing::Video;
+    lastFullScreen_ = played_;
     rewarded_ = rewarded;
     videoLeft_ = seconds;
     videoDone_ = std::move(done);

@@ -42,6 +42,10 @@ class HouseAds final : public EngineSystem, public std::enable_shared_from_this<
     bool showingFullScreen() const { return showing_ != Showing::None; }
     double videoSecondsLeft() const { return videoLeft_; }
     const HouseAdSettings& settings() const { return settings_; }
+    // Seconds of play so far (the game running, no full-screen ad on), and whether a full-screen ad may
+    // come now: the networks report one ready only then.
+    double secondsPlayed() const { return played_; }
+    bool fullScreenDue() const;
 
     // Loads run on real time, so a paused level (time scale 0) still fills them.
     void endOfFrame() override;
@@ -70,6 +74,8 @@ class HouseAds final : public EngineSystem, public std::enable_shared_from_this<
     double fillCredit_[3] = {0.5, 0.5, 0.5};
     Showing showing_ = Showing::None;
     double videoLeft_ = 0;
+    double played_ = 0;
+    double lastFullScreen_ = -1;  // play time at the last full-screen ad; negative: none yet
     bool rewarded_ = false;
     std::function<void()> promotionClosed_;
     std::function<void()> promotionLeft_;

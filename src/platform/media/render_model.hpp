@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -157,6 +158,9 @@ class Camera : public Component, public Enlisted<Camera> {
 
     // The enabled camera on an object tagged "MainCamera", or none.
     static Camera* main();
+    // Where a point of the world shows in a window of `window` pixels (origin top left), the view kept
+    // at the camera's own aspect in the middle of the window as it is drawn; none behind the camera.
+    std::optional<Vec2> toScreen(Vec3 world, Vec2 window) const;
 
     void onEnabled() override { enlist(this); }
     void onDisabled() override { delist(); }

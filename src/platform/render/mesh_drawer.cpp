@@ -44,8 +44,9 @@ void main() {
         // Light on the road: brightest at the centre, nothing at the rim, gone in the fog.
         vec4 at = model * vec4(aPosition, 1.0);
         float f = clamp((distance(at.xyz, uEye) - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1.0), 0.0, 1.0);
-        float fall = clamp(1.0 - 2.0 * length(aPosition.xz), 0.0, 1.0);
-        vColor = vec4(iEmission * fall * fall * (1.0 - f), 1.0);
+        float r = 2.0 * length(aPosition.xz);
+        float fall = clamp(1.0 - r * r, 0.0, 1.0);
+        vColor = vec4(iEmission * fall * (1.0 - f), 1.0);
         gl_Position = uViewProj * at;
         return;
     }

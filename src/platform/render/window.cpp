@@ -513,7 +513,7 @@ int runWindow(Engine& engine, const WindowOptions& options) {
     while (window.pumpEvents(engine)) {
         if (options.keyboardDrives) driving.apply(engine, window.input());
         if (options.onInput) options.onInput(window.input());
-        if (audio) audio->setMasterVolume(AudioListener::volume());
+        if (audio) audio->followListener();
         const auto now = Clock::now();
         const double dt = options.fixedFrameSeconds > 0 ? options.fixedFrameSeconds
                                                         : std::chrono::duration<double>(now - last).count();

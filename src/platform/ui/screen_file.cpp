@@ -5,6 +5,7 @@
 #include <set>
 
 #include "platform/core/assets_dir.hpp"
+#include "platform/core/data_file.hpp"
 #include "platform/core/log.hpp"
 #include "platform/ui/ui_file.hpp"
 
@@ -41,12 +42,15 @@ constexpr Named kAligns[] = {
 
 class ScreenReader {
   public:
-    ScreenReader(const std::string& file, std::vector<std::string>& errors, const Theme& theme)
-        : r_(file, errors), theme_(theme) {}
+    ScreenReader(const data::Document& document, std::vector<std::string>& errors, const Theme& theme)
+        : r_(document, errors), theme_(theme), doc_(&document.root()) {}
 
-    std::optional<NodeSpec> read(const std::string& text) {
-        std::optional<json::Value> doc = r_.parse(text);
-        if (!doc) return std::nullopt;
+    std::optional<NodeSpec> read() {
+        const json::Value* doc = doc_;
+        if (!doc->isObject()) {
+            r_.error("", "must be an object, not " + UiFileReader::kind(*doc));
+            return std::nullopt;
+        }
         r_.knownFields(*doc, "", {"root"});
         const json::Value* root = doc->get("root");
         if (!root) {
@@ -308,6 +312,7 @@ class ScreenReader {
 
     UiFileReader r_;
     const Theme& theme_;
+    const json::Value* doc_;
     std::size_t count_ = 0;
 };
 
@@ -383,15 +388,20 @@ void build(Engine& e, GameObject* parent, const NodeSpec& spec, LayoutNode& out)
                 auto* image = o->addComponent<Image>();
                 image->color = spec.buttonStyle.normal;
                 if (!spec.sprite.empty()) image->sprite = makeSprite(spec.sprite, spec.buttonStyle.normal);
-                GameObject* label = e.createObject("Label", o);
-                label->addComponent<RectTransform>();
-                auto* t = label->addComponent<Text>();
-                t->text = spec.text;
-                t->fontSize = spec.buttonStyle.fontSize;
-                t->color = spec.buttonStyle.label;
-                LayoutNode labelNode;
-                labelNode.object = label;
-                out.children.push_back(std::move(labelNode));
+                // A caption becomes the "Label" filling the button, unless the file lays out its own.
+                bool ownLabel = false;
+                for (const NodeSpec& c : spec.children) ownLabel = ownLabel || c.name == "Label";
+                if (!spec.text.empty() && !ownLabel) {
+                    GameObject* label = e.createObject("Label", o);
+                    label->addComponent<RectTransform>();
+                    auto* t = label->addComponent<Text>();
+                    t->text = spec.text;
+                    t->fontSize = spec.buttonStyle.fontSize;
+                    t->color = spec.buttonStyle.label;
+                    LayoutNode labelNode;
+                    labelNode.object = label;
+                    out.children.push_back(std::move(labelNode));
+                }
                 o->addComponent<Button>();
                 break;
             }
@@ -507,21 +517,20 @@ std::string screenFile(const std::string& name) {
     return (assetsDir() / "ui" / "screens" / (name + ".json")).string();
 }
 
-std::vector<std::string> validateScreen(const ScreenSpec& spec, const std::string& file,
-                                        const std::string& text, const Theme& theme) {
-    std::vector<std::string> errors;
-    ScreenReader reader(file, errors, theme);
-    if (std::optional<NodeSpec> top = reader.read(text); top && errors.empty())
-        checkNeeds(*top, spec, reader.reader());
-    return errors;
-}
+namespace {
 
-BuiltScreen buildScreenFromText(Engine& engine, GameObject* parent, const ScreenSpec& spec,
-                                const std::string& file, const std::string& text, const Theme& theme) {
+// The screen's tree from a read file, or the plain one when the file or its tree is refused.
+BuiltScreen buildFrom(Engine& engine, GameObject* parent, const ScreenSpec& spec, const data::ReadResult& r,
+                      const std::string& file, const Theme& theme) {
     BuiltScreen out;
-    ScreenReader reader(file, out.errors, theme);
-    std::optional<NodeSpec> top = reader.read(text);
-    if (top && out.errors.empty()) checkNeeds(*top, spec, reader.reader());
+    std::optional<NodeSpec> top;
+    if (!r.ok()) {
+        out.errors.push_back(r.error);
+    } else {
+        ScreenReader reader(*r.document, out.errors, theme);
+        top = reader.read();
+        if (top && out.errors.empty()) checkNeeds(*top, spec, reader.reader());
+    }
     if (!top || !out.errors.empty()) {
         for (const std::string& e : out.errors) log::error(e);
         log::error("The screen file " + file + " cannot be used; a plain screen is shown");
@@ -531,6 +540,7 @@ BuiltScreen buildScreenFromText(Engine& engine, GameObject* parent, const Screen
     LayoutNode root;
     build(engine, parent, *top, root);
     out.top = root.object.get();
+    if (!spec.as.empty()) out.top->setName(spec.as);
     auto* layout = out.top->addComponent<ScreenLayout>();
     layout->root = std::move(root);
     layout->source = file;
@@ -538,17 +548,27 @@ BuiltScreen buildScreenFromText(Engine& engine, GameObject* parent, const Screen
     return out;
 }
 
+}  // namespace
+
+std::vector<std::string> validateScreen(const ScreenSpec& spec, const std::string& file,
+                                        const std::string& text, const Theme& theme) {
+    std::vector<std::string> errors;
+    const data::ReadResult r = data::parseText(text, file, data::FileKind::Screen);
+    if (!r.ok()) return {r.error};
+    ScreenReader reader(*r.document, errors, theme);
+    if (std::optional<NodeSpec> top = reader.read(); top && errors.empty())
+        checkNeeds(*top, spec, reader.reader());
+    return errors;
+}
+
+BuiltScreen buildScreenFromText(Engine& engine, GameObject* parent, const ScreenSpec& spec,
+                                const std::string& file, const std::string& text, const Theme& theme) {
+    return buildFrom(engine, parent, spec, data::parseText(text, file, data::FileKind::Screen), file, theme);
+}
+
 BuiltScreen buildScreen(Engine& engine, GameObject* parent, const ScreenSpec& spec, const Theme& theme) {
     const std::string file = screenFile(spec.name);
-    std::vector<std::string> errors;
-    const std::optional<std::string> text = readUiFile(file, errors);
-    if (!text) {
-        BuiltScreen out = buildScreenFromText(engine, parent, spec, file, "", theme);
-        out.errors.insert(out.errors.begin(), errors.begin(), errors.end());
-        log::error(errors.front());
-        return out;
-    }
-    return buildScreenFromText(engine, parent, spec, file, *text, theme);
+    return buildFrom(engine, parent, spec, data::readFile(file, data::FileKind::Screen), file, theme);
 }
 
 }  // namespace kb::ui

@@ -39,6 +39,7 @@ struct ScreenSpec {
     std::string top;   // the top widget's name, which the file must use
     std::vector<WidgetNeed> needs;
     bool hidden = false;  // the plain screen's top starts inactive
+    std::string as;       // a layout shared by several panels: the name this one's top gets
 };
 
 struct BuiltScreen {

@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "platform/core/assets_dir.hpp"
+#include "platform/core/data_file.hpp"
 #include "platform/core/log.hpp"
 #include "platform/ui/ui_file.hpp"
 
@@ -50,7 +51,7 @@ int hexDigit(char c) {
 
 class ThemeReader {
   public:
-    ThemeReader(const std::string& file, ThemeRead& out) : r_(file, out.errors), out_(out) {}
+    ThemeReader(const data::Document& doc, ThemeRead& out) : r_(doc, out.errors), out_(out) {}
 
     void read(const json::Value& doc) {
         r_.knownFields(doc, "", {"colors", "texts", "buttons", "radii", "icons", "minTouch"});
@@ -167,23 +168,31 @@ bool parseColor(const std::string& text, Color& out) {
     return true;
 }
 
-ThemeRead parseTheme(const std::string& file, const std::string& text) {
+namespace {
+
+ThemeRead themeFrom(const data::ReadResult& r) {
     ThemeRead out;
     out.theme = builtInTheme();
-    UiFileReader reader(file, out.errors);
-    if (std::optional<json::Value> doc = reader.parse(text)) ThemeReader(file, out).read(*doc);
+    if (!r.ok()) {
+        out.errors.push_back(r.error);
+        return out;
+    }
+    if (!r.document->root().isObject())
+        out.errors.push_back(r.document->problem("/", "must be an object"));
+    else
+        ThemeReader(*r.document, out).read(r.document->root());
     if (!out.errors.empty()) out.theme = builtInTheme();
     return out;
 }
 
+}  // namespace
+
+ThemeRead parseTheme(const std::string& file, const std::string& text) {
+    return themeFrom(data::parseText(text, file, data::FileKind::Screen));
+}
+
 ThemeRead readTheme(const std::string& file) {
-    ThemeRead out;
-    const std::optional<std::string> text = readUiFile(file, out.errors);
-    if (!text) {
-        out.theme = builtInTheme();
-        return out;
-    }
-    return parseTheme(file, *text);
+    return themeFrom(data::readFile(file, data::FileKind::Screen));
 }
 
 const Theme& theme() {

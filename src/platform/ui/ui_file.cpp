@@ -1,46 +1,8 @@
 #include "platform/ui/ui_file.hpp"
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-
 #include "platform/ui/theme.hpp"
 
 namespace kb::ui {
-
-std::optional<std::string> readUiFile(const std::string& file, std::vector<std::string>& errors) {
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(file, ec);
-    if (ec) {
-        errors.push_back(file + ": /: cannot be read: " + ec.message());
-        return std::nullopt;
-    }
-    if (size > kMaxUiFileBytes) {
-        errors.push_back(file + ": /: " + std::to_string(size) + " bytes; a UI file may have at most " +
-                         std::to_string(kMaxUiFileBytes));
-        return std::nullopt;
-    }
-    std::ifstream in(file, std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in && !in.eof()) {
-        errors.push_back(file + ": /: cannot be read");
-        return std::nullopt;
-    }
-    return text;
-}
-
-std::optional<json::Value> UiFileReader::parse(const std::string& text) {
-    json::ParseResult r = json::parse(text);
-    if (!r.value) {
-        error("", "not valid JSON: " + r.error);
-        return std::nullopt;
-    }
-    if (!r.value->isObject()) {
-        error("", "must be an object, not " + kind(*r.value));
-        return std::nullopt;
-    }
-    return std::move(r.value);
-}
 
 std::string UiFileReader::kind(const json::Value& v) {
     switch (v.kind()) {

@@ -1,32 +1,24 @@
 #pragma once
-// Reading the UI's data files: a bounded read of the file and the checks every reader shares, each
-// problem reported as "file: /json/path: what is wrong".
+// The checks every reader of the UI's data files shares, each problem reported as
+// "file:line:column: /json/path: what is wrong".
 
-#include <cstddef>
-#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/core/data_file.hpp"
 #include "platform/core/json.hpp"
 #include "platform/ui/widgets.hpp"
 
 namespace kb::ui {
 
-inline constexpr std::size_t kMaxUiFileBytes = 256 * 1024;
-
-// The file's text, or an error in `errors`.
-std::optional<std::string> readUiFile(const std::string& file, std::vector<std::string>& errors);
-
 class UiFileReader {
   public:
-    UiFileReader(std::string file, std::vector<std::string>& errors)
-        : file_(std::move(file)), errors_(errors) {}
+    UiFileReader(const data::Document& document, std::vector<std::string>& errors)
+        : document_(document), errors_(errors) {}
 
     void error(const std::string& path, const std::string& what) {
-        errors_.push_back(file_ + ": " + (path.empty() ? "/" : path) + ": " + what);
+        errors_.push_back(document_.problem(path.empty() ? "/" : path, what));
     }
-    // The parsed document, or none (the error reported).
-    std::optional<json::Value> parse(const std::string& text);
     // Reports every member of `object` not in `known`.
     void knownFields(const json::Value& object, const std::string& path,
                      std::initializer_list<const char*> known);
@@ -40,7 +32,7 @@ class UiFileReader {
     static std::string kind(const json::Value& v);
 
   private:
-    std::string file_;
+    const data::Document& document_;
     std::vector<std::string>& errors_;
 };
 

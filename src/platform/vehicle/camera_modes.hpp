@@ -1,7 +1,9 @@
 #pragma once
 // The driver's choice of view, on the driving camera rig beside its ChaseCamera: the chase view, a high
-// overhead parking view over the vehicle and the point it is bound for, and a low bumper view. The
-// choice lasts across runs in the preference store; only the player's own choice writes it.
+// overhead parking view and a low bumper view. The overhead view keeps one height and turns only with
+// the place the vehicle is bound for (its top is the way the bay faces), so distances can be judged; near
+// that place it frames the place and the vehicle together. The choice lasts across runs in the
+// preference store; only the player's own choice writes it.
 
 #include <functional>
 #include <optional>
@@ -18,12 +20,24 @@ class CameraModes final : public Component {
   public:
     static constexpr const char* kViewKey = "CameraView";
 
-    // Where the vehicle is bound (the active bay); the overhead view keeps it in frame when near.
-    std::function<std::optional<Vec3>()> focus;
-    float overheadHeight = 34.0f;
-    // Farther than this from the vehicle, the focus is left out of the overhead frame.
+    // Where the vehicle is bound (the active bay): its centre and the way it faces.
+    struct Focus {
+        Vec3 centre{0.0f};
+        Vec3 ahead = kForward;
+    };
+    std::function<std::optional<Focus>()> focus;
+    float overheadHeight = 40.0f;
+    // The share of the overhead frame's half height (and width) the HUD leaves clear.
+    float clearShare = 0.6f;
+    // The overhead view looks this far right of (and ahead of) its centre, metres: the HUD's right
+    // column is the wider one.
+    Vec2 overheadShift{1.2f, 0.0f};
+    // Nearer than this to the vehicle, the overhead view frames the focus and the vehicle together.
     float focusReach = 45.0f;
-    float bumperAhead = 5.6f;
+    // How fast the overhead view turns to a new focus's heading, degrees per second.
+    float turnRate = 90.0f;
+    // The bumper view stands this far behind the nose, at this height over the ground.
+    float bumperBehindNose = 0.4f;
     float bumperHeight = 2.4f;
     float followRate = 5.0f;
 
@@ -33,6 +47,9 @@ class CameraModes final : public Component {
     // Chase → overhead → bumper → chase.
     void cycle();
     static const char* label(CameraView view);
+    // Where the overhead view is centred and which way its top points now.
+    Vec3 overheadCentre() const { return centre_; }
+    Vec3 overheadUp() const { return up_; }
 
   protected:
     void onCreated() override;
@@ -40,8 +57,11 @@ class CameraModes final : public Component {
 
   private:
     void apply();
+    Vec3 overheadTarget(const GameObject& followed);
     CameraView view_ = CameraView::Chase;
     bool placed_ = false;
+    Vec3 centre_{0.0f};
+    Vec3 up_ = kForward;
 };
 
 }  // namespace kb

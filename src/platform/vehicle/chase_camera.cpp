@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/physics/physics_world.hpp"
 #include "platform/vehicle/trailer.hpp"
 #include "platform/vehicle/vehicle.hpp"
 
@@ -39,8 +40,28 @@ void ChaseCamera::follow(float blend) {
         if (const Trailer* trailer = trailerOf(engine(), *v)) extra = trailer->tuning().bodySize.z;
     const Vec3 wanted = origin - back * (distance + extra * 0.6f) + Vec3{0.0f, height + extra * 0.35f, 0.0f};
     GameObject& rig = gameObject();
-    rig.setPosition(rig.position() + (wanted - rig.position()) * blend);
-    rig.lookAt(origin + Vec3{0.0f, lookHeight, 0.0f});
+    const Vec3 look = origin + Vec3{0.0f, lookHeight, 0.0f};
+    const Vec3 smooth = rig.position() + (wanted - rig.position()) * blend;
+    rig.setPosition(clearOfScenery(engine(), look, smooth));
+    rig.lookAt(look);
+}
+
+Vec3 clearOfScenery(Engine& engine, Vec3 from, Vec3 wanted, float keep) {
+    PhysicsWorld* world = PhysicsWorld::find(engine);
+    const Vec3 line = wanted - from;
+    const float length = glm::length(line);
+    if (!world || length < 1e-3f) return wanted;
+    const Vec3 dir = line / length;
+    // Bodies (the vehicle itself, props that move) are looked through: only scenery stops a view.
+    float start = 0.0f;
+    for (int tries = 0; tries < 8 && start < length; ++tries) {
+        const std::optional<RaycastHit> hit = world->raycast(from + dir * start, dir, length - start);
+        if (!hit) return wanted;
+        const float at = start + hit->distance;
+        if (!hit->rigidbody) return from + dir * std::max(at - keep, 0.0f);
+        start = at + 0.05f;
+    }
+    return wanted;
 }
 
 GameObject* createCameraRig(Engine& engine, GameObject* target) {

@@ -33,6 +33,11 @@ class ChaseCamera final : public Component {
     void follow(float blend);
 };
 
+// Where a camera meant for `wanted` may stand when it looks from `from` (a point of the vehicle): pulled in
+// along the line to `keep` metres short of the first piece of scenery (a collider without a body) in
+// between, so no view ends inside a wall; `wanted` itself when nothing is in the way.
+Vec3 clearOfScenery(Engine& engine, Vec3 from, Vec3 wanted, float keep = 0.4f);
+
 // A top-level "camera rig" object with a ChaseCamera following `target`.
 GameObject* createCameraRig(Engine& engine, GameObject* target);
 

@@ -43,7 +43,9 @@ Vec3 Vehicle::rearAxlePosition() const {
 }
 
 void Vehicle::onPhysicsStep() {
-    applyInput(engine().time().fixedDeltaTime());
+    const float dt = engine().time().fixedDeltaTime();
+    applyInput(dt);
+    drivetrain_.update(speed(), input(), dt);
 }
 
 void Vehicle::applyInput(float dt) {

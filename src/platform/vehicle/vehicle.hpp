@@ -8,6 +8,7 @@
 #include "platform/core/component.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/math.hpp"
+#include "platform/vehicle/drivetrain.hpp"
 #include "platform/vehicle/vehicle_tuning.hpp"
 
 namespace kb {
@@ -30,6 +31,8 @@ class Vehicle final : public Component {
   public:
     Vehicle() = default;
     explicit Vehicle(VehicleTuning tuning) : tuning_(std::move(tuning)) {}
+    Vehicle(const Vehicle&) = delete;
+    Vehicle& operator=(const Vehicle&) = delete;
 
     const VehicleTuning& tuning() const { return tuning_; }
 
@@ -48,6 +51,8 @@ class Vehicle final : public Component {
     // The front wheels' angle now, positive to the right.
     float steerDegrees() const { return steerDegrees_; }
     float maxSteerDegreesAt(float speed) const;
+    // Engine speed, load and gear after the last physics step.
+    const EngineState& engineState() const { return drivetrain_.state(); }
     Vec3 rearAxlePosition() const;
 
     Rigidbody* body() const;
@@ -66,6 +71,7 @@ class Vehicle final : public Component {
     VehicleInput player_;
     std::optional<VehicleInput> scripted_;
     float steerDegrees_ = 0.0f;
+    Drivetrain drivetrain_{tuning_};
     // The wheel objects it poses every frame, found by name once (and again if one goes).
     std::array<Ref<GameObject>, 4> wheelVisuals_;
 };

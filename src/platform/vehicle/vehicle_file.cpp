@@ -125,6 +125,9 @@ bool readTuning(Reader& r, const Value& node, VehicleTuning& t, const std::strin
     q.number("suspensionStiffness", t.suspensionStiffness, 5.0f, 200.0f);
     q.number("frictionSlip", t.frictionSlip, 0.2f, 5.0f);
     q.number("topSpeedKmh", t.topSpeedKmh, 5.0f, 200.0f);
+    q.number("idleRpm", t.idleRpm, 300.0f, 2000.0f);
+    q.number("maxRpm", t.maxRpm, 800.0f, 9000.0f);
+    q.integer("gears", t.gears, 1, 12);
     q.number("acceleration", t.acceleration, 0.2f, 15.0f);
     q.number("brakeDeceleration", t.brakeDeceleration, 0.5f, 20.0f);
     q.number("maxSteerDegrees", t.maxSteerDegrees, 5.0f, 60.0f);

@@ -51,6 +51,11 @@ struct VehicleTuning {
     float keySteerSeconds = 0.5f;     // keys and arrows: centre to full lock
     float steerReturnSeconds = 0.3f;  // keys and arrows let go: full lock back to centre
 
+    // Engine and gearbox, for what the driver hears: engine speed at idle and at the top of each gear.
+    float idleRpm = 650.0f;
+    float maxRpm = 2300.0f;
+    int gears = 4;
+
     // A tractor unit: behind a cab of cabLength at the nose the solid body is only a deck up to
     // deckHeight above the ground, so a trailer's front can stand over it; 0 keeps one box.
     float cabLength = 0.0f;

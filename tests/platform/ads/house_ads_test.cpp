@@ -62,6 +62,9 @@ class HouseAdsTest : public ::testing::Test {
         settings.networkB = {2.0, 1.0};
         settings.networkC = {0.5, 0.5};
         settings.rewardedVideoSeconds = 3.0;
+        // Ads as soon as they load; the pacing has a test of its own.
+        settings.firstFullScreenSeconds = 0.0;
+        settings.fullScreenIntervalSeconds = 0.0;
         house = std::make_shared<ads::HouseAds>(engine, settings, screen);
         engine.addSystem(house);
         engine.addSystem(probe);
@@ -216,6 +219,53 @@ TEST_F(HouseAdsTest, RewardedVideoCountsDownOnRealTimeAndReportsItsResult) {
     net.b->show(ads::kRewardedVideo, options);  // still loading
     EXPECT_EQ(results.back(), ads::ShowResult::Failed);
     EXPECT_FALSE(engine.suspended());
+}
+
+TEST_F(HouseAdsTest, FullScreenAdsWaitTwoMinutesOfPlayAndComeAtMostEveryTwoMinutes) {
+    settings.firstFullScreenSeconds = 120.0;
+    settings.fullScreenIntervalSeconds = 120.0;
+    settings.networkC.fillRate = 1.0;
+    house = std::make_shared<ads::HouseAds>(engine, settings, screen);
+    engine.addSystem(house);
+    net = house->networks();
+    auto inter = net.a->createInterstitial("i");
+    inter->loadAd({});
+    net.b->initialize("g", false);
+    net.c->setAutoCacheAds(true);
+    const auto ready = [&] {
+        return std::vector<bool>{inter->isLoaded(), net.b->isReady(), net.b->isReady(""),
+                                 net.c->hasInterstitial(ads::kDefaultLocation)};
+    };
+    const std::vector<bool> none(4, false), all(4, true);
+
+    // Loaded within seconds, yet none is ready in the first two minutes; the rewarded video the
+    // player asks for is.
+    seconds(119.0);
+    EXPECT_EQ(ready(), none);
+    EXPECT_TRUE(net.b->isReady(ads::kRewardedVideo));
+    net.b->show();
+    inter->show();
+    EXPECT_FALSE(house->showingFullScreen());
+    seconds(1.0 + kFrame);
+    EXPECT_EQ(ready(), all);
+
+    // One shows; the time it holds the game is no play, and the next waits two minutes of play.
+    net.c->showInterstitial(ads::kDefaultLocation);
+    seconds(300.0);
+    house->closePromotion();
+    seconds(119.0);
+    EXPECT_EQ(ready(), none);
+    seconds(1.0 + kFrame);
+    EXPECT_EQ(ready(), all);
+    EXPECT_NEAR(house->secondsPlayed(), 240.0, 0.1);
+
+    // A rewarded video counts as the last full-screen ad.
+    ads::ShowOptions options;
+    net.b->show(ads::kRewardedVideo, options);
+    seconds(settings.rewardedVideoSeconds + kFrame);
+    EXPECT_FALSE(house->showingFullScreen());
+    seconds(60.0);
+    EXPECT_EQ(ready(), none);
 }
 
 }  // namespace

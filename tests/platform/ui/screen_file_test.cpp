@@ -1,6 +1,6 @@
 // Screens from files: the widgets come out by name in the file's order, whatever containers place them;
-// a broken file names the file, the JSON path and what is wrong, and a plain screen with every widget
-// the game binds takes its place; the theme file is read the same way.
+// a broken file names the file, line, column, JSON path and what is wrong, and a plain screen with every
+// widget the game binds takes its place; the theme file is read the same way.
 #include "platform/ui/screen_file.hpp"
 
 #include <gtest/gtest.h>
@@ -18,7 +18,7 @@ namespace {
 using Need = kb::ui::WidgetNeed;
 
 const kb::ui::ScreenSpec kSpec{
-    "test", "Panel", {{"Title", Need::Kind::Text, "Paused"}, {"Go", Need::Kind::Button, "Go"}}, true};
+    "test", "Panel", {{"Title", Need::Kind::Text, "Paused"}, {"Go", Need::Kind::Button, "Go"}}, true, ""};
 
 constexpr const char* kScreen = R"({"root": {"type": "box", "name": "Panel", "color": "card", "active": false,
   "children": [
@@ -60,20 +60,20 @@ TEST(ScreenFile, ABrokenFileSaysWhereAndWhatAndAPlainScreenStillWorks) {
     const std::string title = R"({"type": "text", "name": "Title"}, )";
     const std::string go = R"({"type": "button", "name": "Go"})";
     const std::vector<Case> cases = {
-        {"{", "bad.json: /: not valid JSON"},
-        {R"({"root": {"type": "row"}})", "bad.json: /root: the top of a screen must be a widget"},
+        {"{", "bad.json:1:2: /: not valid JSON"},
+        {R"({"root": {"type": "row"}})", "bad.json:1:10: /root: the top of a screen must be a widget"},
         {head + title + R"({"type": "slider", "name": "Go"}]}})",
-         "bad.json: /root/children/1/type: unknown type"},
+         "bad.json:1:100: /root/children/1/type: unknown type"},
         {head + title + R"({"type": "button", "name": "Go", "width": "wide"}]}})",
-         "bad.json: /root/children/1/width: must be units"},
+         "bad.json:1:133: /root/children/1/width: must be units"},
         {head + title + R"({"type": "button", "name": "Go", "color": "pink"}]}})",
-         "bad.json: /root/children/1/color: no colour named 'pink'"},
+         "bad.json:1:133: /root/children/1/color: no colour named 'pink'"},
         {head + title + R"({"type": "button", "name": "Go", "wdith": 3}]}})",
-         "bad.json: /root/children/1/wdith: unknown field"},
+         "bad.json:1:133: /root/children/1/wdith: unknown field"},
         {head + title + R"({"type": "text", "name": "Go"}]}})", "the widget 'Go' is of the wrong type"},
         {head + title + R"({"type": "row", "children": [)" + go + "]}, " + go + "]}}",
          "two widgets named 'Go'"},
-        {head + go + "]}}", "bad.json: /root: has no widget 'Title', which the game binds"},
+        {head + go + "]}}", "bad.json:1:10: /root: has no widget 'Title', which the game binds"},
     };
     for (const Case& c : cases) {
         kb::Engine e;
@@ -109,8 +109,8 @@ TEST(Theme, TheShippedThemeReadsCleanAndABrokenOneFallsBackWhole) {
         "theme.json",
         R"({"colors": {"accent": "#ff0000", "ink": "black"}, "buttons": {"x": {"radius": "huge"}}})");
     ASSERT_EQ(bad.errors.size(), 2u);
-    EXPECT_EQ(bad.errors[0], "theme.json: /colors/ink: must be a colour \"#rrggbb\" or \"#rrggbbaa\"");
-    EXPECT_EQ(bad.errors[1], "theme.json: /buttons/x/radius: no radius named 'huge' in /radii");
+    EXPECT_EQ(bad.errors[0], "theme.json:1:41: /colors/ink: must be a colour \"#rrggbb\" or \"#rrggbbaa\"");
+    EXPECT_EQ(bad.errors[1], "theme.json:1:79: /buttons/x/radius: no radius named 'huge' in /radii");
     // Nothing of a refused file is used, not even its good parts.
     EXPECT_EQ(*bad.theme.color("accent"), *kb::ui::builtInTheme().color("accent"));
 }
