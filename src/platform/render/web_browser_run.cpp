@@ -47,7 +47,7 @@ void frame(void*) {
     if (!run.window->pumpEvents(engine)) return stop("the page closed the game");
     if (o.keyboardDrives) run.driving.apply(engine, run.window->input());
     if (o.onInput) o.onInput(run.window->input());
-    if (run.audio) run.audio->setMasterVolume(AudioListener::volume());
+    if (run.audio) run.audio->followListener();
     const double now = emscripten_get_now();
     // A frame after a long gap (a hidden tab gets none) steps as the desktop does after a stall.
     const double dt = o.fixedFrameSeconds > 0 ? o.fixedFrameSeconds : (now - run.lastMs) / 1000.0;

@@ -206,7 +206,7 @@ void Window::Impl::readTilt() {
 bool Window::Impl::open() {
 #ifdef __EMSCRIPTEN__
     // The browser build's tests run under node, where there is no page to draw on.
-    if (!EM_ASM_INT({ return typeof document != = "undefined"; })) {
+    if (EM_ASM_INT({ return typeof document == "undefined" ? 1 : 0; })) {
         error = "no page to draw on (not in a browser)";
         return false;
     }
