@@ -1,6 +1,8 @@
-// Mutation driver for the level and environment readers, built with AddressSanitizer and
-// UndefinedBehaviorSanitizer: every shipped file is a seed, mutated (bit flips, bytes, cut, copied and
-// spliced runs, hostile tokens) and fed to both readers. A crash or a sanitizer report fails the run.
+// Mutation driver for the data file reader and every reader on it (levels, environments, vehicles,
+// the build configuration, cross promotion, screens and sounds), built with AddressSanitizer and
+// UndefinedBehaviorSanitizer: every shipped data file is a seed, mutated (bit flips, bytes, cut, copied
+// and spliced runs, hostile tokens, deep nesting) and fed to each reader. A crash or a sanitizer report
+// fails the run.
 //
 //   build/fuzz_level_file [INPUTS] [SEED]     (default 20000 inputs, seed 1)
 
@@ -14,7 +16,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/data_file.hpp"
 #include "platform/core/log.hpp"
+#include "platform/vehicle/vehicle_file.hpp"
+#include "screens/cross_promotion.hpp"
+#include "state/build_config.hpp"
 #include "world/environment.hpp"
 #include "world/level_file.hpp"
 
@@ -23,7 +29,7 @@ namespace {
 std::vector<std::string> seeds() {
     std::vector<std::string> out;
     const std::filesystem::path root = KB_ASSETS_DIR;
-    for (const char* dir : {"levels", "environments"}) {
+    for (const char* dir : {"levels", "environments", "vehicles", "config", "ui", "sounds"}) {
         std::error_code ec;
         for (auto it = std::filesystem::recursive_directory_iterator(root / dir, ec);
              !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
@@ -63,7 +69,12 @@ const char* const kTokens[] = {"1e400",
                                "\"type\": \"junction\"",
                                "\"radius\": 0",
                                "\"angle\": 180",
-                               "\"count\": 40"};
+                               "\"count\": 40",
+                               "\"games\": [{\"title\": 1}]",
+                               "\"modes\": [{}]",
+                               "\"remote\": {\"maxLinksBytes\": -1}",
+                               "\u202e",
+                               "\"\\u202e\""};
 
 class Mutator {
   public:
@@ -133,18 +144,31 @@ int main(int argc, char** argv) {
     const std::size_t seedCount = pool.size();
     Mutator m(seed);
     long usable = 0;
+    long parsedAtAll = 0;
     for (long i = 0; i < inputs; ++i) {
         // Mostly from a seed, sometimes from an earlier mutant, so damage builds up.
         std::string input = pool[m.below(pool.size())];
         m.mutate(input, pool);
+        // Now and then nesting far past the cap, inside a document or around it.
+        if (m.below(256) == 0) input.insert(m.below(input.size() + 1), std::string(1 + m.below(100000), '['));
         const content::LevelFileResult level = content::parseLevel(input, "fuzz.json");
         const content::EnvironmentFileResult env = content::parseEnvironment(input, "fuzz.json");
-        usable += level.ok || env.ok;
-        if ((level.ok || env.ok) && pool.size() < seedCount + 512)
+        const kb::VehicleFile vehicles = kb::parseVehicleFile(input, "fuzz.json");
+        state::parseBuildConfig(input, "fuzz.json");
+        const auto games = content::parseCrossPromotion(input, "fuzz.json");
+        bool parsed = false;
+        for (const kb::data::FileKind kind : {kb::data::FileKind::Screen, kb::data::FileKind::Sounds})
+            parsed = kb::data::parseText(input, "fuzz.json", kind).ok() || parsed;
+        const bool ok =
+            level.ok || env.ok || (!vehicles.modes.empty() && vehicles.errors.empty()) || !games.empty();
+        usable += ok;
+        parsedAtAll += parsed;
+        if (ok && pool.size() < seedCount + 512)
             pool.push_back(input);
         else if (m.below(64) == 0 && pool.size() < seedCount + 512)
             pool.push_back(std::move(input));
     }
-    std::printf("%ld inputs, %ld still usable, no crash\n", inputs, usable);
+    std::printf("%ld inputs, %ld still valid JSON, %ld still usable by a reader, no crash\n", inputs,
+                parsedAtAll, usable);
     return 0;
 }

@@ -137,6 +137,23 @@ int checkLevels(const std::string& dirText, std::uint64_t seed) {
         std::fflush(stdout);
     }
     kb::log::setSink(previous);
+
+    // The difficulty curve: how far off each bay's middle the vehicle may stand, and the props in the way.
+    std::printf("\n%-6s %-24s %-5s %s\n", "layout", "name", "props", "bay margins, across x along (m)");
+    for (std::size_t i = 0; i < set.plans.size(); ++i) {
+        const content::LevelPlan& plan = set.plans[i];
+        std::string bays;
+        for (std::size_t k = 0; k < plan.stops.size(); ++k) {
+            char one[48];
+            std::snprintf(one, sizeof one, "%s%zu: \u00b1%.2f x \u00b1%.2f", k ? "  " : "", k + 1,
+                          static_cast<double>(plan.stops[k].sideTolerance),
+                          static_cast<double>(plan.stops[k].lengthTolerance));
+            bays += one;
+        }
+        std::printf("%-6zu %-24.24s %-5d %s\n", i, plan.name.c_str(), content::propsInTheWay(plan),
+                    bays.c_str());
+    }
+    for (const std::string& dip : content::difficultyDips(set)) std::cout << "warning: " << dip << "\n";
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     std::printf("\n%s (%.1f s)\n", good ? "every level is playable" : "some levels need work", wall);
     return good ? 0 : 1;

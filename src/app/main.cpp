@@ -2,6 +2,7 @@
 // window or headless.
 #include "app/autopilot_run.hpp"
 #include "app/check_ui.hpp"
+#include "app/human_driver_run.hpp"
 #include "app/options.hpp"
 #include "platform/audio/mixer_output.hpp"
 #include "platform/core/assets_dir.hpp"
@@ -116,6 +117,7 @@ int main(int argc, char** argv) {
     const app::Options& o = *parsed.options;
     // Scripted runs use an in-memory save of their own, so they never touch the player's progress.
     if (o.checkLevels) return app::checkLevels(o.levelDir, o.seed);
+    if (o.humanDriver) return app::runHumanDriver(o);
     if (o.checkUi) return app::checkUi();
     if (o.autopilot && (o.headless || o.screenshot.empty())) return app::runAutopilot(o);
 
@@ -124,9 +126,15 @@ int main(int argc, char** argv) {
     if (!o.headless) kb::installDevice(std::make_shared<kb::DesktopDevice>());
     std::optional<std::filesystem::path> dir;
     if (!o.dataDir.empty()) dir = o.dataDir;
-    const kb::InstanceLock lock(kb::dataDirectory(dir));
+    kb::InstanceLock lock(kb::dataDirectory(dir));
     if (!lock.allowsStart()) return 3;
-    kb::installPrefs(kb::openSqlitePrefs(dir));
+    auto prefs = kb::openSqlitePrefs(
+        dir, lock.allowsWriting() ? kb::SqlitePrefs::Access::ReadWrite : kb::SqlitePrefs::Access::ReadOnly);
+    // A save file made anew (its folder replaced) is written only while this game holds that folder.
+    prefs->setWriteGuard([&lock] {
+        return lock.holdsFolder() ? std::string() : std::string("another game holds the data folder now");
+    });
+    kb::installPrefs(prefs);
     const int status = run(o);
     kb::installPrefs(nullptr);  // closes the save file while the log still works
     return status;

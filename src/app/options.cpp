@@ -89,6 +89,11 @@ ParsedCommandLine parseCommandLine(int argc, char** argv, const std::vector<std:
         ->needs(headless);
     auto* autopilot = app.add_flag("--autopilot", o.autopilot,
                                    "play a level headless with the scripted driver; exit 0 when complete");
+    app.add_flag("--human-driver", o.humanDriver,
+                 "play a level headless as a person would, by looking at the screen and touching it; exit 0 "
+                 "when complete")
+        ->needs(headless);
+    addNumber(app, "--mode", o.mode, 0, 3, "the game mode whose levels the human-like driver plays");
     addNumber(app, "--level", o.level, 0, 99, "the level scenes play this layout (default: a random one)");
     app.add_option("--check-levels", o.levelDir,
                    "check the level files of DIR (default: the bus levels), then play every layout")

@@ -20,6 +20,9 @@ struct Options {
     bool autopilot = false;
     int level = -1;
     bool checkLevels = false;
+    // The human-like driver plays a level headless (human_driver.hpp), of this mode's levels.
+    bool humanDriver = false;
+    int mode = -1;
     bool checkUi = false;  // lay out every screen file at every window shape and report problems
     std::string levelDir;
     // Headless: what a player would hear, rendered in step with the game, as a WAV file.

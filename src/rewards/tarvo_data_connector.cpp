@@ -22,6 +22,25 @@ std::optional<std::string> memberText(const kb::json::Value& row, const char* na
     return m->text();
 }
 
+// Why a text from the service is not stored, or empty: longer than `limit`, or holding a control
+// character or an invisible one that would reorder or hide what is shown after it.
+std::string storedTextRefusal(const std::string& text, std::size_t limit) {
+    if (text.size() > limit)
+        return kb::text::whole(static_cast<std::int64_t>(text.size())) + " bytes, more than the " +
+               kb::text::whole(static_cast<std::int64_t>(limit)) + " kept";
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto u = static_cast<unsigned char>(text[i]);
+        unsigned codePoint = u;
+        if (u < 0x20 || u == 0x7f || (u >= 0x80 && kb::log::invisibleFormatAt(text, i, codePoint) > 0)) {
+            static constexpr char kHex[] = "0123456789ABCDEF";
+            std::string name = "U+";
+            for (int shift = 12; shift >= 0; shift -= 4) name += kHex[(codePoint >> shift) & 15];
+            return "it holds the control or formatting character " + name;
+        }
+    }
+    return {};
+}
+
 }  // namespace
 
 void TarvoDataConnector::say(kb::LogLevel level, const std::string& text) const {
@@ -161,10 +180,27 @@ void TarvoDataConnector::LoadDataContainer(const std::vector<kb::json::Value>& r
     const std::optional<std::string> links = memberText(*chosen, "MoreGamesLink");
     const std::optional<std::string> images = memberText(*chosen, "moreGamesImageLink");
     const std::optional<std::string> version = memberText(*chosen, "Version");
+    const state::RemoteService& limits = state::buildConfig().remote;
+    // A text that is too long or holds control or reordering characters is refused: the stored value
+    // stays as it was and one line says which member and why.
+    const auto refused = [&](const char* member, const std::optional<std::string>& text, double limit) {
+        if (!text) return false;
+        const std::string why = storedTextRefusal(*text, static_cast<std::size_t>(limit));
+        if (why.empty()) return false;
+        say(kb::LogLevel::Warning, std::string("Remote configuration: \"") + member + "\" refused (" + why +
+                                       "); the stored value stays");
+        return true;
+    };
     if (links && images && !links->empty() && !images->empty()) {
-        keys::write(keys::moreGamesLinks, *links);
-        keys::write(keys::moreGameImageLink, *images);
+        const bool linksRefused = refused("MoreGamesLink", links, limits.maxLinksBytes);
+        const bool imagesRefused = refused("moreGamesImageLink", images, limits.maxLinksBytes);
+        // The two lists are index-aligned: both are stored or neither.
+        if (!linksRefused && !imagesRefused) {
+            keys::write(keys::moreGamesLinks, *links);
+            keys::write(keys::moreGameImageLink, *images);
+        }
     }
+    if (refused("Version", version, limits.maxVersionBytes)) return;
     keys::write(keys::version, version.value_or(""));
     say(kb::LogLevel::Info, "version " + version.value_or(""));
 }

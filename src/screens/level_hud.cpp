@@ -174,10 +174,7 @@ void buildLevelHud(GameplayBuild& b, GameManager& manager, int cashSlots, int tu
                kb::bind(tutorial, [](toturial& t) { t.Contrinue(2); }));
     }
 
-    auto* loading =
-        ui::box(e, "LoadingPanel", canvasObject, ui::kCanvasSize * 3.0f, {0.05f, 0.06f, 0.08f, 0.94f});
-    ui::text(e, "Text", loading, "Loading...", {400.0f, 60.0f}, ui::kTitle);
-    loading->setActive(false);
+    kb::GameObject* loading = kb::ui::buildScreen(e, canvasObject, screens::levelLoading()).top;
 
     // Full-screen fade overlay driven by the intro camera.
     auto* fade = ui::box(e, "Fade", canvasObject, ui::kCanvasSize * 3.0f, kb::colors::black);

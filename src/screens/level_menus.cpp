@@ -73,9 +73,8 @@ void addLevelMenuContent(GameplayOptions& options) {
         }
         // The way back to the menu counts up while its four seconds pass.
         if (kb::GameObject* panel = canvas.find("LoadingPanel")) {
-            kb::Text* count = ui::text(e, "Counter", panel, "", {200.0f, 40.0f}, {26.0f, ui::kMuted},
-                                       ui::kCentre, {0.0f, -60.0f});
-            panel->addComponent<loading>()->loadingtext = count;
+            if (kb::GameObject* count = panel->find("Counter"))
+                panel->addComponent<loading>()->loadingtext = count->getComponent<kb::Text>();
         }
     });
 }

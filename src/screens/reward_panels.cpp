@@ -23,18 +23,12 @@ constexpr int kChestCash = 500;
 constexpr double kChestHours = 2.0;
 constexpr kb::Vec2 kSideButton{132.0f, 44.0f};
 
-constexpr kb::Color kStarOff{0.35f, 0.37f, 0.42f, 1.0f};
 constexpr kb::Color kChestWood{0.55f, 0.33f, 0.16f, 1.0f};
 constexpr kb::Color kChestBand{0.85f, 0.66f, 0.22f, 1.0f};
 
 kb::Text* title(kb::Engine& e, kb::GameObject* panel, const std::string& text, float y) {
     return ui::text(e, "Title", panel, text, {380.0f, 50.0f}, {32.0f, kb::colors::white}, ui::kCentre,
                     {0.0f, y});
-}
-kb::Text* line(kb::Engine& e, kb::GameObject* panel, const std::string& name, const std::string& text,
-               float y, ui::TextStyle style = {20.0f, ui::kMuted}) {
-    // Room for a second line, so a longer message wraps inside its box instead of over its neighbours.
-    return ui::text(e, name, panel, text, {400.0f, 56.0f}, style, ui::kCentre, {0.0f, y});
 }
 }  // namespace
 
@@ -123,48 +117,32 @@ kb::GameObject* buildRatePrompt(kb::Engine& e) {
     root->addComponent<kb::Canvas>()->sortingOrder = 500;
     root->addComponent<kb::RectTransform>()->size = ui::kCanvasSize;
     auto* p = root->addComponent<RateUS_Popup>();
-    kb::GameObject* panel = ui::modal(e, "popUp", root, {440.0f, 380.0f});
-    title(e, panel, "Enjoying Kerbside?", 130.0f);
-    line(e, panel, "Text", "Tap a star to rate the game.", 80.0f);
-    for (int n = 1; n <= 5; ++n) {
-        kb::GameObject* s = ui::widget(e, "Star" + std::to_string(n), panel, {64.0f, 64.0f}, ui::kCentre,
-                                       {-140.0f + 70.0f * static_cast<float>(n - 1), 15.0f});
-        s->addComponent<kb::Image>()->color = kb::colors::clear;
-        ui::text(e, "Glyph", s, "\u2605", {64.0f, 64.0f}, {54.0f, ui::kGold});
-        s->addComponent<kb::Button>()->addListener("RateUs", p, [n](RateUS_Popup& r) { r.RateUs(n); });
-    }
-    ui::button(e, "btnRateClick", panel, "Rate now", {180.0f, 64.0f}, ui::kAccent, ui::kCentre,
-               {-100.0f, -100.0f}, 24.0f)
-        ->addListener("btnRateClick", p, &RateUS_Popup::btnRateClick);
-    ui::button(e, "btnNoClick", panel, "Not now", {180.0f, 64.0f}, ui::kLight, ui::kCentre, {100.0f, -100.0f},
-               22.0f)
-        ->addListener("btnNoClick", p, &RateUS_Popup::btnNoClick);
-    p->popUp = panel;
+    const kb::ui::BuiltScreen screen = kb::ui::buildScreen(e, root, screens::ratePrompt());
+    for (int n = 1; n <= 5; ++n)
+        screen.button("Star" + std::to_string(n))->addListener("RateUs", p, [n](RateUS_Popup& r) {
+            r.RateUs(n);
+        });
+    screen.button("btnRateClick")->addListener("btnRateClick", p, &RateUS_Popup::btnRateClick);
+    screen.button("btnNoClick")->addListener("btnNoClick", p, &RateUS_Popup::btnNoClick);
+    p->popUp = screen.top;
     // The check belongs to the scene, so each entry of the scene counts, not only the first.
     e.createObject("RateUsCheck")->addComponent<RatePromptCheck>();
     return root;
 }
 
 kb::GameObject* buildStarPanel(kb::Engine& e, kb::GameObject* canvas) {
-    kb::GameObject* panel = ui::modal(e, "rateUSPanel", canvas, {440.0f, 320.0f});
+    const kb::ui::BuiltScreen screen = kb::ui::buildScreen(e, canvas, screens::rateStars());
+    kb::GameObject* panel = screen.top;
     auto* r = panel->addComponent<rateUSButtonClick>();
     r->rateUs = panel;
-    title(e, panel, "Rate Kerbside", 100.0f);
-    line(e, panel, "Text", "How many stars would you give it?", 50.0f);
     for (int n = 1; n <= 5; ++n) {
-        kb::GameObject* s = ui::widget(e, "Star" + std::to_string(n), panel, {64.0f, 64.0f}, ui::kCentre,
-                                       {-140.0f + 70.0f * static_cast<float>(n - 1), -20.0f});
-        s->addComponent<kb::Image>()->color = kb::colors::clear;
-        ui::text(e, "Off", s, "\u2605", {64.0f, 64.0f}, {54.0f, kStarOff});
-        kb::GameObject* lit =
-            &ui::text(e, "On", s, "\u2605", {64.0f, 64.0f}, {54.0f, ui::kGold})->gameObject();
-        lit->setActive(false);
-        r->stars.emplace_back(lit);
-        s->addComponent<kb::Button>()->addListener("Rateing", r, [n](rateUSButtonClick& b) { b.Rateing(n); });
+        const std::string star = "Star" + std::to_string(n);
+        r->stars.emplace_back(screen.find(star + "/On"));
+        screen.button(star)->addListener("Rateing", r, [n](rateUSButtonClick& b) { b.Rateing(n); });
     }
-    ui::button(e, "btnRateUsBack", panel, "Later", {180.0f, 60.0f}, ui::kLight, ui::kCentre, {0.0f, -110.0f},
-               22.0f)
-        ->addListener("btnRateUsBack", panel, [](kb::GameObject& o) { o.setActive(false); });
+    screen.button("btnRateUsBack")->addListener("btnRateUsBack", panel, [](kb::GameObject& o) {
+        o.setActive(false);
+    });
     return panel;
 }
 

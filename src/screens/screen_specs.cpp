@@ -5,6 +5,17 @@ namespace {
 
 using Kind = kb::ui::WidgetNeed::Kind;
 
+// Five star buttons, each with the parts the panel's component lights.
+std::vector<kb::ui::WidgetNeed> stars(std::vector<kb::ui::WidgetNeed> needs,
+                                      const std::vector<std::string>& parts) {
+    for (int n = 1; n <= 5; ++n) {
+        const std::string star = "Star" + std::to_string(n);
+        needs.push_back({star, Kind::Button, ""});
+        for (const std::string& part : parts) needs.push_back({star + "/" + part, Kind::Text, "\u2605"});
+    }
+    return needs;
+}
+
 }  // namespace
 
 const kb::ui::ScreenSpec& pause() {
@@ -97,8 +108,81 @@ const kb::ui::ScreenSpec& freeCash() {
     return s;
 }
 
+const kb::ui::ScreenSpec& levelLoading() {
+    static const kb::ui::ScreenSpec s{"level_loading",
+                                      "LoadingPanel",
+                                      {{"Text", Kind::Text, "Loading..."}, {"Counter", Kind::Text, ""}},
+                                      true,
+                                      ""};
+    return s;
+}
+
+const kb::ui::ScreenSpec& rateStars() {
+    static const kb::ui::ScreenSpec s{"rate", "rateUSPanel",
+                                      stars({{"Title", Kind::Text, "Rate Kerbside"},
+                                             {"Text", Kind::Text, "How many stars would you give it?"},
+                                             {"btnRateUsBack", Kind::Button, "Later"}},
+                                            {"Off", "On"}),
+                                      true, ""};
+    return s;
+}
+
+const kb::ui::ScreenSpec& ratePrompt() {
+    static const kb::ui::ScreenSpec s{"rate_prompt", "popUp",
+                                      stars({{"Title", Kind::Text, "Enjoying Kerbside?"},
+                                             {"Text", Kind::Text, "Tap a star to rate the game."},
+                                             {"btnRateClick", Kind::Button, "Rate now"},
+                                             {"btnNoClick", Kind::Button, "Not now"}},
+                                            {"Glyph"}),
+                                      true, ""};
+    return s;
+}
+
+const kb::ui::ScreenSpec& levelSelection() {
+    static const kb::ui::ScreenSpec s = [] {
+        kb::ui::ScreenSpec x{"level_selection",
+                             "LevelPanel",
+                             {{"Title", Kind::Text, "Levels"},
+                              {"Mode", Kind::Text, ""},
+                              {"LevelsBack", Kind::Button, "\u25C0 Back"},
+                              {"PreviousPage", Kind::Button, "\u25C0 Previous"},
+                              {"NextPage", Kind::Button, "Next \u25B6"},
+                              {"PageLabel", Kind::Text, ""},
+                              {"LoadingPanel", Kind::Image, ""},
+                              {"LoadingPanel/Text", Kind::Text, "Loading level..."}},
+                             true,
+                             ""};
+        std::vector<kb::ui::WidgetNeed> card = {{"Marker", Kind::Image, ""},
+                                                {"Level", Kind::Button, ""},
+                                                {"Level/Number", Kind::Text, ""},
+                                                {"Level/CashCaption", Kind::Text, "BEST FARES"},
+                                                {"Level/Cash", Kind::Text, "\u2014"},
+                                                {"Level/Lock", Kind::Image, ""},
+                                                {"Level/Lock/Text", Kind::Text, "LOCKED"}};
+        for (int i = 0; i < 3; ++i) {
+            card.push_back({"Level/StarSlot" + std::to_string(i), Kind::Text, "\u2605"});
+            card.push_back({"Level/Star" + std::to_string(i), Kind::Text, "\u2605"});
+        }
+        x.templates = {{"Page", {{"Page", Kind::Any, ""}}}, {"LevelCard", card}};
+        // A page of four levels, the first one open and marked.
+        x.sample = [](const kb::ui::BuiltScreen& screen) {
+            const auto page = screen.instantiate("Page", *screen.top, "Pages");
+            if (page.empty()) return;
+            page.front()->setActive(true);
+            for (int k = 0; k < 4; ++k)
+                for (kb::GameObject* o : screen.instantiate("LevelCard", *page.front(), "Cards")) {
+                    if (o->name() == "Marker") o->setActive(k == 0);
+                    if (kb::GameObject* lock = o->find("Lock")) lock->setActive(k > 0);
+                }
+        };
+        return x;
+    }();
+    return s;
+}
+
 std::vector<kb::ui::ScreenSpec> all() {
-    return {pause(), settings(), quit(), prompt("Prompt"), menuLoading(), freeCash()};
+    return {pause(),    settings(),     quit(),      prompt("Prompt"), menuLoading(),
+            freeCash(), levelLoading(), rateStars(), ratePrompt(),     levelSelection()};
 }
 
 }  // namespace content::screens

@@ -16,6 +16,10 @@ const kb::ui::ScreenSpec& quit();
 kb::ui::ScreenSpec prompt(const std::string& name);
 const kb::ui::ScreenSpec& menuLoading();
 const kb::ui::ScreenSpec& freeCash();
+const kb::ui::ScreenSpec& levelLoading();
+const kb::ui::ScreenSpec& rateStars();
+const kb::ui::ScreenSpec& ratePrompt();
+const kb::ui::ScreenSpec& levelSelection();
 
 // All of them, for the checks.
 std::vector<kb::ui::ScreenSpec> all();

@@ -74,10 +74,10 @@ class FieldReader {
     }
 
     // A number within [low, high]; anything else keeps the default with one line.
-    void number(const std::string& key, double& field, double low, double high) {
+    void number(const std::string& key, double& field, double low, double high, bool required = true) {
         const kb::json::Value* v = find(key);
         if (!v) {
-            say(kb::LogLevel::Warning, key, "is missing; using the built-in default");
+            if (required) say(kb::LogLevel::Warning, key, "is missing; using the built-in default");
             return;
         }
         if (!v->isNumber() || !(v->number() >= low && v->number() <= high)) {
@@ -145,6 +145,8 @@ class FieldReader {
     std::vector<std::string> objects_{""};
 };
 
+BuildConfig readBuildConfig(const kb::data::ReadResult& file);
+
 std::optional<BuildConfig>& current() {
     static std::optional<BuildConfig> config;
     return config;
@@ -153,8 +155,17 @@ std::optional<BuildConfig>& current() {
 }  // namespace
 
 BuildConfig loadBuildConfig(const std::string& path) {
+    return readBuildConfig(kb::data::readFile(path, kb::data::FileKind::BuildConfig));
+}
+
+BuildConfig parseBuildConfig(std::string_view text, const std::string& name) {
+    return readBuildConfig(kb::data::parseText(text, name, kb::data::FileKind::BuildConfig));
+}
+
+namespace {
+
+BuildConfig readBuildConfig(const kb::data::ReadResult& file) {
     BuildConfig config = defaults();
-    const kb::data::ReadResult file = kb::data::readFile(path, kb::data::FileKind::BuildConfig);
     if (!file.ok()) {
         kb::log::error("build configuration " + file.error + "; using the built-in defaults");
     } else if (!file.document->root().isObject()) {
@@ -178,6 +189,8 @@ BuildConfig loadBuildConfig(const std::string& path) {
             read.text("remote.spreadsheetId", config.remote.spreadsheetId);
             read.text("remote.worksheetName", config.remote.worksheetName);
             read.text("remote.password", config.remote.password);
+            read.number("remote.maxVersionBytes", config.remote.maxVersionBytes, 1, 4096, false);
+            read.number("remote.maxLinksBytes", config.remote.maxLinksBytes, 1, 65536, false);
         }
         if (read.object("houseAds")) {
             kb::ads::HouseAdSettings& ads = config.houseAds;
@@ -201,6 +214,8 @@ BuildConfig loadBuildConfig(const std::string& path) {
     if (const char* password = std::getenv(kRemotePasswordEnv)) config.remote.password = password;
     return config;
 }
+
+}  // namespace
 
 const BuildConfig& buildConfig() {
     if (!current()) current() = loadBuildConfig(buildConfigPath());

@@ -3,6 +3,7 @@
 // configuration service, read from assets/config/build.json.
 
 #include <string>
+#include <string_view>
 
 #include "platform/ads/house_ad_settings.hpp"
 
@@ -13,6 +14,9 @@ struct RemoteService {  // the publisher's configuration web service
     std::string spreadsheetId;
     std::string worksheetName;
     std::string password;  // never logged or shown
+    // The longest texts kept from its answer: the version, and each of the two more-games lists.
+    double maxVersionBytes = 64;
+    double maxLinksBytes = 8192;
 };
 
 struct BuildConfig {
@@ -34,6 +38,8 @@ inline constexpr const char* kRemotePasswordEnv = "KERBSIDE_REMOTE_PASSWORD";
 // Reads the file; each problem is one log line naming the file and the JSON path, and leaves the safe
 // built-in default for that field (an empty link: nothing opens).
 BuildConfig loadBuildConfig(const std::string& path);
+// The same for a document in memory; `name` names it in the lines.
+BuildConfig parseBuildConfig(std::string_view text, const std::string& name);
 // This run's configuration (assets/config/build.json, read at first use); tests replace it.
 const BuildConfig& buildConfig();
 void setBuildConfig(BuildConfig config);

@@ -198,6 +198,14 @@ void readRoad(Reader& r, const Value& doc, RoadPlan& road) {
 
 void readStops(Reader& r, const Value& doc, const RoadPlan& road, float length,
                std::vector<StopPlan>& stops) {
+    // The layout's bays: how far off the marking's middle the vehicle may stand, for every stop that
+    // does not say otherwise.
+    StopPlan base;
+    if (const Value* bays = r.object(doc, "", "bays", false)) {
+        r.knownFields(*bays, "/bays", {"sideTolerance", "lengthTolerance"});
+        r.real(*bays, "/bays", "sideTolerance", base.sideTolerance, 0.3f, 1.5f);
+        r.real(*bays, "/bays", "lengthTolerance", base.lengthTolerance, 0.5f, 3.0f);
+    }
     const Value* list = r.array(doc, "", "stops", true, 2, 8);
     if (!list) return;
     const RoadPath path(road);
@@ -209,7 +217,7 @@ void readStops(Reader& r, const Value& doc, const RoadPlan& road, float length,
             continue;
         }
         r.knownFields(s, at, {"at", "side", "heading", "sideTolerance", "lengthTolerance"});
-        StopPlan stop;
+        StopPlan stop = base;
         r.real(s, at, "at", stop.at, 0.0f, 1500.0f, true);
         const int side = r.choice(s, at, "side", {"right", "lane", "left"}, false);
         if (side >= 0) stop.side = static_cast<StopSide>(side);
@@ -352,7 +360,7 @@ LevelFileResult readLevel(const kb::data::ReadResult& read, const std::string& f
     plan.source = file;
     plan.passengerKinds = {0, 1, 2};
     r.knownFields(doc, "",
-                  {"name", "road", "stops", "passengerKinds", "pickUps", "props", "finish", "targets",
+                  {"name", "road", "bays", "stops", "passengerKinds", "pickUps", "props", "finish", "targets",
                    "scenery", "comment"});
     if (const Value* name = r.member(doc, "", "name", true)) {
         if (!name->isString() || name->string().empty() || name->string().size() > 60)
@@ -444,6 +452,44 @@ LevelSet loadLevelDirectory(const std::filesystem::path& dir, bool quiet) {
         set.files.push_back(std::move(r));
     }
     return set;
+}
+
+int propsInTheWay(const LevelPlan& plan) {
+    int n = 0;
+    for (const PropPlan& p : plan.props)
+        n += p.type == PropType::ParkedCar || p.type == PropType::Cone || p.type == PropType::Barrier ||
+             p.type == PropType::StoneTrap || p.type == PropType::FailVolume;
+    return n;
+}
+
+BayMargin tightestBay(const LevelPlan& plan) {
+    BayMargin m{0.0f, 0.0f};
+    for (std::size_t i = 0; i < plan.stops.size(); ++i) {
+        const StopPlan& s = plan.stops[i];
+        if (i == 0 || s.sideTolerance < m.across) m.across = s.sideTolerance;
+        if (i == 0 || s.lengthTolerance < m.along) m.along = s.lengthTolerance;
+    }
+    return m;
+}
+
+std::vector<std::string> difficultyDips(const LevelSet& set) {
+    std::vector<std::string> out;
+    for (std::size_t i = 1; i < set.plans.size(); ++i) {
+        const LevelPlan& before = set.plans[i - 1];
+        const LevelPlan& now = set.plans[i];
+        const BayMargin a = tightestBay(before), b = tightestBay(now);
+        const std::string which = "layout " + std::to_string(i) + " \"" + now.name + "\"";
+        if (b.across > a.across + 1e-4f || b.along > a.along + 1e-4f)
+            out.push_back(which + ": its tightest bay (\u00b1" + number(b.across) + " m across, \u00b1" +
+                          number(b.along) + " m along) is more generous than layout " +
+                          std::to_string(i - 1) + "'s (\u00b1" + number(a.across) + ", \u00b1" +
+                          number(a.along) + ")");
+        if (propsInTheWay(now) < propsInTheWay(before))
+            out.push_back(which + ": " + std::to_string(propsInTheWay(now)) +
+                          " props in the way, fewer than layout " + std::to_string(i - 1) + "'s " +
+                          std::to_string(propsInTheWay(before)));
+    }
+    return out;
 }
 
 const char* modeFolder(int mode) {

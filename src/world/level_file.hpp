@@ -32,6 +32,21 @@ struct LevelSet {
 // Every "*.json" in `dir`, in name order. Problems are logged (errors and warnings) unless `quiet`.
 LevelSet loadLevelDirectory(const std::filesystem::path& dir, bool quiet = false);
 
+// How far off a bay's middle the vehicle may stand, metres: across and along the marking.
+struct BayMargin {
+    float across = 0.0f;
+    float along = 0.0f;
+};
+// The least room any bay of the layout gives, across and along.
+BayMargin tightestBay(const LevelPlan& plan);
+// The props that stand in the vehicle's way and count against the player: parked cars, cones,
+// barriers, stone traps and fail volumes (a bollard never counts; the turntable, cargo loader, trailer
+// and timed stretch are the layout's task).
+int propsInTheWay(const LevelPlan& plan);
+// A mode's layouts get harder in file order: each one's tightest bay as tight as the one before or
+// tighter, and as many props in the way or more. One line for each place where that falls back.
+std::vector<std::string> difficultyDips(const LevelSet& set);
+
 // The folder of a game mode's levels under the assets' "levels": 0 "bus", 1 "monster_truck",
 // 2 "mini_truck", 3 "trailer".
 const char* modeFolder(int mode);

@@ -10,17 +10,22 @@
 #include <memory>
 #include <string>
 
+#include "autopilot/autopilot.hpp"
 #include "level/game_manager.hpp"
+#include "level/timer.hpp"
 #include "level/vehicle_script.hpp"
 #include "menus/store.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/random.hpp"
 #include "platform/render/window.hpp"
 #include "platform/store/memory_prefs.hpp"
+#include "platform/vehicle/scripted_driver.hpp"
+#include "platform/vehicle/vehicle.hpp"
 #include "scenes/scenes.hpp"
 #include "screens/progression_panels.hpp"
 #include "state/game_data.hpp"
 #include "state/global_constant.hpp"
+#include "state/run_choice.hpp"
 #include "support/click.hpp"
 #include "support/offscreen_window.hpp"
 
@@ -126,6 +131,21 @@ TEST_F(PanelsTour, DISABLED_TourOfTheCompletePanel) {
         if (auto* script = v->getComponent<vehicleScript>()) script->star = 2;
     b.canvas->find("CompletePanel")->setActive(true);
     shot("p30_level_complete");
+}
+
+TEST_F(PanelsTour, DISABLED_TourOfTheCountdownRunningOut) {
+    engine.loadScene(content::kGameplayScene, RunChoice{0, 0, 9, "gameplay"});  // "Against the Clock"
+    engine.frame(kFrame);
+    kb::Ref<content::Autopilot> pilot(content::startAutopilot(engine, nullptr));
+    ASSERT_TRUE(engine.runUntil([&] { return engine.findObjectOfType<timer>() != nullptr; }, 300.0, kFrame));
+    // The driver stops inside the timed stretch: the fail panel opens over the last "00".
+    engine.destroy(&pilot->gameObject());
+    const content::GameplayBuild& b = content::gameplayBuild(engine);
+    kb::GameObject& bus = b.vehicles.at(0).required();
+    bus.getComponent<kb::ScriptedDriver>()->cancel();
+    bus.getComponent<kb::Vehicle>()->setScriptedInput({.brake = 1.0f, .handbrake = true});
+    ASSERT_TRUE(engine.runUntil([&] { return b.manager->failPanel->activeSelf(); }, 12.0, kFrame));
+    shot("p40_countdown_failed");
 }
 
 }  // namespace

@@ -1,8 +1,7 @@
-// Not a check: a tour of a truck-and-trailer level that saves what a player sees (the parked trailer
-// with its hint behind the truck, the truck backed under it, the coupled rig on the road and round a
-// bend) as PNGs. Disabled by default; run it with
-//   KB_SCREENSHOT_DIR=<folder> test_progression --gtest_also_run_disabled_tests
-//   --gtest_filter='*TrailerTour*'
+// Not a check: a tour of a truck-and-trailer level that saves what a player sees (the goals card, the
+// parked trailer with its hint behind the truck, what HITCH says short of it, the truck backed under
+// it, the coupled rig on the road and round a bend) as PNGs. Disabled by default; run it with
+//   KB_SCREENSHOT_DIR=<folder> test_menus --gtest_also_run_disabled_tests --gtest_filter='*TrailerTour*'
 
 #include <gtest/gtest.h>
 
@@ -15,6 +14,7 @@
 #include "platform/core/random.hpp"
 #include "platform/render/window.hpp"
 #include "platform/store/memory_prefs.hpp"
+#include "platform/ui/widgets.hpp"
 #include "platform/vehicle/trailer.hpp"
 #include "scenes/scenes.hpp"
 #include "state/game_data.hpp"
@@ -46,10 +46,16 @@ TEST(TrailerTour, DISABLED_TourOfATrailerLevel) {
     kb::Ref<content::Autopilot> pilot(
         content::startAutopilot(engine, [&](const std::string& e) { transcript += e + "\n"; }));
     ASSERT_TRUE(pilot);
-    // The intro, then the controls with the hint, the truck in front of its trailer.
+    // The goals card over the intro, then the controls with the hint, the truck in front of its trailer.
+    engine.runFor(1.0, kFrame);
+    shot("t0_goals");
     for (int f = 0; f < 60 * 30 && transcript.find("backing under") == std::string::npos; ++f)
         engine.frame(kFrame);
     shot("t1_parked_trailer");
+    // HITCH pressed short of the trailer: the hint says what is missing.
+    if (kb::GameObject* hitch = content::gameplayBuild(engine).canvas->find("MobileControls/AttachTrailer"))
+        hitch->getComponent<kb::Button>()->click();
+    shot("t1_hitch_advice");
     for (int f = 0; f < 60 * 30 && transcript.find("trailer coupled") == std::string::npos; ++f)
         engine.frame(kFrame);
     shot("t2_coupled");

@@ -13,6 +13,7 @@
 #include "rewards/more_game.hpp"
 #include "rewards/tarvo_data_connector.hpp"
 #include "support/local_server.hpp"
+#include "support/png_bomb.hpp"
 
 namespace {
 
@@ -34,6 +35,16 @@ void routes(httplib::Server& s) {
     });
     s.Get("/img/not-a-picture.png", [](const httplib::Request&, httplib::Response& res) {
         res.set_content("<html>moved</html>", "image/png");
+    });
+    s.Get(R"(/bomb/(\d+)\.png)", [](const httplib::Request& req, httplib::Response& res) {
+        res.set_content(kb::test::pngBomb(std::stoul(req.matches[1])), "image/png");
+    });
+    s.Get("/img/truncated.png", [](const httplib::Request&, httplib::Response& res) {
+        const std::string whole = png(64, 64);
+        res.set_content(whole.substr(0, whole.size() / 2), "image/png");
+    });
+    s.Get("/img/wrong-type.png", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(std::string("GIF89a\x01\x00\x01\x00\x00\x00\x00;", 14), "image/png");
     });
 }
 
@@ -114,6 +125,36 @@ TEST_F(MoreGameTest, AFailedOrUndecodablePictureLeavesItsSlotEmptyAndSaysWhy) {
     EXPECT_TRUE(log.contains(kb::LogLevel::Warning, "More-games picture 2 left empty: Refused to fetch"));
     EXPECT_TRUE(
         log.contains(kb::LogLevel::Warning, "More-games picture 3 left empty: the picture is 1025x1"));
+}
+
+TEST_F(MoreGameTest, PictureBombsAndBrokenPicturesLeaveTheirSlotsEmpty) {
+    const struct {
+        std::string path;
+        const char* warning;
+    } cases[] = {
+        {"/bomb/500000.png",
+         "the picture's compressed data inflates past the 4195328 bytes its size allows (a decompression "
+         "bomb)"},
+        {"/bomb/4000000.png",
+         "the picture's compressed data inflates past the 4195328 bytes its size allows (a decompression "
+         "bomb)"},
+        {"/img/truncated.png", "the picture could not be decoded"},
+        {"/img/wrong-type.png", "not a PNG or JPEG picture"},
+    };
+    std::string list;
+    for (const auto& c : cases) list += (list.empty() ? "" : ",") + server.url(c.path);
+    kb::prefs().setString("MoreGameImageLink", list + "," + server.url("/img/2x2.png"));
+    cache();
+    frames(8 * 64);
+    ASSERT_TRUE(framesUntil([&] { return log.count("left empty") == 4; }));
+    ASSERT_TRUE(slotsFilled(1));
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_FALSE(MoreGame::moreGameImage[i]) << cases[i].path;
+        EXPECT_TRUE(log.contains(kb::LogLevel::Warning, "More-games picture " + std::to_string(i) +
+                                                            " left empty: " + cases[i].warning))
+            << cases[i].path;
+    }
+    EXPECT_TRUE(MoreGame::moreGameImage[4]);
 }
 
 TEST_F(MoreGameTest, ALongListLoadsOnlyTheFirstPictures) {

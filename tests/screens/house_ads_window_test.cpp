@@ -14,6 +14,7 @@
 #include "platform/core/date_time.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
+#include "platform/media/audio.hpp"
 #include "platform/render/ui_layout.hpp"
 #include "platform/render/window.hpp"
 #include "platform/store/memory_prefs.hpp"
@@ -130,6 +131,7 @@ TEST_F(HouseAdsWindow, PlayShowsTheInterstitialWhichHoldsTheGameUntilClosed) {
     for (int i = 0; i < 64 * 5 && !ads->showingFullScreen(); ++i) frames(1);
     ASSERT_TRUE(ads->showingFullScreen()) << "the loading placement's network A step";
     EXPECT_TRUE(shown("LoadingPanel"));
+    EXPECT_TRUE(kb::AudioListener::musicDucked()) << "the music steps back under the ad";
     const auto clock = engine.time().gameClock();
     const kb::render::RgbaImage promo = shot("house_ads_interstitial.png");
     frames(64 * 10);
@@ -142,6 +144,7 @@ TEST_F(HouseAdsWindow, PlayShowsTheInterstitialWhichHoldsTheGameUntilClosed) {
     clickButton("Close");
     EXPECT_FALSE(ads->showingFullScreen());
     EXPECT_FALSE(engine.suspended());
+    EXPECT_FALSE(kb::AudioListener::musicDucked());
     EXPECT_TRUE(engine.runUntil([&] { return engine.activeSceneName() == "gameplay"; }, 10.0, kFrame));
     engine.runFor(8.0, kFrame);  // past the intro
     shot("house_ads_level.png");

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 
+#include "platform/core/assets_dir.hpp"
 #include "platform/store/temp_dir.hpp"
 #include "world/road_path.hpp"
 
@@ -140,8 +141,56 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"InvalidUtf8", replaced(kGood, "Test Street", "Test \xC3\x28 Street"), "not valid JSON"},
         BadCase{"TrailingText", kGood + " }", "not valid JSON"}, BadCase{"Empty", "", "not valid JSON"},
         BadCase{"NotAnObject", "[1, 2, 3]", "/: expected an object"},
-        BadCase{"DeepNesting", deepNesting(), "nested deeper than 64 levels"}),
+        BadCase{"DeepNesting", deepNesting(), "nested deeper than 64 levels"},
+        BadCase{"BaysTooLoose",
+                replaced(kGood, R"("stops": [)", R"("bays": {"sideTolerance": 2}, "stops": [)"),
+                "/bays/sideTolerance: 2 is out of range 0.3 to 1.5"},
+        BadCase{"BaysNotAnObject", replaced(kGood, R"("stops": [)", R"("bays": 0.8, "stops": [)"),
+                "/bays: expected an object"}),
     [](const ::testing::TestParamInfo<BadCase>& p) { return std::string(p.param.what); });
+
+TEST(LevelFile, TheLayoutsBaysSetEveryStopsRoomUnlessTheStopSaysOtherwise) {
+    const std::string text =
+        replaced(replaced(kGood, R"("stops": [)",
+                          R"("bays": {"sideTolerance": 0.9, "lengthTolerance": 2.5}, "stops": [)"),
+                 R"("heading": 0})", R"("heading": 0, "lengthTolerance": 0.8})");
+    const content::LevelFileResult r = content::parseLevel(text, "bays.json");
+    ASSERT_TRUE(r.ok) << (r.errors.empty() ? "" : r.errors.front());
+    EXPECT_TRUE(r.warnings.empty());
+    const auto& stops = r.plan.stops;
+    EXPECT_FLOAT_EQ(stops[0].sideTolerance, 0.9f);
+    EXPECT_FLOAT_EQ(stops[0].lengthTolerance, 2.5f);
+    EXPECT_FLOAT_EQ(stops[1].sideTolerance, 0.9f);
+    EXPECT_FLOAT_EQ(stops[1].lengthTolerance, 0.8f);
+    const content::BayMargin tight = content::tightestBay(r.plan);
+    EXPECT_FLOAT_EQ(tight.across, 0.9f);
+    EXPECT_FLOAT_EQ(tight.along, 0.8f);
+}
+
+TEST(LevelFile, TheCurveIsWarnedAboutWhereALayoutIsEasierThanTheOneBefore) {
+    content::LevelPlan easy = content::builtInPlan(), hard = easy;
+    for (auto& s : easy.stops) s.sideTolerance = 0.9f;
+    hard.props = {{content::PropType::Cone, 30.0f, 5.0f}, {content::PropType::Turntable, 90.0f}};
+    hard.name = "Hard";
+    content::LevelSet set;
+    set.plans = {easy, hard};
+    EXPECT_TRUE(content::difficultyDips(set).empty());
+    EXPECT_EQ(content::propsInTheWay(hard), 1) << "the turntable is the layout's task";
+    set.plans = {hard, easy};
+    const auto dips = content::difficultyDips(set);
+    ASSERT_EQ(dips.size(), 2u);
+    EXPECT_THAT(dips[0], ::testing::HasSubstr("layout 1 \"Built-in street\": its tightest bay"));
+    EXPECT_THAT(dips[1], ::testing::HasSubstr("0 props in the way, fewer than layout 0's 1"));
+
+    // The shipped folders rise.
+    for (int mode = 0; mode < 4; ++mode) {
+        const content::LevelSet shipped =
+            content::loadLevelDirectory(kb::assetsDir() / "levels" / content::modeFolder(mode), true);
+        EXPECT_EQ(content::difficultyDips(shipped), std::vector<std::string>{}) << content::modeFolder(mode);
+        EXPECT_LT(content::tightestBay(shipped.plans.back()).across,
+                  content::tightestBay(shipped.plans.front()).across);
+    }
+}
 
 TEST(LevelFile, AnUnknownPropTypeOrFieldOnlyWarns) {
     std::string text = replaced(kGood, R"({"type": "cone", "at": 60, "offset": 5})",

@@ -71,12 +71,21 @@ Mixer::Mixer() {
     (void)coefficients();
 }
 
-bool Mixer::push(const Command& c) {
-    const std::uint32_t head = head_.load(std::memory_order_relaxed);
-    if (head - tail_.load(std::memory_order_acquire) >= ring_.size()) return false;  // full: dropped
-    ring_[head % ring_.size()] = c;
-    head_.store(head + 1, std::memory_order_release);
-    return true;
+void Mixer::push(const Command& c) {
+    // A full ring (the device has not pulled for a while) keeps the rest in order for later, so no
+    // stop is ever lost and a loop left running.
+    backlog_.push_back(c);
+    flush();
+}
+
+void Mixer::flush() {
+    std::size_t sent = 0;
+    std::uint32_t head = head_.load(std::memory_order_relaxed);
+    while (sent < backlog_.size() && head - tail_.load(std::memory_order_acquire) < ring_.size()) {
+        ring_[head % ring_.size()] = backlog_[sent++];
+        head_.store(++head, std::memory_order_release);
+    }
+    backlog_.erase(backlog_.begin(), backlog_.begin() + static_cast<std::ptrdiff_t>(sent));
 }
 
 void Mixer::play(const Samples* samples, AudioBus bus, float gain, float pitch, bool loop,

@@ -48,6 +48,8 @@ class Mixer {
     void setBusGain(AudioBus bus, float gain) { busGain_[static_cast<int>(bus)].store(gain); }
     void setMaster(float gain) { master_.store(gain); }
     void setMusicDucked(bool ducked) { ducked_.store(ducked); }
+    // Sends commands that waited for room in the ring; the game thread calls it once a frame.
+    void flush();
     // Sounding voices after the last render (engine not counted).
     int voiceCount() const { return voiceCount_.load(); }
 
@@ -102,7 +104,7 @@ class Mixer {
         bool odd = false;  // which revolution of the two the firing pulse is in
     };
 
-    bool push(const Command& c);
+    void push(const Command& c);
     void apply(const Command& c);
     Voice* freeVoice();
     void renderSamples(Voice& v, float* bus, int n);
@@ -111,6 +113,7 @@ class Mixer {
     float noise();
 
     std::array<Command, 512> ring_{};
+    std::vector<Command> backlog_;        // game thread: commands waiting for room in the ring
     std::atomic<std::uint32_t> head_{0};  // written by the game thread
     std::atomic<std::uint32_t> tail_{0};  // written by the audio thread
     std::array<Voice, kVoices> voices_{};

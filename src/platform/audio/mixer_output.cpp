@@ -47,6 +47,7 @@ void MixerOutput::setEngine(const EngineSound& engine) {
 }
 
 void MixerOutput::followListener() {
+    mixer_.flush();
     mixer_.setMaster(AudioListener::volume());
     mixer_.setMusicDucked(AudioListener::musicDucked());
 }

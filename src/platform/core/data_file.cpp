@@ -86,10 +86,9 @@ ReadResult parseText(std::string_view text, std::string name, FileKind kind) {
     return out;
 }
 
-ReadResult readFile(const std::filesystem::path& path, FileKind kind, std::string name) {
+BytesResult readBytes(const std::filesystem::path& path, std::size_t maxBytes, std::string name) {
     if (name.empty()) name = path.string();
-    ReadResult out;
-    const Limits limits = limitsFor(kind);
+    BytesResult out;
     // Without blocking: opening a FIFO for reading would otherwise wait for a writer.
     Descriptor d{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)};
     if (d.fd < 0) {
@@ -112,9 +111,9 @@ ReadResult readFile(const std::filesystem::path& path, FileKind kind, std::strin
             fileLine(name, std::string("cannot be read: ") + typeName(st.st_mode) + ", not a regular file");
         return out;
     }
-    if (static_cast<unsigned long long>(st.st_size) > limits.maxBytes) {
-        out.error = fileLine(name, std::to_string(st.st_size) + " bytes; at most " +
-                                       std::to_string(limits.maxBytes) + " are read");
+    if (static_cast<unsigned long long>(st.st_size) > maxBytes) {
+        out.error = fileLine(
+            name, std::to_string(st.st_size) + " bytes; at most " + std::to_string(maxBytes) + " are read");
         return out;
     }
     // Reads at most one byte past the cap, so a file that grows while it is read is still refused.
@@ -123,8 +122,8 @@ ReadResult readFile(const std::filesystem::path& path, FileKind kind, std::strin
     std::size_t used = 0;
     for (;;) {
         if (used == text.size()) {
-            if (text.size() > limits.maxBytes) break;
-            text.resize(std::min(limits.maxBytes + 1, text.size() * 2 + 4096));
+            if (text.size() > maxBytes) break;
+            text.resize(std::min(maxBytes + 1, text.size() * 2 + 4096));
         }
         const ssize_t n = ::read(d.fd, text.data() + used, text.size() - used);
         if (n < 0) {
@@ -135,13 +134,25 @@ ReadResult readFile(const std::filesystem::path& path, FileKind kind, std::strin
         if (n == 0) break;
         used += static_cast<std::size_t>(n);
     }
-    if (used > limits.maxBytes) {
-        out.error = fileLine(name, "more than " + std::to_string(limits.maxBytes) + " bytes; at most " +
-                                       std::to_string(limits.maxBytes) + " are read");
+    if (used > maxBytes) {
+        out.error = fileLine(name, "more than " + std::to_string(maxBytes) + " bytes; at most " +
+                                       std::to_string(maxBytes) + " are read");
         return out;
     }
     text.resize(used);
-    return parseText(text, std::move(name), kind);
+    out.bytes = std::move(text);
+    return out;
+}
+
+ReadResult readFile(const std::filesystem::path& path, FileKind kind, std::string name) {
+    if (name.empty()) name = path.string();
+    BytesResult bytes = readBytes(path, limitsFor(kind).maxBytes, name);
+    if (!bytes.bytes) {
+        ReadResult out;
+        out.error = std::move(bytes.error);
+        return out;
+    }
+    return parseText(*bytes.bytes, std::move(name), kind);
 }
 
 }  // namespace kb::data

@@ -66,6 +66,15 @@ ReadResult readFile(const std::filesystem::path& path, FileKind kind, std::strin
 // Parses text already in memory (a download, a test) under the kind's caps.
 ReadResult parseText(std::string_view text, std::string name, FileKind kind);
 
+struct BytesResult {
+    std::optional<std::string> bytes;
+    std::string error;  // set when bytes is empty: one problem line
+};
+
+// The bytes of a file that is not JSON (a picture), with the same checks: a regular file only, at
+// most `maxBytes`, read errors reported.
+BytesResult readBytes(const std::filesystem::path& path, std::size_t maxBytes, std::string name = {});
+
 // A problem line for a value of `doc` found at `path` (what Document::problem writes).
 std::string problemLine(std::string_view file, std::string_view path, const json::Value* at,
                         std::string_view what);

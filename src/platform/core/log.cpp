@@ -37,13 +37,47 @@ bool& echo() {
 
 namespace log {
 
+std::size_t invisibleFormatAt(std::string_view text, std::size_t at, unsigned& codePoint) {
+    // UTF-8 of the C1 controls (U+0080..U+009F) and of the marks that reorder or hide text: the Arabic
+    // letter mark U+061C, U+200E/U+200F, the embeddings and overrides U+202A..U+202E and the isolates
+    // U+2066..U+2069.
+    const auto byte = [&](std::size_t i) {
+        return at + i < text.size() ? static_cast<unsigned char>(text[at + i]) : 0u;
+    };
+    if (byte(0) == 0xc2 && byte(1) >= 0x80 && byte(1) <= 0x9f) {
+        codePoint = byte(1);
+        return 2;
+    }
+    if (byte(0) == 0xd8 && byte(1) == 0x9c) {
+        codePoint = 0x061c;
+        return 2;
+    }
+    if (byte(0) == 0xe2 && byte(1) == 0x80 &&
+        (byte(2) == 0x8e || byte(2) == 0x8f || (byte(2) >= 0xaa && byte(2) <= 0xae))) {
+        codePoint = 0x2000 + (byte(2) - 0x80);
+        return 3;
+    }
+    if (byte(0) == 0xe2 && byte(1) == 0x81 && byte(2) >= 0xa6 && byte(2) <= 0xa9) {
+        codePoint = 0x2040 + (byte(2) - 0x80);
+        return 3;
+    }
+    return 0;
+}
+
 std::string escapeControls(std::string_view text) {
     static constexpr char kHex[] = "0123456789abcdef";
     std::string out;
     out.reserve(text.size());
-    for (char c : text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
         const auto u = static_cast<unsigned char>(c);
-        if (u >= 0x20 && u != 0x7f) {
+        unsigned codePoint = 0;
+        if (const std::size_t n = u >= 0x80 ? invisibleFormatAt(text, i, codePoint) : 0) {
+            out += "\\u{";
+            for (int shift = 12; shift >= 0; shift -= 4) out += kHex[(codePoint >> shift) & 15];
+            out += '}';
+            i += n - 1;
+        } else if (u >= 0x20 && u != 0x7f) {
             out += c;
         } else if (c == '\n') {
             out += "\\n";
@@ -68,9 +102,10 @@ void write(LogLevel level, std::string_view text) {
     if (!sink) return;
     // One call is one line: a value with a line break in it (a scene name, a downloaded text) must not
     // start a line of its own that reads like the game's.
+    // Nor may it reorder what is shown after it: 0xc2, 0xd8 and 0xe2 start the characters that do.
     const bool clean = std::none_of(text.begin(), text.end(), [](char c) {
         const auto u = static_cast<unsigned char>(c);
-        return u < 0x20 || u == 0x7f;
+        return u < 0x20 || u == 0x7f || u == 0xc2 || u == 0xd8 || u == 0xe2;
     });
     if (clean) {
         sink(level, text);

@@ -22,10 +22,14 @@ using Sink = std::function<void(LogLevel, std::string_view)>;
 void info(std::string_view text);
 void warning(std::string_view text);
 void error(std::string_view text);
-// Control characters in `text` are written escaped ("\n", "\x1b"), so a line cannot be forged.
+// Control characters in `text` are written escaped ("\n", "\x1b"), and so are the invisible
+// characters that reorder or hide what follows them (C1 controls, bidirectional overrides, embeddings,
+// isolates and marks: "\u{202e}"), so a line cannot be forged or made to read otherwise.
 void write(LogLevel level, std::string_view text);
 // The same escaping, for messages that are printed outside the log.
 std::string escapeControls(std::string_view text);
+// The length in bytes of such an invisible character at `at` (its code point in `codePoint`), or 0.
+std::size_t invisibleFormatAt(std::string_view text, std::size_t at, unsigned& codePoint);
 
 // Replaces the sink and returns the previous one. The default prints to stderr.
 Sink setSink(Sink sink);

@@ -8,6 +8,8 @@
 #define STBI_NO_FAILURE_STRINGS
 #include <stb_image.h>
 
+#include "platform/core/picture_check.hpp"
+
 namespace kb::net {
 
 namespace {
@@ -41,6 +43,12 @@ DecodeResult decodePicture(std::string_view bytes, int maxSide) {
     if (w <= 0 || h <= 0 || w > maxSide || h > maxSide) {
         r.error = "the picture is " + std::to_string(w) + "x" + std::to_string(h) + ", larger than " +
                   std::to_string(maxSide) + "x" + std::to_string(maxSide);
+        return r;
+    }
+    // The decoder inflates into a buffer that grows as long as the data goes on: a bomb is stopped
+    // first, so its output and working memory stay within a few times the picture's pixels.
+    if (std::string refusal = kb::pngInflationRefusal(bytes); !refusal.empty()) {
+        r.error = std::move(refusal);
         return r;
     }
     stbi_uc* pixels = stbi_load_from_memory(data, length, &w, &h, &channels, 4);

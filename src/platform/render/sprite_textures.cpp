@@ -2,7 +2,9 @@
 
 #include <GLES3/gl3.h>
 
+#include "platform/core/data_file.hpp"
 #include "platform/core/log.hpp"
+#include "platform/core/picture_check.hpp"
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STB_IMAGE_STATIC
@@ -72,12 +74,35 @@ std::vector<std::string> spriteFilesIn(const std::string& directory) {
     return out;
 }
 
+namespace {
+
+// A sprite file read like every data file (a regular file of at most 16 MB) and checked against
+// decompression bombs before it is decoded; none, with a line in the log, for anything else.
+stbi_uc* loadPicture(const std::string& path, int& w, int& h, int& channels) {
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) return nullptr;  // a sprite without a file is drawn without
+    data::BytesResult file = data::readBytes(path, std::size_t{16} << 20);
+    if (!file.bytes) {
+        log::warning("Sprite " + file.error);
+        return nullptr;
+    }
+    if (const std::string refusal = pngInflationRefusal(*file.bytes); !refusal.empty()) {
+        log::warning("Sprite " + path + ": " + refusal);
+        return nullptr;
+    }
+    if (file.bytes->size() > static_cast<std::size_t>(INT32_MAX)) return nullptr;
+    return stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(file.bytes->data()),
+                                 static_cast<int>(file.bytes->size()), &w, &h, &channels, 4);
+}
+
+}  // namespace
+
 std::optional<DecodedPicture> decodeSpriteFile(const std::string& directory, const std::string& name) {
     const std::string path = directory + "/" + name + ".png";
     int w = 0;
     int h = 0;
     int channels = 0;
-    stbi_uc* pixels = stbi_load(path.c_str(), &w, &h, &channels, 4);
+    stbi_uc* pixels = loadPicture(path, w, h, channels);
     if (!pixels) return std::nullopt;
     DecodedPicture out{
         name, w, h, {pixels, pixels + static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4}};
@@ -144,7 +169,7 @@ unsigned SpriteTextures::texture(const std::string& name) {
     int w = 0;
     int h = 0;
     int channels = 0;
-    stbi_uc* pixels = stbi_load(path.c_str(), &w, &h, &channels, 4);
+    stbi_uc* pixels = loadPicture(path, w, h, channels);
     if (!pixels) return 0;
     e.texture = uploadTexture(w, h, pixels);
     stbi_image_free(pixels);

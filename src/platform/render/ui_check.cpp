@@ -119,6 +119,12 @@ std::vector<std::string> checkLaidOut(const Engine& engine, const GameObject& to
         return nullptr;
     };
     auto overlap = [](const Box& a, const Box& b) { return crosses(a, b) && !inside(a, b) && !inside(b, a); };
+    auto onOverlay = [&](const Box& a, const Box& b) {
+        for (const GameObject* o = a.node->object->parent(); o && o != &top; o = o->parent())
+            if (const Box* cover = boxOf(o); cover && !b.node->object->isChildOf(*o) && inside(b, *cover))
+                return true;
+        return false;
+    };
     for (std::size_t i = 0; i < boxes.size(); ++i)
         for (std::size_t j = i + 1; j < boxes.size(); ++j) {
             const Box& a = boxes[i];
@@ -128,6 +134,8 @@ std::vector<std::string> checkLaidOut(const Engine& engine, const GameObject& to
             const Box* pa = boxOf(a.node->object->parent());
             const Box* pb = boxOf(b.node->object->parent());
             if ((pa && overlap(*pa, b)) || (pb && overlap(a, *pb))) continue;
+            // A widget on an overlay that covers the other whole (a lock over a card) is meant to be over it.
+            if (onOverlay(a, b) || onOverlay(b, a)) continue;
             out.push_back(a.path + " and " + b.path + " overlap" + at);
         }
     return out;
@@ -142,6 +150,7 @@ std::vector<std::string> checkScreen(const ui::ScreenSpec& spec, const UiShape& 
     const ui::BuiltScreen screen = ui::buildScreen(engine, canvas, spec);
     if (!screen.errors.empty()) return screen.errors;
     screen.top->setActive(true);
+    if (spec.sample) spec.sample(screen);
     std::vector<std::string> out = checkLaidOut(engine, *screen.top, shape, atlas, ui::theme().minTouch);
     for (std::string& line : out) line = spec.name + ": " + line;
     return out;

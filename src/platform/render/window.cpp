@@ -10,6 +10,7 @@
 #include <array>
 #include <chrono>
 #include <thread>
+#include <vector>
 #if defined(__SANITIZE_ADDRESS__)
 #include <dlfcn.h>
 
@@ -125,8 +126,21 @@ struct Window::Impl {
     int height = 0;
     // A fence after each present. Nothing else bounds how far the CPU runs ahead of a software GL
     // driver: on 2 cores the queued frames took memory past a gigabyte in seconds.
-    std::array<GLsync, 2> inFlight{nullptr, nullptr};
+    //
+    // The software driver's render threads signal a frame's fence under its mutex, and a wait that
+    // sees the count complete returns at once, without that mutex, and lets go of the fence: when
+    // that was the last hold, the fence (mutex and all) was freed while the last render thread was
+    // still unlocking it, which corrupted the heap about one window run in two hundred. So each frame
+    // has two sync objects on the same point: `wait` is waited for, `hold` keeps the driver's fence
+    // alive and is deleted only after a later frame's fence has passed, by when every render thread
+    // has left the earlier one.
+    struct FrameFence {
+        GLsync wait = nullptr;
+        GLsync hold = nullptr;
+    };
+    std::array<FrameFence, 2> inFlight{};
     std::size_t nextFence = 0;
+    std::vector<GLsync> retired;  // holds of frames already waited for
 
     void fenceFrame();
     void dropFences();
@@ -451,21 +465,37 @@ void Window::Impl::fenceFrame() {
     // A page's frames are paced by the browser, and WebGL allows no waiting on a fence.
     return;
 #endif
-    GLsync& slot = inFlight[nextFence];
-    if (slot) {
+    FrameFence& slot = inFlight[nextFence];
+    if (slot.wait) {
         // Bounded, so a wedged driver stalls a frame, not the game.
-        glClientWaitSync(slot, GL_SYNC_FLUSH_COMMANDS_BIT, 1'000'000'000);
-        glDeleteSync(slot);
+        const GLenum waited = glClientWaitSync(slot.wait, GL_SYNC_FLUSH_COMMANDS_BIT, 1'000'000'000);
+        glDeleteSync(slot.wait);
+        slot.wait = nullptr;
+        if (waited == GL_ALREADY_SIGNALED || waited == GL_CONDITION_SATISFIED) {
+            for (GLsync old : retired) glDeleteSync(old);
+            retired.clear();
+        }
+        retired.push_back(slot.hold);
+        slot.hold = nullptr;
+        // Only a driver that keeps timing out gets here; finishing everything makes deleting safe.
+        if (retired.size() > 8) dropFences();
     }
-    slot = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    // Nothing is drawn between the two, so they stand for the same point in the command stream.
+    slot.wait = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    slot.hold = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
     nextFence = (nextFence + 1) % inFlight.size();
 }
 
 void Window::Impl::dropFences() {
-    for (GLsync& f : inFlight) {
-        if (f) glDeleteSync(f);
-        f = nullptr;
+    // glFinish returns once a point after all of these has passed: no render thread is in any of them.
+    glFinish();
+    for (FrameFence& f : inFlight) {
+        if (f.wait) glDeleteSync(f.wait);
+        if (f.hold) glDeleteSync(f.hold);
+        f = {};
     }
+    for (GLsync old : retired) glDeleteSync(old);
+    retired.clear();
 }
 
 void Window::finish() {

@@ -66,7 +66,8 @@ struct SqlitePrefs::Connection {
     }
 };
 
-SqlitePrefs::SqlitePrefs(std::filesystem::path file) : file_(std::move(file)) {
+SqlitePrefs::SqlitePrefs(std::filesystem::path file, Access access)
+    : file_(std::move(file)), access_(access) {
     std::string why;
     if (connect(why) || loaded_) return;
     log::error("prefs: cannot open " + quoted(file_) + " (" + why +
@@ -102,7 +103,11 @@ SqlitePrefs::Opened SqlitePrefs::open(std::string& why) {
     // shared-memory file as protected as itself, which keeps later writers read-only too.
     const bool exists = std::filesystem::exists(file_, ec);
     int rc = SQLITE_READONLY;
-    if (exists && faccessat(AT_FDCWD, file_.c_str(), W_OK, AT_EACCESS) != 0) {
+    if (access_ == Access::ReadOnly) {
+        why = "this game could not make sure it is the only one on the folder";
+    } else if (std::string refused = writeGuard_ ? writeGuard_() : std::string(); !refused.empty()) {
+        why = refused;
+    } else if (exists && faccessat(AT_FDCWD, file_.c_str(), W_OK, AT_EACCESS) != 0) {
         why = "the file is read-only";
     } else if ((rc = sqlite3_open_v2(file_.c_str(), &c->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
                                      nullptr)) == SQLITE_OK) {
@@ -391,8 +396,10 @@ bool SqlitePrefs::flush() {
     return refused.empty();
 }
 
-std::shared_ptr<SqlitePrefs> openSqlitePrefs(std::optional<std::filesystem::path> dataDirOverride) {
-    return std::make_shared<SqlitePrefs>(dataDirectory(std::move(dataDirOverride)) / SqlitePrefs::kFileName);
+std::shared_ptr<SqlitePrefs> openSqlitePrefs(std::optional<std::filesystem::path> dataDirOverride,
+                                             SqlitePrefs::Access access) {
+    return std::make_shared<SqlitePrefs>(dataDirectory(std::move(dataDirOverride)) / SqlitePrefs::kFileName,
+                                         access);
 }
 
 }  // namespace kb

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -26,8 +27,12 @@ class SqlitePrefs final : public MemoryPrefs {
   public:
     static constexpr const char* kFileName = "prefs.sqlite3";
 
-    // Opens or creates the database at `file` (and its directory) and loads every stored value.
-    explicit SqlitePrefs(std::filesystem::path file);
+    enum class Access { ReadWrite, ReadOnly };
+
+    // Opens or creates the database at `file` (and its directory) and loads every stored value. With
+    // Access::ReadOnly the file is only read, and changes stay in memory: for a game that could not
+    // make sure it is the only one on the folder.
+    explicit SqlitePrefs(std::filesystem::path file, Access access = Access::ReadWrite);
     // Writes what is still pending.
     ~SqlitePrefs() override;
     SqlitePrefs(const SqlitePrefs&) = delete;
@@ -52,6 +57,9 @@ class SqlitePrefs final : public MemoryPrefs {
     // Transactions committed so far: a flush with nothing to write does not count.
     std::int64_t writeCount() const { return writes_; }
     const std::filesystem::path& file() const { return file_; }
+    // Asked before the file is opened for writing: empty when this game may write it, else why not
+    // (another game holds the folder now). The file is then only read.
+    void setWriteGuard(std::function<std::string()> guard) { writeGuard_ = std::move(guard); }
     // The longest string value written from now on; a longer one is refused and keeps its saved value.
     void setMaxValueBytes(int bytes);
 
@@ -75,6 +83,8 @@ class SqlitePrefs final : public MemoryPrefs {
     void markAllDirty();
 
     std::filesystem::path file_;
+    Access access_ = Access::ReadWrite;
+    std::function<std::string()> writeGuard_;
     std::unique_ptr<Connection> db_;
     std::set<std::string, std::less<>> dirtyKeys_;
     bool clearPending_ = false;
@@ -94,6 +104,7 @@ class SqlitePrefs final : public MemoryPrefs {
 
 // The store in the data directory (see dataDirectory()), ready for installPrefs().
 std::shared_ptr<SqlitePrefs> openSqlitePrefs(
-    std::optional<std::filesystem::path> dataDirOverride = std::nullopt);
+    std::optional<std::filesystem::path> dataDirOverride = std::nullopt,
+    SqlitePrefs::Access access = SqlitePrefs::Access::ReadWrite);
 
 }  // namespace kb

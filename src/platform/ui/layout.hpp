@@ -57,6 +57,8 @@ struct LayoutNode {
     bool safeArea = false;
     // A pressable widget is never laid out smaller than the smallest touch target on screen.
     bool touchTarget = false;
+    // Containers: the name code fills it by, with copies of the screen's templates.
+    std::string slot;
     // Widgets: the object placed, its rectangle set from the layout.
     Ref<GameObject> object;
     std::vector<LayoutNode> children;

@@ -1,6 +1,8 @@
 #include "platform/ui/screen_file.hpp"
 
+#include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <optional>
 #include <set>
 
@@ -51,7 +53,10 @@ class ScreenReader {
             r_.error("", "must be an object, not " + UiFileReader::kind(*doc));
             return std::nullopt;
         }
-        r_.knownFields(*doc, "", {"root"});
+        r_.knownFields(*doc, "", {"root", "templates"});
+        if (const json::Value* templates = r_.object(*doc, "", "templates"))
+            for (const auto& [name, value] : templates->members())
+                templates_.emplace_back(name, node(value, json::pointer("/templates", name), 0));
         const json::Value* root = doc->get("root");
         if (!root) {
             r_.error("", "has no \"root\" widget");
@@ -64,6 +69,7 @@ class ScreenReader {
     }
 
     UiFileReader& reader() { return r_; }
+    std::vector<std::pair<std::string, NodeSpec>> templates_;
 
   private:
     NodeSpec node(const json::Value& v, const std::string& path, int depth) {
@@ -110,7 +116,7 @@ class ScreenReader {
         if (n.widget == WidgetType::None)
             r_.knownFields(v, path,
                            {"type", "width", "height", "align", "offset", "padding", "spacing", "columns",
-                            "rowHeight", "safeArea", "children"});
+                            "rowHeight", "safeArea", "slot", "children"});
         else
             r_.knownFields(
                 v, path,
@@ -130,6 +136,7 @@ class ScreenReader {
         if (const json::Value* o = v.get("offset")) pair(*o, json::pointer(path, "offset"), n.layout.offset);
         padding(v, path, n.layout.padding);
         r_.boolean(v, path, "safeArea", n.layout.safeArea);
+        r_.string(v, path, "slot", n.layout.slot);
         r_.number(v, path, "spacing", n.layout.spacing, 0.0f, 2000.0f);
         float columns = 1.0f;
         if (r_.number(v, path, "columns", columns, 1.0f, 32.0f)) n.layout.columns = static_cast<int>(columns);
@@ -336,23 +343,40 @@ const NodeSpec* findSpec(const NodeSpec& top, const std::string& path) {
     return nullptr;
 }
 
-void checkNeeds(const NodeSpec& top, const ScreenSpec& spec, UiFileReader& r) {
+bool fits(const WidgetNeed& need, const NodeSpec& n) {
+    return need.kind == WidgetNeed::Kind::Any ||
+           (need.kind == WidgetNeed::Kind::Text && n.widget == WidgetType::Text) ||
+           (need.kind == WidgetNeed::Kind::Button && n.widget == WidgetType::Button) ||
+           (need.kind == WidgetNeed::Kind::Image &&
+            (n.widget == WidgetType::Box || n.widget == WidgetType::Image || n.widget == WidgetType::Button));
+}
+
+void checkNeedsUnder(const NodeSpec& root, const std::vector<WidgetNeed>& needs, const std::string& path,
+                     UiFileReader& r) {
+    for (const WidgetNeed& need : needs) {
+        const NodeSpec* n = findSpec(root, need.path);
+        if (!n)
+            r.error(path, "has no widget '" + need.path + "', which the game binds");
+        else if (!fits(need, *n))
+            r.error(path, "the widget '" + need.path + "' is of the wrong type for what the game binds");
+    }
+}
+
+void checkNeeds(const NodeSpec& top, const ScreenSpec& spec, UiFileReader& r,
+                const std::vector<std::pair<std::string, NodeSpec>>& templates) {
     if (top.name != spec.top)
         r.error("/root/name", "the screen's top widget must be named '" + spec.top + "'");
-    for (const WidgetNeed& need : spec.needs) {
-        const NodeSpec* n = findSpec(top, need.path);
-        if (!n) {
-            r.error("/root", "has no widget '" + need.path + "', which the game binds");
+    checkNeedsUnder(top, spec.needs, "/root", r);
+    for (const TemplateNeed& t : spec.templates) {
+        const auto it = std::find_if(templates.begin(), templates.end(),
+                                     [&](const auto& p) { return p.first == t.name; });
+        if (it == templates.end()) {
+            r.error("/templates", "has no template '" + t.name + "', which the game copies");
             continue;
         }
-        const bool fits = need.kind == WidgetNeed::Kind::Any ||
-                          (need.kind == WidgetNeed::Kind::Text && n->widget == WidgetType::Text) ||
-                          (need.kind == WidgetNeed::Kind::Button && n->widget == WidgetType::Button) ||
-                          (need.kind == WidgetNeed::Kind::Image &&
-                           (n->widget == WidgetType::Box || n->widget == WidgetType::Image ||
-                            n->widget == WidgetType::Button));
-        if (!fits)
-            r.error("/root", "the widget '" + need.path + "' is of the wrong type for what the game binds");
+        NodeSpec holder;
+        holder.children.push_back(it->second);
+        checkNeedsUnder(holder, t.needs, json::pointer("/templates", t.name), r);
     }
 }
 
@@ -418,6 +442,45 @@ void build(Engine& e, GameObject* parent, const NodeSpec& spec, LayoutNode& out)
     if (spec.widget != WidgetType::None && !spec.active) under->setActive(false);
 }
 
+// A need deeper down hangs under the widget named by its first part, or a group of that name.
+void addNested(NodeSpec& root, const WidgetNeed& need) {
+    NodeSpec* at = &root;
+    std::string rest = need.path;
+    while (!rest.empty()) {
+        const std::size_t slash = rest.find('/');
+        const std::string head = rest.substr(0, slash);
+        rest = slash == std::string::npos ? "" : rest.substr(slash + 1);
+        NodeSpec* next = nullptr;
+        for (NodeSpec& c : at->children) {
+            if (c.widget == WidgetType::None)
+                for (NodeSpec& cc : c.children)
+                    if (cc.name == head) next = &cc;
+            if (c.name == head) next = &c;
+        }
+        if (!next) {
+            NodeSpec g;
+            g.widget = rest.empty() && need.kind == WidgetNeed::Kind::Text     ? WidgetType::Text
+                       : rest.empty() && need.kind == WidgetNeed::Kind::Button ? WidgetType::Button
+                       : rest.empty() && need.kind == WidgetNeed::Kind::Image  ? WidgetType::Box
+                                                                               : WidgetType::Group;
+            g.name = head;
+            g.text = rest.empty() ? need.text : "";
+            if (g.widget == WidgetType::Button) g.layout.touchTarget = true;
+            at->children.push_back(std::move(g));
+            next = &at->children.back();
+        }
+        at = next;
+    }
+}
+
+// A plain copy of a template: its widgets one over another.
+NodeSpec plainTemplate(const TemplateNeed& t) {
+    NodeSpec root;
+    root.layout.kind = LayoutNode::Kind::Stack;
+    for (const WidgetNeed& need : t.needs) addNested(root, need);
+    return root;
+}
+
 // A plain screen: the top as a dark backdrop and every widget the code needs in one column.
 NodeSpec plainSpec(const ScreenSpec& spec, const Theme& theme) {
     NodeSpec top;
@@ -462,41 +525,17 @@ NodeSpec plainSpec(const ScreenSpec& spec, const Theme& theme) {
         column.children.push_back(std::move(w));
     }
     top.children.push_back(std::move(column));
-    // Nested needs hang under the widget named by their first part, or a group of that name.
-    for (const WidgetNeed& need : spec.needs) {
-        if (need.path.find('/') == std::string::npos) continue;
-        NodeSpec* at = &top;
-        std::string rest = need.path;
-        while (!rest.empty()) {
-            const std::size_t slash = rest.find('/');
-            const std::string head = rest.substr(0, slash);
-            rest = slash == std::string::npos ? "" : rest.substr(slash + 1);
-            NodeSpec* next = nullptr;
-            for (NodeSpec& c : at->children) {
-                if (c.widget == WidgetType::None)
-                    for (NodeSpec& cc : c.children)
-                        if (cc.name == head) next = &cc;
-                if (c.name == head) next = &c;
-            }
-            if (!next) {
-                NodeSpec g;
-                g.widget = rest.empty() && need.kind == WidgetNeed::Kind::Text     ? WidgetType::Text
-                           : rest.empty() && need.kind == WidgetNeed::Kind::Button ? WidgetType::Button
-                           : rest.empty() && need.kind == WidgetNeed::Kind::Image  ? WidgetType::Box
-                                                                                   : WidgetType::Group;
-                g.name = head;
-                g.text = rest.empty() ? need.text : "";
-                if (g.widget == WidgetType::Button) g.layout.touchTarget = true;
-                at->children.push_back(std::move(g));
-                next = &at->children.back();
-            }
-            at = next;
-        }
-    }
+    for (const WidgetNeed& need : spec.needs)
+        if (need.path.find('/') != std::string::npos) addNested(top, need);
     return top;
 }
 
 }  // namespace
+
+struct ScreenTemplates {
+    Engine* engine = nullptr;
+    std::map<std::string, NodeSpec> nodes;
+};
 
 GameObject* BuiltScreen::find(const std::string& path) const {
     if (!top) return nullptr;
@@ -524,18 +563,23 @@ BuiltScreen buildFrom(Engine& engine, GameObject* parent, const ScreenSpec& spec
                       const std::string& file, const Theme& theme) {
     BuiltScreen out;
     std::optional<NodeSpec> top;
+    auto templates = std::make_shared<ScreenTemplates>();
+    templates->engine = &engine;
     if (!r.ok()) {
         out.errors.push_back(r.error);
     } else {
         ScreenReader reader(*r.document, out.errors, theme);
         top = reader.read();
-        if (top && out.errors.empty()) checkNeeds(*top, spec, reader.reader());
+        if (top && out.errors.empty()) checkNeeds(*top, spec, reader.reader(), reader.templates_);
+        for (auto& [name, node] : reader.templates_) templates->nodes[name] = std::move(node);
     }
     if (!top || !out.errors.empty()) {
         for (const std::string& e : out.errors) log::error(e);
         log::error("The screen file " + file + " cannot be used; a plain screen is shown");
         top = plainSpec(spec, theme);
         out.plain = true;
+        templates->nodes.clear();
+        for (const TemplateNeed& t : spec.templates) templates->nodes[t.name] = plainTemplate(t);
     }
     LayoutNode root;
     build(engine, parent, *top, root);
@@ -545,7 +589,36 @@ BuiltScreen buildFrom(Engine& engine, GameObject* parent, const ScreenSpec& spec
     layout->root = std::move(root);
     layout->source = file;
     layout->minTouch = theme.minTouch;
+    out.templates = std::move(templates);
     return out;
+}
+
+LayoutNode* nodeOf(LayoutNode& node, const GameObject* object) {
+    if (node.kind == LayoutNode::Kind::Widget && node.object.get() == object) return &node;
+    for (LayoutNode& c : node.children)
+        if (LayoutNode* found = nodeOf(c, object)) return found;
+    return nullptr;
+}
+
+// The container named `slot` below `node`, and the widget object nearest above it.
+LayoutNode* slotOf(LayoutNode& node, const std::string& slot, GameObject*& owner) {
+    for (LayoutNode& c : node.children) {
+        if (c.kind != LayoutNode::Kind::Widget && c.slot == slot) return &c;
+        GameObject* inner = c.kind == LayoutNode::Kind::Widget ? c.object.get() : owner;
+        if (LayoutNode* found = slotOf(c, slot, inner)) {
+            owner = inner;
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+void topWidgets(const LayoutNode& node, std::vector<GameObject*>& out) {
+    if (node.kind == LayoutNode::Kind::Widget) {
+        if (GameObject* o = node.object.get()) out.push_back(o);
+        return;
+    }
+    for (const LayoutNode& c : node.children) topWidgets(c, out);
 }
 
 }  // namespace
@@ -557,7 +630,7 @@ std::vector<std::string> validateScreen(const ScreenSpec& spec, const std::strin
     if (!r.ok()) return {r.error};
     ScreenReader reader(*r.document, errors, theme);
     if (std::optional<NodeSpec> top = reader.read(); top && errors.empty())
-        checkNeeds(*top, spec, reader.reader());
+        checkNeeds(*top, spec, reader.reader(), reader.templates_);
     return errors;
 }
 
@@ -569,6 +642,33 @@ BuiltScreen buildScreenFromText(Engine& engine, GameObject* parent, const Screen
 BuiltScreen buildScreen(Engine& engine, GameObject* parent, const ScreenSpec& spec, const Theme& theme) {
     const std::string file = screenFile(spec.name);
     return buildFrom(engine, parent, spec, data::readFile(file, data::FileKind::Screen), file, theme);
+}
+
+std::vector<GameObject*> BuiltScreen::instantiate(const std::string& name, GameObject& within,
+                                                  const std::string& slot) const {
+    ScreenLayout* layout = top ? top->getComponent<ScreenLayout>() : nullptr;
+    const auto it = templates ? templates->nodes.find(name) : decltype(templates->nodes.end()){};
+    if (!layout || !templates || it == templates->nodes.end()) {
+        log::error("The screen " + (layout ? layout->source : std::string("?")) + " has no template '" +
+                   name + "'");
+        return {};
+    }
+    LayoutNode* at = nodeOf(layout->root, &within);
+    if (!at) return {};
+    GameObject* owner = &within;
+    LayoutNode* target = slotOf(*at, slot, owner);
+    // A plain screen has no slots: the copies go straight into the widget.
+    if (!target) {
+        target = at;
+        owner = &within;
+    }
+    LayoutNode made;
+    build(*templates->engine, owner, it->second, made);
+    std::vector<GameObject*> out;
+    topWidgets(made, out);
+    target->children.push_back(std::move(made));
+    layout->markDirty();
+    return out;
 }
 
 }  // namespace kb::ui

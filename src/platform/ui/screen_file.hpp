@@ -14,6 +14,8 @@
 // down), "padding" is one number or [left, top, right, bottom]. Colours and styles are names from the
 // theme (or "#rrggbbaa"). "active": false starts a widget hidden.
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -34,13 +36,25 @@ struct WidgetNeed {
     std::string text;  // a text's or a button's caption on the plain screen
 };
 
+// A template the code copies into the screen, with the widgets it binds in each copy (paths from the
+// template's widgets, containers being see-through).
+struct TemplateNeed {
+    std::string name;
+    std::vector<WidgetNeed> needs;
+};
+
 struct ScreenSpec {
     std::string name;  // the file is assets/ui/screens/<name>.json
     std::string top;   // the top widget's name, which the file must use
     std::vector<WidgetNeed> needs;
     bool hidden = false;  // the plain screen's top starts inactive
     std::string as;       // a layout shared by several panels: the name this one's top gets
+    std::vector<TemplateNeed> templates = {};
+    // Fills a screen with copies of its templates as the game does, for checks of its layout.
+    std::function<void(const struct BuiltScreen&)> sample = {};
 };
+
+struct ScreenTemplates;
 
 struct BuiltScreen {
     GameObject* top = nullptr;
@@ -51,6 +65,14 @@ struct BuiltScreen {
     GameObject* find(const std::string& path) const;
     Button* button(const std::string& path) const;
     Text* text(const std::string& path) const;
+
+    // Copies the template `name` into the container named `slot` inside the widget `within` (laid out
+    // with the screen from then on) and returns the widgets made, in order; their objects hang under
+    // the widget nearest the slot. Empty, with an error logged, when there is no such template.
+    std::vector<GameObject*> instantiate(const std::string& name, GameObject& within,
+                                         const std::string& slot) const;
+
+    std::shared_ptr<const ScreenTemplates> templates;
 };
 
 std::string screenFile(const std::string& name);

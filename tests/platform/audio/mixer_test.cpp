@@ -131,6 +131,19 @@ TEST(Mixer, OneOffsMakeWayWhenEveryVoiceIsTaken) {
     EXPECT_EQ(m.voiceCount(), 0);
 }
 
+TEST(Mixer, NoCommandIsLostWhileTheDeviceIsSlowToPull) {
+    Mixer m;
+    int sources[600];
+    for (int& s : sources) m.play(&kLoud, AudioBus::Effects, 0.01f, 1.0f, true, &s);
+    for (int& s : sources) m.stop(&s);  // 1,200 commands before a single pull
+    for (int frame = 0; frame < 3; ++frame) {
+        render(m, 0.01);
+        m.flush();  // once a frame, as the game does
+    }
+    render(m, 0.02);
+    EXPECT_EQ(m.voiceCount(), 0);
+}
+
 TEST(Mixer, RenderingAllocatesNothing) {
     auto bank = SoundBank::shared();
     Mixer m;

@@ -2,6 +2,9 @@
 // end a headless run as quitting does, with the last change saved.
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "platform/core/log.hpp"
 #include "platform/store/game_process.hpp"
 #include "platform/store/instance_lock.hpp"
 #include "platform/store/sqlite_prefs.hpp"
@@ -40,6 +43,91 @@ TEST(OneGamePerFolder, SecondGameOnTheSameFolderIsRefusedAndTheFirstKeepsRunning
     kill(first.pid(), SIGTERM);
     EXPECT_EQ(first.wait(), 0) << first.output();
     EXPECT_EQ(SqlitePrefs(dir.path / SqlitePrefs::kFileName).getInt("cash"), 9999);
+}
+
+// What a player or another program may do to the folder while a game runs: none lets a second game
+// write the first one's progress.
+TEST(OneGamePerFolder, TamperingWithTheFolderWhileAGameRunsNeverMakesTwoWriters) {
+    const struct {
+        const char* what;
+        std::function<void(const std::filesystem::path&)> tamper;
+    } cases[] = {
+        {"every file in it deleted",
+         [](const std::filesystem::path& d) {
+             for (const auto& e : std::filesystem::directory_iterator(d))
+                 std::filesystem::remove_all(e.path());
+         }},
+        {"a directory where the old lock file stood",
+         [](const std::filesystem::path& d) {
+             std::filesystem::remove_all(d / "kerbside.lock");
+             std::filesystem::create_directory(d / "kerbside.lock");
+         }},
+        {"the folder made read-only",
+         [](const std::filesystem::path& d) {
+             std::filesystem::permissions(
+                 d, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const auto folder = dir.path / "data";
+        GameProcess first(headlessLevel(folder));
+        ASSERT_TRUE(first.waitFor("Scene 'gameplay' loaded")) << first.output();
+        c.tamper(folder);
+        GameProcess second(headlessLevel(folder));
+        const int status = second.wait();
+        ASSERT_TRUE(WIFEXITED(status)) << second.output();
+        EXPECT_EQ(WEXITSTATUS(status), 3) << second.output();
+        EXPECT_NE(second.output().find("already running with the data folder"), std::string::npos)
+            << second.output();
+        kill(first.pid(), SIGTERM);
+        EXPECT_EQ(first.wait(), 0) << first.output();
+        std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
+    }
+}
+
+TEST(OneGamePerFolder, AFolderReplacedWhileHeldIsWrittenOnlyWhenNoOtherGameHoldsTheNewOne) {
+    TempDir dir;
+    const auto folder = dir.path / "data";
+    InstanceLock first(folder);
+    ASSERT_TRUE(first.allowsWriting());
+    EXPECT_TRUE(first.holdsFolder());
+
+    // Replaced and free: the lock moves to the new folder, and another game is refused there.
+    std::filesystem::rename(folder, dir.path / "data.1");
+    std::filesystem::create_directory(folder);
+    EXPECT_TRUE(first.holdsFolder());
+    EXPECT_EQ(InstanceLock(folder).state(), InstanceLock::State::HeldByOther);
+
+    // Replaced and taken by another game first: this one may not write there.
+    std::filesystem::rename(folder, dir.path / "data.2");
+    std::filesystem::create_directory(folder);
+    InstanceLock second(folder);
+    ASSERT_TRUE(second.allowsWriting());
+    EXPECT_FALSE(first.holdsFolder());
+}
+
+TEST(OneGamePerFolder, WithoutALockTheSaveIsOnlyRead) {
+    TempDir dir;
+    const auto file = dir.path / SqlitePrefs::kFileName;
+    { SqlitePrefs(file).setInt("cash", 9999); }
+    // A file where the folder should be cannot be locked.
+    test::writeBytes(dir.path / "not-a-folder", "x");
+    InstanceLock none(dir.path / "not-a-folder");
+    EXPECT_EQ(none.state(), InstanceLock::State::Unavailable);
+    EXPECT_FALSE(none.allowsWriting());
+    LogCapture log;
+    EXPECT_TRUE(none.allowsStart());
+    EXPECT_TRUE(
+        log.contains(LogLevel::Warning, "cannot be locked (cannot open the folder: Not a directory)"));
+    {
+        SqlitePrefs readOnly(file, SqlitePrefs::Access::ReadOnly);
+        EXPECT_EQ(readOnly.getInt("cash"), 9999);
+        readOnly.setInt("cash", 1);
+        EXPECT_FALSE(readOnly.flush());
+    }
+    EXPECT_EQ(SqlitePrefs(file).getInt("cash"), 9999);
 }
 
 TEST(OneGamePerFolder, LockIsFreedWhenTheHolderEnds) {
