@@ -1,8 +1,8 @@
 # The browser build (emcmake cmake): the same game and tests compiled to WebAssembly. Its libraries come
-# from scripts/build-web-deps (KB_WEB_DEPS), never from the host: SDL2, Bullet, SQLite and GoogleTest
+# from scripts/build-web-deps (KB_WEB_DEPS), never from the host: SDL2, Bullet, SQLite, zlib and GoogleTest
 # built for wasm, the header-only libraries in a folder of their own.
 set(KB_WEB_DEPS "${PROJECT_BINARY_DIR}/deps/prefix" CACHE PATH "what scripts/build-web-deps built")
-if(NOT EXISTS "${KB_WEB_DEPS}/lib/libSDL2.a")
+if(NOT EXISTS "${KB_WEB_DEPS}/lib/libSDL2.a" OR NOT EXISTS "${KB_WEB_DEPS}/lib/libz.a")
   message(FATAL_ERROR "no wasm libraries in ${KB_WEB_DEPS}: run scripts/build-web-deps first (make web does)")
 endif()
 
@@ -15,7 +15,8 @@ add_link_options(-fexceptions)
 add_library(kb_web_libs INTERFACE)
 target_include_directories(kb_web_libs SYSTEM INTERFACE ${PROJECT_SOURCE_DIR}/web/include
   ${KB_WEB_DEPS}/include ${KB_WEB_DEPS}/include/bullet ${KB_WEB_DEPS}/include/stb)
-target_link_libraries(kb_web_libs INTERFACE ${KB_WEB_DEPS}/lib/libbullet.a ${KB_WEB_DEPS}/lib/libsqlite3.a)
+target_link_libraries(kb_web_libs INTERFACE ${KB_WEB_DEPS}/lib/libbullet.a ${KB_WEB_DEPS}/lib/libsqlite3.a
+  ${KB_WEB_DEPS}/lib/libz.a)
 
 function(kb_target target)
   target_compile_options(${target} PRIVATE ${KB_WARNINGS})
