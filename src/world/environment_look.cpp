@@ -66,6 +66,9 @@ void applyEnvironment(GameplayBuild& b) {
     light->sunStrength = env.sunStrength;
     light->ambientSky = env.ambientSky;
     light->ambientGround = env.ambientGround;
+    light->shadows = env.shadows;
+    light->shadowStrength = env.shadowStrength;
+    light->shadowDistance = env.shadowDistance;
 
     // The scene is still being built, so look the ground up by name among all its objects.
     for (kb::GameObject* o : e.objects())
