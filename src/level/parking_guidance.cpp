@@ -46,8 +46,15 @@ ParkingCorrection parkingCorrection(const ParkingManager& b, kb::Vec3 centre, kb
     const ParkingCorrection steer{turn > 0.0f ? "steer right" : "steer left",
                                   turn > 0.0f ? Way::Right : Way::Left};
     if (offSide) {
-        if (centre.z > -1.0f) return {"back up 3 m", Way::Back};
+        // Room to come in again across the gap: about four times the gap behind the spot.
+        if (centre.z > -1.0f)
+            return {"back up " + metres(std::max(3.0f, centre.z + 4.0f * std::fabs(centre.x))), Way::Back};
         return std::fabs(turn) > 3.0f ? steer : forward;
+    }
+    // Both ends in but a corner out: that corner's side of the body stands off it.
+    if (b.tFront && b.tBack) {
+        if (!b.t1 || !b.t2) return {"steer right", Way::Right};
+        if (!b.t0 || !b.t3) return {"steer left", Way::Left};
     }
     // The ends tell how far along: a front corner or the front marker missing is short of the spot,
     // a back one past it (or the other way round when the body is wholly outside).

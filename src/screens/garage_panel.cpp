@@ -4,6 +4,7 @@
 #include "menus/mode_picker.hpp"
 #include "menus/sound_manager.hpp"
 #include "screens/progression_detail.hpp"
+#include "screens/screen_specs.hpp"
 #include "state/game_data.hpp"
 #include "vehicles/mode_vehicles.hpp"
 
@@ -139,12 +140,10 @@ void buildGaragePanels(const ProgressionHost& host, ProgressionPanels& out) {
     view->vehicleObj = holder;
     view->models = selection->busModel;
 
-    kb::GameObject* info = ui::modal(e, "InfoPanel", canvas, {420.0f, 240.0f});
-    ui::text(e, "Text", info, "Buy this vehicle in the store", {380.0f, 40.0f}, ui::kBody, ui::kCentre,
-             {0.0f, 50.0f});
-    ui::text(e, "Text2", info, "to drive it here.", {380.0f, 40.0f}, ui::kBody, ui::kCentre, {0.0f, 15.0f});
-    kb::Button* ok =
-        namedButton(out, e, "InfoOk", info, "OK", {200.0f, 60.0f}, ui::kAccent, ui::kCentre, {0.0f, -60.0f});
+    const kb::ui::BuiltScreen infoScreen = kb::ui::buildScreen(e, canvas, screens::garageInfo());
+    kb::GameObject* info = infoScreen.top;
+    kb::Button* ok = infoScreen.button("InfoOk");
+    out.buttons.emplace_back(ok);
     ok->addListener("InfoOk", selection, [infoPanel = kb::Ref<kb::GameObject>(info)](busSelection&) {
         infoPanel->setActive(false);
     });

@@ -180,9 +180,32 @@ const kb::ui::ScreenSpec& levelSelection() {
     return s;
 }
 
+const kb::ui::ScreenSpec& storeError() {
+    static const kb::ui::ScreenSpec s{"store_error",
+                                      "ErrorPanel",
+                                      {{"Title", Kind::Text, "Not enough cash"},
+                                       {"Hint", Kind::Text, "Carry passengers to earn fares,"},
+                                       {"Hint2", Kind::Text, "then come back for this one."},
+                                       {"ErrorBack", Kind::Button, "Back to store"}},
+                                      true,
+                                      ""};
+    return s;
+}
+
+const kb::ui::ScreenSpec& garageInfo() {
+    static const kb::ui::ScreenSpec s{"garage_info",
+                                      "InfoPanel",
+                                      {{"Text", Kind::Text, "Buy this vehicle in the store"},
+                                       {"Text2", Kind::Text, "to drive it here."},
+                                       {"InfoOk", Kind::Button, "OK"}},
+                                      true,
+                                      ""};
+    return s;
+}
+
 std::vector<kb::ui::ScreenSpec> all() {
-    return {pause(),    settings(),     quit(),      prompt("Prompt"), menuLoading(),
-            freeCash(), levelLoading(), rateStars(), ratePrompt(),     levelSelection()};
+    return {pause(),        settings(),  quit(),       prompt("Prompt"), menuLoading(), freeCash(),
+            levelLoading(), rateStars(), ratePrompt(), levelSelection(), storeError(),  garageInfo()};
 }
 
 }  // namespace content::screens

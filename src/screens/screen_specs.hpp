@@ -20,6 +20,8 @@ const kb::ui::ScreenSpec& levelLoading();
 const kb::ui::ScreenSpec& rateStars();
 const kb::ui::ScreenSpec& ratePrompt();
 const kb::ui::ScreenSpec& levelSelection();
+const kb::ui::ScreenSpec& storeError();
+const kb::ui::ScreenSpec& garageInfo();
 
 // All of them, for the checks.
 std::vector<kb::ui::ScreenSpec> all();

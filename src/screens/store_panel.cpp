@@ -5,6 +5,7 @@
 #include "menus/sound_manager.hpp"
 #include "menus/store.hpp"
 #include "screens/progression_detail.hpp"
+#include "screens/screen_specs.hpp"
 #include "state/game_data.hpp"
 #include "state/global_constant.hpp"
 #include "state/vehicle_choice.hpp"
@@ -156,15 +157,10 @@ void buildStorePanels(const ProgressionHost& host, ProgressionPanels& out) {
     store->selectButton = &select->gameObject();
 
     // Not enough cash: the store closes and this shows, with its way back.
-    kb::GameObject* error = ui::modal(e, "ErrorPanel", canvas, {420.0f, 300.0f});
-    ui::text(e, "Title", error, "Not enough cash", {380.0f, 50.0f}, {34.0f, ui::kFailTitle}, ui::kCentre,
-             {0.0f, 90.0f});
-    ui::text(e, "Hint", error, "Carry passengers to earn fares,", {380.0f, 30.0f}, {20.0f, ui::kMuted},
-             ui::kCentre, {0.0f, 35.0f});
-    ui::text(e, "Hint2", error, "then come back for this one.", {380.0f, 30.0f}, {20.0f, ui::kMuted},
-             ui::kCentre, {0.0f, 5.0f});
-    kb::Button* errorBack = namedButton(out, e, "ErrorBack", error, "Back to store", {260.0f, 64.0f},
-                                        ui::kAccent, ui::kCentre, {0.0f, -80.0f});
+    const kb::ui::BuiltScreen errorScreen = kb::ui::buildScreen(e, canvas, screens::storeError());
+    kb::GameObject* error = errorScreen.top;
+    kb::Button* errorBack = errorScreen.button("ErrorBack");
+    out.buttons.emplace_back(errorBack);
     errorBack->addListener("backFromError", store, &Store::backFromError);
     store->errorPannel = error;
     out.errorPanel = error;

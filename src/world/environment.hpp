@@ -26,11 +26,16 @@ struct Environment {
     kb::Color ground{0.34f, 0.47f, 0.29f, 1.0f};
     std::vector<kb::Color> foliage{{0.22f, 0.46f, 0.20f, 1.0f}, {0.30f, 0.52f, 0.22f, 1.0f}};
     kb::Color roof{0.45f, 0.42f, 0.40f, 1.0f};
-    bool snow = false;        // white roofs, verges and tree crowns
-    bool leaves = false;      // fallen leaves on the pavements and verges
-    bool night = false;       // street lamps, the vehicles' head and tail lights and windows lit
-    float litWindows = 0.0f;  // share of windows lit, 0 to 1
-    bool headlights = false;  // the vehicles' lamps throw light on the road (as at night, unless told)
+    bool snow = false;             // white roofs, verges and tree crowns
+    bool leaves = false;           // fallen leaves on the pavements and verges
+    bool night = false;            // street lamps, the vehicles' head and tail lights and windows lit
+    float litWindows = 0.0f;       // share of windows lit, 0 to 1
+    bool shadows = false;          // the sun casts shadows
+    float shadowStrength = 0.6f;   // share of the sun's light a shadow takes away
+    float shadowDistance = 70.0f;  // metres from the camera that shadows reach
+    std::string weather = "none";  // what falls from the sky: "none", "snow" or "leaves"
+    int weatherAmount = 0;         // how many flakes or leaves fall around the view at once
+    bool headlights = false;       // the vehicles' lamps throw light on the road (as at night, unless told)
     std::string ambience = "day-traffic";  // the street's sound bed: one of kAmbienceBeds
     bool operator==(const Environment&) const = default;
 };

@@ -97,10 +97,31 @@ EnvironmentFileResult readEnvironment(const kb::data::ReadResult& read, const st
         r.error("/", "expected an object");
         return out;
     }
-    static const std::initializer_list<const char*> kFields = {
-        "name",        "sky",        "fog",           "fogStart",   "fogEnd",   "sunDirection", "sun",
-        "sunStrength", "ambientSky", "ambientGround", "ground",     "foliage",  "roof",         "snow",
-        "leaves",      "night",      "litWindows",    "headlights", "ambience", "comment"};
+    static const std::initializer_list<const char*> kFields = {"name",
+                                                               "sky",
+                                                               "fog",
+                                                               "fogStart",
+                                                               "fogEnd",
+                                                               "sunDirection",
+                                                               "sun",
+                                                               "sunStrength",
+                                                               "ambientSky",
+                                                               "ambientGround",
+                                                               "ground",
+                                                               "foliage",
+                                                               "roof",
+                                                               "snow",
+                                                               "leaves",
+                                                               "night",
+                                                               "litWindows",
+                                                               "headlights",
+                                                               "ambience",
+                                                               "shadows",
+                                                               "shadowStrength",
+                                                               "shadowDistance",
+                                                               "weather",
+                                                               "weatherAmount",
+                                                               "comment"};
     for (const auto& [key, v] : doc.members())
         if (std::none_of(kFields.begin(), kFields.end(), [&](const char* f) { return key == f; }))
             r.warning(kb::json::pointer("", key), "unknown field, ignored");
@@ -154,6 +175,23 @@ EnvironmentFileResult readEnvironment(const kb::data::ReadResult& read, const st
     r.real(doc, "litWindows", env.litWindows, 0.0f, 1.0f);
     env.headlights = env.night;
     r.flag(doc, "headlights", env.headlights);
+    r.flag(doc, "shadows", env.shadows);
+    if (const Value* weather = doc.get("weather")) {
+        if (weather->isString() &&
+            (weather->string() == "none" || weather->string() == "snow" || weather->string() == "leaves"))
+            env.weather = weather->string();
+        else
+            r.error("/weather", "expected none, snow or leaves");
+    }
+    if (const Value* amount = doc.get("weatherAmount")) {
+        if (amount->isNumber() && amount->number() >= 0 && amount->number() <= 1000 &&
+            amount->number() == std::floor(amount->number()))
+            env.weatherAmount = static_cast<int>(amount->number());
+        else
+            r.error("/weatherAmount", "expected a whole number 0 to 1000");
+    }
+    r.real(doc, "shadowStrength", env.shadowStrength, 0.0f, 1.0f);
+    r.real(doc, "shadowDistance", env.shadowDistance, 5.0f, 300.0f);
     if (const Value* bed = doc.get("ambience")) {
         const bool known = bed->isString() && std::any_of(std::begin(kAmbienceBeds), std::end(kAmbienceBeds),
                                                           [&](const char* b) { return bed->string() == b; });

@@ -18,6 +18,12 @@ struct Lighting {
     float sunStrength = 0.62f;
     Color ambientSky{0.46f, 0.50f, 0.58f, 1.0f};
     Color ambientGround{0.30f, 0.29f, 0.27f, 1.0f};
+    // The sun's shadows: how much of its light they take away (0 none), out to how far from the camera.
+    bool shadows = false;
+    float shadowStrength = 0.6f;
+    float shadowDistance = 70.0f;
+    // Shadows lie on the flat street, this high (just over the kerbs).
+    float shadowHeight = 0.16f;
 };
 
 class SceneLighting final : public Component, public Enlisted<SceneLighting> {

@@ -111,6 +111,7 @@ struct MeshDrawCache {
     float instance[32] = {};  // model matrix, normal matrix, colour, emission
     Vec3 centre{0.0f};
     float radius = 0.0f;
+    float top = 0.0f;          // the highest point of its bounds
     std::uint64_t poseAt = 0;  // transform serial the matrix was computed at; 0 for never
     const Material* material = nullptr;
     std::uint64_t materialSerial = 0;

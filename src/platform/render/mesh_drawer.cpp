@@ -3,9 +3,11 @@
 #include <GLES3/gl3.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
+#include <string>
 
 #include "platform/core/engine.hpp"
 #include "platform/media/lighting.hpp"
@@ -16,7 +18,7 @@ namespace kb::render {
 namespace {
 
 // Lit per vertex: on llvmpipe every fragment costs, and boxes are flat anyway.
-const char* kVertex = R"(#version 300 es
+const char* kVertexBody = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 iModel0;
@@ -40,32 +42,73 @@ uniform float uGlow;
 out vec4 vColor;
 void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+    vec4 world = model * vec4(aPosition, 1.0);
+    float fog = clamp((distance(world.xyz, uEye) - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1.0), 0.0, 1.0);
+    gl_Position = uViewProj * world;
     if (uGlow > 0.5) {
         // Light on the road: brightest at the centre, nothing at the rim, gone in the fog.
-        vec4 at = model * vec4(aPosition, 1.0);
-        float f = clamp((distance(at.xyz, uEye) - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1.0), 0.0, 1.0);
         float r = 2.0 * length(aPosition.xz);
-        float fall = clamp(1.0 - r * r, 0.0, 1.0);
-        vColor = vec4(iEmission * fall * (1.0 - f), 1.0);
-        gl_Position = uViewProj * at;
+        vColor = vec4(iEmission * clamp(1.0 - r * r, 0.0, 1.0) * (1.0 - fog), 1.0);
         return;
     }
     vec3 n = normalize(mat3(iNormal0, iNormal1, iNormal2) * aNormal);
     float sun = max(dot(n, uToLight), 0.0);
     vec3 ambient = mix(uAmbientGround, uAmbientSky, 0.5 + 0.5 * n.y);
-    vec3 light = ambient + uSun * sun;
-    vec4 world = model * vec4(aPosition, 1.0);
-    float fog = clamp((distance(world.xyz, uEye) - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1.0), 0.0, 1.0);
-    vColor = vec4(mix(iColor.rgb * light + iEmission, uFog, fog), iColor.a);
-    gl_Position = uViewProj * world;
+    vColor = vec4(mix(iColor.rgb * (ambient + uSun * sun) + iEmission, uFog, fog), iColor.a);
 }
 )";
 
-const char* kFragment = R"(#version 300 es
+const char* kFragmentBody = R"(
 precision mediump float;
 in vec4 vColor;
 out vec4 fragColor;
 void main() { fragColor = vColor; }
+)";
+
+// The sun's shadows laid on the street: a fine grid over the ground around the view, drawn over the
+// lit scene and dimming it where the shadow map says the sun is hidden. The map is read at the grid's
+// corners and blended across each cell, which gives soft edges and keeps the per-pixel work that of a
+// plain colour, what a software rasteriser draws fastest.
+const char* kShadeVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+uniform mat4 uViewProj;
+uniform mat4 uShadowMatrix;
+uniform highp sampler2DShadow uShadowMap;
+uniform vec4 uSquare;  // centre x, z, side, height
+uniform float uDim;    // how much of the light a full shadow takes away
+out float vKeep;
+void main() {
+    vec3 world = vec3(uSquare.x + aPosition.x * uSquare.z, uSquare.w, uSquare.y + aPosition.z * uSquare.z);
+    float lit = texture(uShadowMap, (uShadowMatrix * vec4(world, 1.0)).xyz);
+    // Fading out towards the grid's rim.
+    float rim = smoothstep(0.4, 0.5, max(abs(aPosition.x), abs(aPosition.z)));
+    vKeep = 1.0 - uDim * (1.0 - lit) * (1.0 - rim);
+    gl_Position = uViewProj * vec4(world, 1.0);
+}
+)";
+
+const char* kShadeFragment = R"(#version 300 es
+precision mediump float;
+in float vKeep;
+out vec4 fragColor;
+void main() { fragColor = vec4(vKeep, vKeep, vKeep, 1.0); }
+)";
+
+// Depth only, for the sun's shadow map.
+const char* kDepthVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+layout(location = 2) in vec4 iModel0;
+layout(location = 3) in vec4 iModel1;
+layout(location = 4) in vec4 iModel2;
+layout(location = 5) in vec4 iModel3;
+uniform mat4 uViewProj;
+void main() { gl_Position = uViewProj * (mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPosition, 1.0)); }
+)";
+
+const char* kDepthFragment = R"(#version 300 es
+precision mediump float;
+out vec4 fragColor;
+void main() { fragColor = vec4(1.0); }
 )";
 
 // Toward the sun: high, from behind the left shoulder of a camera looking along +z.
@@ -105,24 +148,43 @@ Mat4 viewProjection(const Camera& camera, float aspect, float farLimit) {
 }
 
 MeshDrawer::~MeshDrawer() {
-    if (program_) glDeleteProgram(program_);
+    if (mesh_.program) glDeleteProgram(mesh_.program);
+    if (shadeProgram_) glDeleteProgram(shadeProgram_);
+    if (depthProgram_) glDeleteProgram(depthProgram_);
     GLuint buffers[] = {vertexBuffer_, indexBuffer_, staticBuffer_, dynamicBuffer_};
     glDeleteBuffers(4, buffers);
     if (vao_) glDeleteVertexArrays(1, &vao_);
+    glDeleteFramebuffers(2, shadowFramebuffers_.data());
+    glDeleteTextures(2, shadowTextures_.data());
+    if (gridVao_) glDeleteVertexArrays(1, &gridVao_);
+    GLuint grid[] = {gridVertices_, gridIndices_};
+    glDeleteBuffers(2, grid);
 }
 
 bool MeshDrawer::init() {
-    program_ = buildProgram("mesh", kVertex, kFragment);
-    if (!program_) return false;
-    viewProjLocation_ = glGetUniformLocation(program_, "uViewProj");
-    lightLocation_ = glGetUniformLocation(program_, "uToLight");
-    sunLocation_ = glGetUniformLocation(program_, "uSun");
-    ambientSkyLocation_ = glGetUniformLocation(program_, "uAmbientSky");
-    ambientGroundLocation_ = glGetUniformLocation(program_, "uAmbientGround");
-    fogLocation_ = glGetUniformLocation(program_, "uFog");
-    eyeLocation_ = glGetUniformLocation(program_, "uEye");
-    fogRangeLocation_ = glGetUniformLocation(program_, "uFogRange");
-    glowLocation_ = glGetUniformLocation(program_, "uGlow");
+    const std::string head = "#version 300 es\n";
+    MeshProgram& p = mesh_;
+    p.program = buildProgram("mesh", (head + kVertexBody).c_str(), (head + kFragmentBody).c_str());
+    if (!p.program) return false;
+    p.viewProj = glGetUniformLocation(p.program, "uViewProj");
+    p.light = glGetUniformLocation(p.program, "uToLight");
+    p.sun = glGetUniformLocation(p.program, "uSun");
+    p.ambientSky = glGetUniformLocation(p.program, "uAmbientSky");
+    p.ambientGround = glGetUniformLocation(p.program, "uAmbientGround");
+    p.fog = glGetUniformLocation(p.program, "uFog");
+    p.eye = glGetUniformLocation(p.program, "uEye");
+    p.fogRange = glGetUniformLocation(p.program, "uFogRange");
+    p.glow = glGetUniformLocation(p.program, "uGlow");
+    shadeProgram_ = buildProgram("shadow grid", kShadeVertex, kShadeFragment);
+    if (!shadeProgram_) return false;
+    shade_.viewProj = glGetUniformLocation(shadeProgram_, "uViewProj");
+    shade_.shadowMatrix = glGetUniformLocation(shadeProgram_, "uShadowMatrix");
+    shade_.square = glGetUniformLocation(shadeProgram_, "uSquare");
+    shade_.shadowMap = glGetUniformLocation(shadeProgram_, "uShadowMap");
+    shade_.dim = glGetUniformLocation(shadeProgram_, "uDim");
+    depthProgram_ = buildProgram("shadow depth", kDepthVertex, kDepthFragment);
+    if (!depthProgram_) return false;
+    depthViewProj_ = glGetUniformLocation(depthProgram_, "uViewProj");
 
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vertexBuffer_);
@@ -130,6 +192,33 @@ bool MeshDrawer::init() {
     glGenBuffers(1, &staticBuffer_);
     glGenBuffers(1, &dynamicBuffer_);
     return true;
+}
+
+bool MeshDrawer::ensureShadowMap() {
+    if (shadowFramebuffers_[0]) return shadowReady_;
+    glGenTextures(2, shadowTextures_.data());
+    glGenFramebuffers(2, shadowFramebuffers_.data());
+    shadowReady_ = true;
+    for (std::size_t k = 0; k < 2; ++k) {
+        glBindTexture(GL_TEXTURE_2D, shadowTextures_[k]);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT,
+                     GL_UNSIGNED_INT, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffers_[k]);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTextures_[k], 0);
+        const GLenum none = GL_NONE;
+        glDrawBuffers(1, &none);
+        glReadBuffer(GL_NONE);
+        shadowReady_ = shadowReady_ && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    }
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return shadowReady_;
 }
 
 std::vector<ShapeMesh> MeshDrawer::buildShapes() {
@@ -189,6 +278,7 @@ void refresh(const MeshRenderer& r, MeshDrawCache& c, const Material* material, 
     std::memcpy(c.instance + 25, glm::value_ptr(color), 4 * sizeof(float));
     std::memcpy(c.instance + 29, glm::value_ptr(emission), 3 * sizeof(float));
     c.centre = Vec3{model[3]};
+    c.top = c.centre.y + 0.5f * (std::abs(model[0].y) + std::abs(model[1].y) + std::abs(model[2].y));
     c.radius =
         0.5f * std::sqrt(glm::dot(Vec3{model[0]}, Vec3{model[0]}) + glm::dot(Vec3{model[1]}, Vec3{model[1]}) +
                          glm::dot(Vec3{model[2]}, Vec3{model[2]}));
@@ -250,7 +340,8 @@ MeshDrawer::Item MeshDrawer::itemOf(const MeshRenderer& r) const {
             glm::determinant(glm::mat3{glm::make_mat4(c.instance)}) < 0.0f,
             c.instance[28] < 0.999f,
             (c.flags & kAdditive) != 0,
-            (c.flags & kMapOnly) != 0};
+            (c.flags & kMapOnly) != 0,
+            (c.flags & kCastsShadow) != 0 && c.top > kLowestCaster};
 }
 
 bool MeshDrawer::settled(const Item& item) const {
@@ -327,6 +418,7 @@ void MeshDrawer::rebuildStatic(std::vector<std::pair<Item, const MeshRenderer*>>
         const Item& b = pb.first;
         if (a.shape != b.shape) return a.shape < b.shape;
         if (a.mirrored != b.mirrored) return a.mirrored < b.mirrored;
+        if (a.castsShadow != b.castsShadow) return a.castsShadow > b.castsShadow;
         const auto ca = cellOf(a), cb = cellOf(b);
         if (ca != cb) return ca < cb;
         return a.order < b.order;
@@ -343,13 +435,14 @@ void MeshDrawer::rebuildStatic(std::vector<std::pair<Item, const MeshRenderer*>>
         const Vec3 low = c.centre - Vec3{c.radius}, high = c.centre + Vec3{c.radius};
         const Item* previous = i > 0 ? &items[i - 1].first : nullptr;
         if (previous && previous->shape == item.shape && previous->mirrored == item.mirrored &&
-            cellOf(*previous) == cellOf(item)) {
+            previous->castsShadow == item.castsShadow && cellOf(*previous) == cellOf(item)) {
             Cell& cell = cells_.back();
             cell.low = glm::min(cell.low, low);
             cell.high = glm::max(cell.high, high);
             ++cell.count;
         } else {
-            cells_.push_back({low, high, item.shape, item.mirrored, static_cast<int>(i), 1, frame_});
+            cells_.push_back(
+                {low, high, item.shape, item.mirrored, item.castsShadow, static_cast<int>(i), 1, frame_});
         }
     }
     glBindBuffer(GL_ARRAY_BUFFER, staticBuffer_);
@@ -415,6 +508,165 @@ void MeshDrawer::drawDynamic(const std::vector<const Item*>& items, std::size_t 
     }
 }
 
+// The sun's view of what casts shadows near the camera, drawn into the shadow map; returns the matrix
+// from world to the map's texture coordinates and depth. The map covers a sphere around the nearest
+// part of the view, so it keeps its size as the camera turns, and it moves in whole texels, so the
+// shadows' edges do not crawl as the camera moves.
+MeshDrawer::ShadowView MeshDrawer::drawShadowMap(const Camera& camera, float aspect) {
+    const float reach = std::clamp(look_.shadowDistance, 5.0f, 300.0f);
+    const GameObject& o = camera.gameObject();
+    const Vec3 eye = o.position();
+    const Vec3 forward = o.rotation() * kForward;
+    const float fov = glm::radians(std::clamp(camera.fieldOfView, 1.0f, 179.0f));
+    // The sphere around the view from the camera out to `reach`.
+    const float halfHeight = std::tan(0.5f * fov) * reach;
+    const float halfWidth = halfHeight * (aspect > 0.0f ? aspect : 1.0f);
+    const float mid = 0.5f * reach;
+    const Vec3 centre = eye + forward * mid;
+    const float radius = std::sqrt(mid * mid + halfHeight * halfHeight + halfWidth * halfWidth);
+    const Vec3 toSun = glm::length(look_.toSun) > 1e-4f ? glm::normalize(look_.toSun) : kToLight;
+    const Vec3 up = std::abs(toSun.y) > 0.99f ? kForward : kUp;
+    // What stands between the sun and the sphere casts too: the map reaches further towards the sun.
+    const float back = 120.0f;
+    Mat4 view = glm::lookAtLH(Vec3{0.0f}, -toSun, up);
+    // Whole texels: the centre as seen from the sun, rounded.
+    const float texel = 2.0f * radius / static_cast<float>(kShadowSize);
+    Vec3 c = Vec3{view * Vec4{centre, 1.0f}};
+    c.x = std::floor(c.x / texel) * texel;
+    c.y = std::floor(c.y / texel) * texel;
+    const Mat4 projection = glm::orthoLH_NO(c.x - radius, c.x + radius, c.y - radius, c.y + radius,
+                                            c.z - radius - back, c.z + radius);
+    const Mat4 lightViewProj = projection * view;
+    const auto planes = frustumPlanes(lightViewProj);
+
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    // Two maps in turn: this frame draws one while the streets are shaded from the other, drawn the
+    // frame before and long finished, so the rasteriser never waits for a map to be done.
+    shadowTarget_ = 1 - shadowTarget_;
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffers_[static_cast<std::size_t>(shadowTarget_)]);
+    glViewport(0, 0, kShadowSize, kShadowSize);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    // The far sides go in the map, pushed a little further: lit faces never shade themselves.
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_FRONT);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 2.0f);
+    glUseProgram(depthProgram_);
+    glUniformMatrix4fv(depthViewProj_, 1, GL_FALSE, glm::value_ptr(lightViewProj));
+    glBindVertexArray(vao_);
+
+    std::vector<const Item*> casters;
+    for (const Item& item : dynamic_)
+        if (item.castsShadow && !item.transparent && !item.additive && !item.mapOnly &&
+            sphereVisible(planes, item.cache->centre, item.cache->radius))
+            casters.push_back(&item);
+    std::stable_sort(casters.begin(), casters.end(), [](const Item* a, const Item* b) {
+        return a->shape != b->shape ? a->shape < b->shape : a->mirrored < b->mirrored;
+    });
+    if (!casters.empty()) uploadDynamic(casters);
+    // Far from the camera's eye anything round is small in the map: the coarse meshes do.
+    drawDynamic(casters, 0, casters.size(), eye + Vec3{1e4f});
+    int first = 0, count = 0, shape = -1;
+    bool mirrored = false;
+    auto flush = [&] {
+        if (count > 0)
+            drawRange(staticBuffer_, shape, 1, mirrored, static_cast<std::size_t>(first),
+                      static_cast<std::size_t>(count));
+        count = 0;
+    };
+    for (const Cell& cell : cells_) {
+        if (!cell.castsShadow || !boxVisible(planes, cell.low, cell.high)) continue;
+        if (count > 0 && shape == cell.shape && mirrored == cell.mirrored && first + count == cell.first) {
+            count += cell.count;
+            continue;
+        }
+        flush();
+        first = cell.first;
+        count = cell.count;
+        shape = cell.shape;
+        mirrored = cell.mirrored;
+    }
+    flush();
+
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CCW);
+    glBindVertexArray(0);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+    // From clip space (-1..1) to the map's texture coordinates and depth (0..1).
+    const Mat4 bias = glm::translate(Mat4{1.0f}, Vec3{0.5f}) * glm::scale(Mat4{1.0f}, Vec3{0.5f});
+    return {bias * lightViewProj, centre, radius, shadowTarget_};
+}
+
+void MeshDrawer::drawShade(const Mat4& viewProj, const ShadowView& shadow) {
+    const auto luminance = [](Color c) { return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b; };
+    const Vec3 toSun = glm::length(look_.toSun) > 1e-4f ? glm::normalize(look_.toSun) : kToLight;
+    // The share of the ground's light that comes from the sun: what a shadow can take away.
+    const float sun = look_.sunStrength * luminance(look_.sun) * std::max(toSun.y, 0.0f);
+    const float ambient = luminance(look_.ambientSky);
+    const float dim = std::clamp(look_.shadowStrength, 0.0f, 1.0f) * sun / std::max(sun + ambient, 1e-4f);
+
+    glUseProgram(shadeProgram_);
+    glUniformMatrix4fv(shade_.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniformMatrix4fv(shade_.shadowMatrix, 1, GL_FALSE, glm::value_ptr(shadow.matrix));
+    glUniform4f(shade_.square, shadow.centre.x, shadow.centre.z, 2.0f * shadow.radius, look_.shadowHeight);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, shadowTextures_[static_cast<std::size_t>(shadow.map)]);
+    glUniform1i(shade_.shadowMap, 0);
+    glUniform1f(shade_.dim, dim);
+    glDisable(GL_CULL_FACE);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_BLEND);
+    // Multiplies what is drawn; the alpha channel stays as it is.
+    glBlendFuncSeparate(GL_DST_COLOR, GL_ZERO, GL_ZERO, GL_ONE);
+    if (!gridVao_) {
+        // (kShadeGrid + 1)^2 corners over -0.5..0.5, rows of two triangles a cell, facing up.
+        std::vector<float> corners;
+        std::vector<std::uint16_t> cells;
+        const int n = kShadeGrid;
+        for (int z = 0; z <= n; ++z)
+            for (int x = 0; x <= n; ++x)
+                corners.insert(corners.end(),
+                               {static_cast<float>(x) / n - 0.5f, 0.0f, static_cast<float>(z) / n - 0.5f});
+        for (int z = 0; z < n; ++z)
+            for (int x = 0; x < n; ++x) {
+                const int i = z * (n + 1) + x;
+                for (int k : {i, i + n + 1, i + 1, i + 1, i + n + 1, i + n + 2})
+                    cells.push_back(static_cast<std::uint16_t>(k));
+            }
+        glGenVertexArrays(1, &gridVao_);
+        glGenBuffers(1, &gridVertices_);
+        glGenBuffers(1, &gridIndices_);
+        glBindVertexArray(gridVao_);
+        glBindBuffer(GL_ARRAY_BUFFER, gridVertices_);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(corners.size() * sizeof(float)), corners.data(),
+                     GL_STATIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 3 * sizeof(float), nullptr);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gridIndices_);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(cells.size() * sizeof(std::uint16_t)),
+                     cells.data(), GL_STATIC_DRAW);
+        gridIndexCount_ = static_cast<int>(cells.size());
+    }
+    glBindVertexArray(gridVao_);
+    glDrawElements(GL_TRIANGLES, gridIndexCount_, GL_UNSIGNED_SHORT, nullptr);
+    ++stats_.drawCalls;
+    glBindVertexArray(vao_);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LESS);
+    glEnable(GL_CULL_FACE);
+    glUseProgram(mesh_.program);
+}
+
 void MeshDrawer::draw(const Camera& camera, Viewport viewport, float aspect, bool fog, bool onCanvas) {
     if (!shapesReady_) uploadShapes(buildShapes());
     // Beyond the fog's end nothing shows but fog: the far plane stops there.
@@ -444,29 +696,42 @@ void MeshDrawer::draw(const Camera& camera, Viewport viewport, float aspect, boo
         return glm::dot(da, da) > glm::dot(db, db);
     });
 
+    // The sun's shadows, for the scene's own view only (not the map), when the scene has them.
+    const bool shadows =
+        fog && !onCanvas && look_.shadows && look_.shadowStrength > 0.0f && ensureShadowMap();
+    ShadowView shadow;
+    if (shadows) {
+        const ShadowView drawn = drawShadowMap(camera, aspect);
+        // The frame before's map, unless there is none yet or it is too old to match.
+        shadow = lastShadow_ && lastShadowFrame_ + 1 == frame_ ? *lastShadow_ : drawn;
+        lastShadow_ = drawn;
+        lastShadowFrame_ = frame_;
+    }
+
     glViewport(viewport.x, viewport.y, viewport.width, viewport.height);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glFrontFace(GL_CCW);
-    glUseProgram(program_);
-    glUniformMatrix4fv(viewProjLocation_, 1, GL_FALSE, glm::value_ptr(vp));
+    const MeshProgram& prog = mesh_;
+    glUseProgram(prog.program);
+    glUniformMatrix4fv(prog.viewProj, 1, GL_FALSE, glm::value_ptr(vp));
     const Vec3 toLight = glm::length(look_.toSun) > 1e-4f ? glm::normalize(look_.toSun) : kToLight;
-    glUniform3fv(lightLocation_, 1, glm::value_ptr(toLight));
+    glUniform3fv(prog.light, 1, glm::value_ptr(toLight));
     const auto rgb = [](Color c) { return Vec3{c.r, c.g, c.b}; };
     const Vec3 sunLight = rgb(look_.sun) * look_.sunStrength;
     const Vec3 ambientSky = rgb(look_.ambientSky);
     const Vec3 ambientGround = rgb(look_.ambientGround);
     const Vec3 fogColor = rgb(look_.fog);
-    glUniform3fv(sunLocation_, 1, glm::value_ptr(sunLight));
-    glUniform3fv(ambientSkyLocation_, 1, glm::value_ptr(ambientSky));
-    glUniform3fv(ambientGroundLocation_, 1, glm::value_ptr(ambientGround));
-    glUniform3fv(fogLocation_, 1, glm::value_ptr(fogColor));
-    glUniform3fv(eyeLocation_, 1, glm::value_ptr(eye));
+    glUniform3fv(prog.sun, 1, glm::value_ptr(sunLight));
+    glUniform3fv(prog.ambientSky, 1, glm::value_ptr(ambientSky));
+    glUniform3fv(prog.ambientGround, 1, glm::value_ptr(ambientGround));
+    glUniform3fv(prog.fog, 1, glm::value_ptr(fogColor));
+    glUniform3fv(prog.eye, 1, glm::value_ptr(eye));
     // The map inset looks down from high above: no fog there.
-    glUniform2f(fogRangeLocation_, fog ? look_.fogStart : 1e6f, fog ? look_.fogEnd : 2e6f);
-    glUniform1f(glowLocation_, 0.0f);
+    glUniform2f(prog.fogRange, fog ? look_.fogStart : 1e6f, fog ? look_.fogEnd : 2e6f);
+    glUniform1f(prog.glow, 0.0f);
     glBindVertexArray(vao_);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
@@ -509,6 +774,7 @@ void MeshDrawer::draw(const Camera& camera, Viewport viewport, float aspect, boo
         run = {cell.shape, detail, cell.mirrored, cell.first, cell.count};
     }
     flush();
+    if (shadows) drawShade(vp, shadow);
 
     const auto glowStart = static_cast<std::size_t>(glows - visible.begin());
     if (opaqueCount < glowStart) {
@@ -521,9 +787,9 @@ void MeshDrawer::draw(const Camera& camera, Viewport viewport, float aspect, boo
         glEnable(GL_BLEND);
         glBlendFunc(GL_ONE, GL_ONE);
         glDepthMask(GL_FALSE);
-        glUniform1f(glowLocation_, 1.0f);
+        glUniform1f(prog.glow, 1.0f);
         drawDynamic(visible, glowStart, visible.size(), eye);
-        glUniform1f(glowLocation_, 0.0f);
+        glUniform1f(prog.glow, 0.0f);
     }
     glDisable(GL_BLEND);
     glBindVertexArray(0);

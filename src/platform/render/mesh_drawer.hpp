@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -74,6 +75,12 @@ class MeshDrawer {
     static constexpr float kDetailDistance = 70.0f;
     // Kept scenery out of sight is looked at for changes once in this many frames.
     static constexpr std::uint64_t kSlices = 8;
+    // Side of the sun's shadow map in texels.
+    static constexpr int kShadowSize = 512;
+    // What does not reach this high (kerbs, markings, the road itself) casts no shadow on the street.
+    static constexpr float kLowestCaster = 0.3f;
+    // Cells a side of the grid the shadows are laid on.
+    static constexpr int kShadeGrid = 64;
 
   private:
     static constexpr int kFloats = 32;
@@ -85,6 +92,7 @@ class MeshDrawer {
         bool transparent;
         bool additive;
         bool mapOnly;
+        bool castsShadow;
     };
     // A run of kept instances of one shape and winding in one cell of the grid.
     struct Cell {
@@ -92,6 +100,7 @@ class MeshDrawer {
         Vec3 high;
         int shape;
         bool mirrored;
+        bool castsShadow;
         int first;
         int count;
         std::uint64_t seen;  // the last frame a camera saw it
@@ -99,28 +108,49 @@ class MeshDrawer {
     bool update(const MeshRenderer& r);
     Item itemOf(const MeshRenderer& r) const;
     bool settled(const Item& item) const;
+    struct ShadowView {
+        Mat4 matrix{1.0f};  // world to the map's texture coordinates and depth
+        Vec3 centre{0.0f};
+        float radius = 0.0f;
+        int map = 0;  // which of the two maps
+    };
+    std::optional<ShadowView> lastShadow_;
+    std::uint64_t lastShadowFrame_ = 0;
+    bool ensureShadowMap();
+    ShadowView drawShadowMap(const Camera& camera, float aspect);
+    void drawShade(const Mat4& viewProj, const ShadowView& shadow);
     void rebuildStatic(std::vector<std::pair<Item, const MeshRenderer*>>& items);
     void uploadDynamic(const std::vector<const Item*>& items);
     void drawRange(unsigned buffer, int shape, int detail, bool mirrored, std::size_t first,
                    std::size_t count);
     void drawDynamic(const std::vector<const Item*>& items, std::size_t first, std::size_t last, Vec3 eye);
 
-    unsigned program_ = 0;
+    struct MeshProgram {
+        unsigned program = 0;
+        int viewProj = -1, light = -1, sun = -1, ambientSky = -1, ambientGround = -1, fog = -1, eye = -1,
+            fogRange = -1, glow = -1;
+    };
+    MeshProgram mesh_;
+    unsigned shadeProgram_ = 0;
+    struct {
+        int viewProj = -1, shadowMatrix = -1, square = -1, shadowMap = -1, dim = -1;
+    } shade_;
+    unsigned depthProgram_ = 0;
+    int depthViewProj_ = -1;
+    unsigned gridVao_ = 0;
+    unsigned gridVertices_ = 0;
+    unsigned gridIndices_ = 0;
+    int gridIndexCount_ = 0;
+    std::array<unsigned, 2> shadowFramebuffers_{};
+    std::array<unsigned, 2> shadowTextures_{};
+    int shadowTarget_ = 0;
+    bool shadowReady_ = false;
     unsigned vao_ = 0;
     unsigned vertexBuffer_ = 0;
     unsigned indexBuffer_ = 0;
     unsigned staticBuffer_ = 0;
     unsigned dynamicBuffer_ = 0;
     std::size_t dynamicCapacity_ = 0;
-    int viewProjLocation_ = -1;
-    int lightLocation_ = -1;
-    int sunLocation_ = -1;
-    int ambientSkyLocation_ = -1;
-    int ambientGroundLocation_ = -1;
-    int fogLocation_ = -1;
-    int eyeLocation_ = -1;
-    int fogRangeLocation_ = -1;
-    int glowLocation_ = -1;
     Lighting look_;
     struct Range {
         int firstIndex = 0;

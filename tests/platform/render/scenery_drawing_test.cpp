@@ -126,5 +126,39 @@ TEST_F(SceneryDrawing, ADisabledRendererLeavesTheKeptSceneryAtOnce) {
     EXPECT_EQ(frames(2).meshes.drawn, 0);
 }
 
+// Looking straight down on a post on grey ground, the sun low in the east (+x): the ground west of the
+// post lies in its shadow, the ground east of it in full sun, with or without the post kept still.
+TEST_F(SceneryDrawing, AShadowFallsOnTheSideAwayFromTheSun) {
+    GameObject* light = engine.createObject("Light");
+    Lighting& look = light->addComponent<SceneLighting>()->lighting;
+    look.toSun = {1.0f, 0.6f, 0.0f};
+    look.shadows = true;
+    look.shadowStrength = 0.8f;
+    solid(engine, "Ground", {0.0f, 0.0f, 0.0f}, {0.6f, 0.6f, 0.6f, 1.0f}, {60.0f, 1.0f, 60.0f},
+          MeshShape::Plane);
+    GameObject* post =
+        solid(engine, "Post", {0.0f, 2.0f, 0.0f}, {0.6f, 0.3f, 0.2f, 1.0f}, {1.5f, 4.0f, 1.5f});
+    camera->setPositionAndRotation({0.0f, 30.0f, 0.0f}, lookRotation(-kUp, kForward));
+    auto groundAt = [&](float x) {
+        const RgbaImage shot = window->capture();
+        // 30 m up with a 60 degree view: about 16.6 pixels a metre across this 540-wide window.
+        const std::uint8_t* p =
+            shot.at(shot.width / 2 + static_cast<int>(x * 960.0f / 34.64f), shot.height / 2);
+        return (p[0] + p[1] + p[2]) / 3;
+    };
+    for (int settled : {0, 1}) {
+        frames(settled ? static_cast<int>(MeshDrawer::kSettleFrames) + 5 : 1);
+        const int shade = groundAt(-4.0f), sun = groundAt(4.0f);
+        EXPECT_LT(shade + 30, sun) << "west " << shade << ", east " << sun << (settled ? ", kept" : "");
+        // Well clear of the post's shadow, the west is lit as the east.
+        EXPECT_NEAR(groundAt(-9.0f), groundAt(4.0f), 8);
+    }
+    // Without shadows, the two sides match.
+    look.shadows = false;
+    frames(1);
+    EXPECT_NEAR(groundAt(-4.0f), groundAt(4.0f), 4);
+    (void)post;
+}
+
 }  // namespace
 }  // namespace kb::render

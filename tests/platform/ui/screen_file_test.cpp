@@ -99,6 +99,46 @@ TEST(ScreenFile, ABrokenFileSaysWhereAndWhatAndAPlainScreenStillWorks) {
     }
 }
 
+TEST(ScreenFile, TemplatesAreCopiedIntoTheirSlotsAndLaidOutWithTheScreen) {
+    kb::ui::ScreenSpec spec{"test", "Panel", {}, false, ""};
+    spec.templates = {{"Card", {{"Card", Need::Kind::Button, ""}, {"Card/Name", Need::Kind::Text, ""}}}};
+    constexpr const char* kDoc = R"({"root": {"type": "box", "name": "Panel", "color": "card", "children": [
+      {"type": "row", "slot": "Cards", "spacing": 20, "width": 320, "height": 100}]},
+      "templates": {"Card": {"type": "button", "name": "Card", "width": 100,
+                             "children": [{"type": "text", "name": "Name", "height": 30, "align": "top"}]}}})";
+    for (const bool broken : {false, true}) {
+        kb::Engine e;
+        kb::LogCapture log;
+        const std::string doc = broken ? std::string(kDoc).substr(0, 40) : kDoc;
+        const kb::ui::BuiltScreen s =
+            kb::ui::buildScreenFromText(e, e.createObject("Canvas"), spec, "t.json", doc);
+        ASSERT_EQ(s.plain, broken);
+        std::vector<kb::GameObject*> cards;
+        for (int i = 0; i < 3; ++i) {
+            const auto made = s.instantiate("Card", *s.top, "Cards");
+            ASSERT_EQ(made.size(), 1u);
+            made.front()->setName("Card" + std::to_string(i));
+            cards.push_back(made.front());
+        }
+        // Copies hang under the screen's widget, each with the parts the game binds.
+        for (kb::GameObject* c : cards) {
+            EXPECT_EQ(c->parent(), s.top);
+            EXPECT_NE(c->getComponent<kb::Button>(), nullptr);
+            EXPECT_NE(c->find("Name")->getComponent<kb::Text>(), nullptr);
+        }
+        EXPECT_TRUE(s.instantiate("Nope", *s.top, "Cards").empty());
+        EXPECT_EQ(log.count("has no template 'Nope'"), 1);
+        if (broken) continue;
+        // The row shares its width between the copies: 100 each, 20 apart, centred.
+        const auto placed = kb::ui::layoutRects(s.top->getComponent<kb::ui::ScreenLayout>()->root,
+                                                {{540, 960}, 1.0f, {}, 44.0f});
+        std::vector<float> xs;
+        for (const auto& p : placed)
+            if (p.object->name().starts_with("Card")) xs.push_back(p.rect.min.x);
+        EXPECT_EQ(xs, (std::vector<float>{110, 230, 350}));
+    }
+}
+
 TEST(Theme, TheShippedThemeReadsCleanAndABrokenOneFallsBackWhole) {
     const kb::ui::ThemeRead shipped = kb::ui::readTheme((kb::assetsDir() / "ui" / "theme.json").string());
     ASSERT_TRUE(shipped.errors.empty()) << shipped.errors.front();
