@@ -2,6 +2,9 @@
 
 #include <GLES3/gl3.h>
 #include <SDL2/SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <algorithm>
 #include <array>
@@ -222,6 +225,13 @@ bool Window::Impl::open() {
     // below, so no ordering of ours avoids it; without render threads nothing can. It costs nothing
     // here: 600 frames of a level took 4.9 s instead of 6.1 s. A player's own setting stays.
     setenv("LP_NUM_THREADS", "0", 0);
+#ifdef __EMSCRIPTEN__
+    // The browser build's tests run under node, where there is no page to draw on.
+    if (EM_ASM_INT({ return typeof document == "undefined" ? 1 : 0; })) {
+        error = "no page to draw on (not in a browser)";
+        return false;
+    }
+#endif
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = std::string("cannot start SDL video: ") + SDL_GetError();
         // A screenshot run needs no screen: without a display it draws offscreen.
@@ -458,6 +468,10 @@ void Window::present() {
 // At most two frames in flight: before this frame's fence goes in, the one of the frame before last
 // must have passed.
 void Window::Impl::fenceFrame() {
+#ifdef __EMSCRIPTEN__
+    // A page's frames are paced by the browser, and WebGL allows no waiting on a fence.
+    return;
+#endif
     FrameFence& slot = inFlight[nextFence];
     if (slot.wait) {
         // Bounded, so a wedged driver stalls a frame, not the game.
