@@ -123,7 +123,7 @@ EnvironmentFileResult readEnvironment(const kb::data::ReadResult& read, const st
                                                                "weatherAmount",
                                                                "comment"};
     for (const auto& [key, v] : doc.members())
-        if (std::none_of(kFields.begin(), kFields.end(), [&](const char* f) { return key == f; }))
+        if (std::none_of(kFields.begin(), kFields.end(), [&name = key](const char* f) { return name == f; }))
             r.warning(kb::json::pointer("", key), "unknown field, ignored");
 
     Environment& env = out.environment;

@@ -205,9 +205,9 @@ class BayOnScreen : public guidance_test::GuidedLevel,
 TEST_P(BayOnScreen, NoLampNorOutlineIsHiddenByTheHud) {
     content::GameplayOptions options = content::shippedGameplayOptions(true);
     const auto [layoutIndex, view] = GetParam();
-    options.afterBuild.push_back([layoutIndex](content::GameplayBuild& b) {
+    options.afterBuild.push_back([layout = layoutIndex](content::GameplayBuild& b) {
         b.manager->IsTest = true;
-        b.manager->testlevel = layoutIndex;
+        b.manager->testlevel = layout;
         b.manager->testVehicle = 0;
     });
     startLevel(std::move(options));
