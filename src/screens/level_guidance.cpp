@@ -52,7 +52,9 @@ class ViewCaption final : public kb::Component {
     kb::Ref<kb::CameraModes> modes{"ViewCaption.modes"};
     kb::Ref<kb::Text> label{"ViewCaption.label"};
 
-    static std::string caption(kb::CameraView v) { return std::string("View: ") + kb::CameraModes::label(v); }
+    static std::string caption(kb::CameraView v) {
+        return std::string("\u25CE ") + kb::CameraModes::label(v);
+    }
 
   protected:
     void onLateFrame() override {
@@ -148,7 +150,7 @@ void buildGuidance(GameplayBuild& b) {
     // The start signal goes under the left column; the intro's skip button under the speed gauge,
     // clear of the goals card and the tutorial shown with it.
     if (kb::GameObject* signal = canvas.find("SignalIndicator"))
-        signal->setLocalPosition({32.0f, -385.0f, 0.0f});
+        signal->setLocalPosition({30.0f, -434.0f, 0.0f});
     // (Nothing is active yet while the scene is built, so the intro is looked up among all objects.)
     for (kb::GameObject* o : e.objects())
         if (o->name() == "IntroCamera" && !o->parent())
@@ -175,7 +177,7 @@ void buildGuidance(GameplayBuild& b) {
             return f;
         };
         kb::Button* button = ui::button(e, "CameraView", hud, ViewCaption::caption(modes->view()),
-                                        {140.0f, 48.0f}, ui::kLight, ui::kTopLeft, {84.0f, -296.0f}, 18.0f);
+                                        {84.0f, 48.0f}, ui::kLight, ui::kTopLeft, {52.0f, -296.0f}, 17.0f);
         kb::Text* label = button->gameObject().find("Label")->getComponent<kb::Text>();
         button->addListener("cycle", modes, [label = kb::Ref<kb::Text>(label)](kb::CameraModes& m) {
             m.cycle();

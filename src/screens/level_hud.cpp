@@ -18,7 +18,9 @@
 namespace content {
 namespace {
 
-constexpr kb::Vec2 kColumnButton{140.0f, 48.0f};
+constexpr kb::Vec2 kColumnButton{84.0f, 48.0f};
+// The tool column's x on the left edge, and its rows: lift, rewind, stop, view, map.
+constexpr float kColumnX = 52.0f;
 
 // A click that reaches the controller only while it lives: the button holds a weak handle, and a
 // press after the controller is gone is a scene error naming the binding.
@@ -48,8 +50,8 @@ kb::GameObject* makeNotice(kb::Engine& e, const std::string& name, kb::GameObjec
     return o;
 }
 
-// One map toggle: of the two map buttons only the one that changes something shows, "Show map" while
-// the minimap is hidden and "Hide map" while it is up.
+// One map toggle: of the two map buttons only the one that changes something shows, an empty box
+// while the minimap is hidden (press to show it) and a filled one while it is up.
 class MapToggle final : public kb::Component {
   public:
     kb::Ref<GameManager> manager;
@@ -100,8 +102,8 @@ void buildLevelHud(GameplayBuild& b, GameManager& manager, int cashSlots, int tu
     auto button = [&](const std::string& name, kb::GameObject* parent, const std::string& caption,
                       kb::Vec2 size, kb::Color color, kb::Vec2 anchor, kb::Vec2 offset,
                       const std::string& operation, kb::Binding action) {
-        // The left column's captions are longer: a smaller type keeps each on one line.
-        const float font = size.x == kColumnButton.x && size.y == kColumnButton.y ? 18.0f : 21.0f;
+        // The tool column's narrow buttons take a smaller type.
+        const float font = size.x == kColumnButton.x && size.y == kColumnButton.y ? 17.0f : 21.0f;
         return makeHudButton(b, name, parent, caption, size, color, anchor, offset, operation,
                              std::move(action), font);
     };
@@ -115,22 +117,23 @@ void buildLevelHud(GameplayBuild& b, GameManager& manager, int cashSlots, int tu
     kb::Text* cashText = ui::text(e, "CashRewardText", canvasObject, "", {120.0f, 34.0f}, {24.0f, ui::kGold},
                                   ui::kTopRight, {-70.0f, -58.0f});
 
-    // Vehicle controls in a column on the left, under the bar.
-    // Captions say what each does: the reset lifts the vehicle and shifts it aside, "Stop" ends a rewind.
+    // The tools in one column on the left, under the bar, each a sign and a word: the lift raises the
+    // vehicle and shifts it aside, "Stop" ends a rewind; the view button joins with the guidance.
     const std::string vehicle = GameData::Instance().getMode() == 0 ? "bus" : "truck";
-    button("Reset", hud, "\u2191 Lift " + vehicle, kColumnButton, ui::kLight, ui::kTopLeft, {84.0f, -128.0f},
-           "restVehicle", onManager(manager, [](GameManager& m) { m.restVehicle(); }));
+    button("Reset", hud, std::string("\u2191 ") + (vehicle == "bus" ? "Bus" : "Truck"), kColumnButton,
+           ui::kLight, ui::kTopLeft, {kColumnX, -128.0f}, "restVehicle",
+           onManager(manager, [](GameManager& m) { m.restVehicle(); }));
     // The rewind control is held: its press and its release reach the controller separately.
-    button("RewindDown", hud, "\u25C0\u25C0 Rewind", kColumnButton, ui::kLight, ui::kTopLeft,
-           {84.0f, -184.0f}, "StartRewind", onManager(manager, [](GameManager& m) { m.StartRewind(); }));
-    button("RewindUp", hud, "\u25A0 End rewind", kColumnButton, ui::kLight, ui::kTopLeft, {84.0f, -240.0f},
+    button("RewindDown", hud, "\u25C0\u25C0 Back", kColumnButton, ui::kLight, ui::kTopLeft,
+           {kColumnX, -184.0f}, "StartRewind", onManager(manager, [](GameManager& m) { m.StartRewind(); }));
+    button("RewindUp", hud, "\u25A0 Stop", kColumnButton, ui::kLight, ui::kTopLeft, {kColumnX, -240.0f},
            "StopRewind", onManager(manager, [](GameManager& m) { m.StopRewind(); }));
-    // The map toggle sits under the minimap's frame (kMapFrame), in the same canvas units.
-    kb::Button* mapOn = button("MapOn", hud, "Show map", {140.0f, 40.0f}, ui::kLight, ui::kTopRight,
-                               {-117.5f, -334.0f}, "MiniMapEnableDisable",
+    // The map toggle closes the column, under the view button.
+    kb::Button* mapOn = button("MapOn", hud, "\u25A1 Map", kColumnButton, ui::kLight, ui::kTopLeft,
+                               {kColumnX, -352.0f}, "MiniMapEnableDisable",
                                onManager(manager, [](GameManager& m) { m.MiniMapEnableDisable(true); }));
-    kb::Button* mapOff = button("MapOff", hud, "Hide map", {140.0f, 40.0f}, ui::kLight, ui::kTopRight,
-                                {-117.5f, -334.0f}, "MiniMapEnableDisable",
+    kb::Button* mapOff = button("MapOff", hud, "\u25A3 Map", kColumnButton, ui::kLight, ui::kTopLeft,
+                                {kColumnX, -352.0f}, "MiniMapEnableDisable",
                                 onManager(manager, [](GameManager& m) { m.MiniMapEnableDisable(false); }));
     auto* mapToggle = hud->addComponent<MapToggle>();
     mapToggle->manager = &manager;

@@ -148,7 +148,7 @@ timer* buildCountdown(kb::Engine& e, kb::GameObject& canvas, kb::GameObject& fai
     // the HUD, under the panels: the fail panel opens over the last "00".
     kb::GameObject* hud = canvas.find("HUD");
     t->timeTxt = ui::text(e, "TimeText", hud ? hud : &canvas, "", {90.0f, 50.0f}, {40.0f, ui::kGold},
-                          ui::kTopLeft, {110.0f, -385.0f});
+                          ui::kTopLeft, {110.0f, -441.0f});
     t->timeTxt->gameObject().addComponent<kb::Image>()->color = ui::kBar;  // readable over a bright sky
     t->failedPanel = &failedPanel;
     t->controllPanel = &controllPanel;

@@ -205,9 +205,9 @@ TEST_F(StoredView, TheButtonNamesTheViewChosenLastTimeFromTheStart) {
     ASSERT_TRUE(engine.runUntil([&] { return driving(); }, 15.0, l1::kFrame));
     frame();
     EXPECT_EQ(level().mainCamera->getComponent<kb::CameraModes>()->view(), kb::CameraView::Overhead);
-    EXPECT_EQ(label.text, "View: Top");
+    EXPECT_EQ(label.text, "\u25CE Top");
     click("CameraView");
-    EXPECT_EQ(label.text, "View: Bumper");
+    EXPECT_EQ(label.text, "\u25CE Bumper");
 }
 
 TEST_F(Guidance, TheViewButtonCyclesTheViewsAndKeepsTheChoice) {
@@ -219,7 +219,7 @@ TEST_F(Guidance, TheViewButtonCyclesTheViewsAndKeepsTheChoice) {
     EXPECT_EQ(views.view(), kb::CameraView::Overhead);
     EXPECT_EQ(store->getInt(kb::CameraModes::kViewKey), 1);
     EXPECT_EQ(level().button("CameraView")->gameObject().find("Label")->getComponent<kb::Text>()->text,
-              "View: Top");
+              "\u25CE Top");
     runSeconds(2.0);
     // High over the bus, looking down.
     EXPECT_GT(modes.position().y - bus().position().y, 30.0f);

@@ -98,10 +98,10 @@ TEST_F(ModeSceneTest, EachModesControlsAndGoalsNameItsVehicleAndTask) {
         const char* reset;
         const char* task;
     };
-    const Case cases[] = {{0, "\u2191 Lift bus", "Serve 3 stops"},
-                          {1, "\u2191 Lift truck", "Park in 3 bays"},
-                          {2, "\u2191 Lift truck", "Deliver the cargo to 3 stops"},
-                          {3, "\u2191 Lift truck", "Couple the trailer, then 3 stops"}};
+    const Case cases[] = {{0, "\u2191 Bus", "Serve 3 stops"},
+                          {1, "\u2191 Truck", "Park in 3 bays"},
+                          {2, "\u2191 Truck", "Deliver the cargo to 3 stops"},
+                          {3, "\u2191 Truck", "Couple the trailer, then 3 stops"}};
     for (const Case& c : cases) {
         GameData::Instance().SetMode(c.mode);
         engine.loadScene(content::kGameplayScene, RunChoice{c.mode, 0, 0, "gameplay"});
