@@ -2,7 +2,8 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: deps configure build play test bench clean config-server fuzz test-asan check-format check-layering
+.PHONY: deps configure build play test bench clean config-server fuzz test-asan test-tsan check-format \
+	check-layering web serve-web test-web
 
 deps:
 	@bash scripts/install-deps
@@ -43,6 +44,17 @@ check-format: deps
 check-layering:
 	@bash scripts/check-layering
 
+# The window tests under ThreadSanitizer, in their own build folder: the GL driver's render threads
+# against the window's frame fences. Any report fails it; nothing is suppressed.
+TSAN_BUILD ?= build-tsan
+TSAN = -fsanitize=thread -fno-omit-frame-pointer
+test-tsan: deps
+	@cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKB_BENCHMARKS=OFF \
+		-DCMAKE_CXX_FLAGS="-O1 $(TSAN)" -DCMAKE_EXE_LINKER_FLAGS="$(TSAN)" >/dev/null
+	@cmake --build $(TSAN_BUILD) -j $(JOBS) --target test_platform_render test_screens
+	@cd $(TSAN_BUILD) && export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy TSAN_OPTIONS=halt_on_error=1 && \
+		./test_platform_render && ./test_screens
+
 # The publisher's configuration server on 127.0.0.1:8765, serving the sample rows and pictures.
 CONFIG_SAMPLE := tools/config-server/sample
 config-server: build
@@ -59,5 +71,25 @@ fuzz: deps
 	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target test_rewards
 	@KERBSIDE_FUZZ_ITERATIONS=$(FUZZ_ITERATIONS) $(FUZZ_BUILD)/test_rewards --gtest_filter="RemoteRowsFuzz.*"
 
+# The browser build in build-web/: the page, the game's JS and wasm and its packed assets. Its
+# libraries are built for wasm from Debian's sources once (scripts/build-web-deps, kept in
+# build-web/deps). NODE_PATH: Debian's emscripten finds its JS optimiser's modules there.
+WEB_BUILD ?= build-web
+WEB_ENV = NODE_PATH=/usr/share/nodejs
+web:
+	@bash scripts/install-deps web
+	@JOBS=$(JOBS) bash scripts/build-web-deps $(WEB_BUILD)/deps
+	@$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS) --target kerbside
+
+serve-web: web
+	@node tools/web-server/serve.mjs --dir $(WEB_BUILD) $(ARGS)
+
+# The browser build's checks: the test programs under node, the seeded autopilot against the desktop
+# build's, and the page in headless Chromium.
+test-web: web build
+	@$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS) --target web_tests kerbside_node
+	@bash scripts/test-web $(WEB_BUILD) $(BUILD)
+
 clean:
-	@rm -rf $(BUILD) $(ASAN_BUILD)
+	@rm -rf $(BUILD) $(ASAN_BUILD) $(WEB_BUILD)

@@ -33,6 +33,8 @@ struct Environment {
     bool shadows = false;          // the sun casts shadows
     float shadowStrength = 0.6f;   // share of the sun's light a shadow takes away
     float shadowDistance = 70.0f;  // metres from the camera that shadows reach
+    std::string weather = "none";  // what falls from the sky: "none", "snow" or "leaves"
+    int weatherAmount = 0;         // how many flakes or leaves fall around the view at once
     bool headlights = false;       // the vehicles' lamps throw light on the road (as at night, unless told)
     std::string ambience = "day-traffic";  // the street's sound bed: one of kAmbienceBeds
     bool operator==(const Environment&) const = default;

@@ -119,9 +119,11 @@ EnvironmentFileResult readEnvironment(const kb::data::ReadResult& read, const st
                                                                "shadows",
                                                                "shadowStrength",
                                                                "shadowDistance",
+                                                               "weather",
+                                                               "weatherAmount",
                                                                "comment"};
     for (const auto& [key, v] : doc.members())
-        if (std::none_of(kFields.begin(), kFields.end(), [&](const char* f) { return key == f; }))
+        if (std::none_of(kFields.begin(), kFields.end(), [&name = key](const char* f) { return name == f; }))
             r.warning(kb::json::pointer("", key), "unknown field, ignored");
 
     Environment& env = out.environment;
@@ -174,6 +176,20 @@ EnvironmentFileResult readEnvironment(const kb::data::ReadResult& read, const st
     env.headlights = env.night;
     r.flag(doc, "headlights", env.headlights);
     r.flag(doc, "shadows", env.shadows);
+    if (const Value* weather = doc.get("weather")) {
+        if (weather->isString() &&
+            (weather->string() == "none" || weather->string() == "snow" || weather->string() == "leaves"))
+            env.weather = weather->string();
+        else
+            r.error("/weather", "expected none, snow or leaves");
+    }
+    if (const Value* amount = doc.get("weatherAmount")) {
+        if (amount->isNumber() && amount->number() >= 0 && amount->number() <= 1000 &&
+            amount->number() == std::floor(amount->number()))
+            env.weatherAmount = static_cast<int>(amount->number());
+        else
+            r.error("/weatherAmount", "expected a whole number 0 to 1000");
+    }
     r.real(doc, "shadowStrength", env.shadowStrength, 0.0f, 1.0f);
     r.real(doc, "shadowDistance", env.shadowDistance, 5.0f, 300.0f);
     if (const Value* bed = doc.get("ambience")) {

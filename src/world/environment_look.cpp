@@ -6,6 +6,7 @@
 
 #include "platform/core/engine.hpp"
 #include "platform/media/lighting.hpp"
+#include "world/falling_weather.hpp"
 #include "world/gameplay_build.hpp"
 #include "world/meshes.hpp"
 
@@ -55,8 +56,8 @@ void addLightOnTheRoad(kb::GameObject& vehicle, const std::vector<kb::GameObject
 void applyEnvironment(GameplayBuild& b) {
     kb::Engine& e = *b.engine;
     const Environment& env = b.environment;
-    kb::Lighting* light =
-        &e.createObject("Environment " + env.name)->addComponent<kb::SceneLighting>()->lighting;
+    kb::GameObject* environmentObject = e.createObject("Environment " + env.name);
+    kb::Lighting* light = &environmentObject->addComponent<kb::SceneLighting>()->lighting;
     light->sky = env.sky;
     light->fog = env.fog;
     light->fogStart = env.fogStart;
@@ -69,6 +70,11 @@ void applyEnvironment(GameplayBuild& b) {
     light->shadows = env.shadows;
     light->shadowStrength = env.shadowStrength;
     light->shadowDistance = env.shadowDistance;
+    addFallingWeather(*environmentObject,
+                      env.weather == "snow"     ? WeatherKind::Snow
+                      : env.weather == "leaves" ? WeatherKind::Leaves
+                                                : WeatherKind::None,
+                      env.weatherAmount);
 
     // The scene is still being built, so look the ground up by name among all its objects.
     for (kb::GameObject* o : e.objects())

@@ -38,7 +38,7 @@ class Reader {
     void knownFields(const Value& o, const std::string& path, std::initializer_list<const char*> names) {
         for (const auto& [key, v] : o.members()) {
             const bool known =
-                std::any_of(names.begin(), names.end(), [&](const char* n) { return key == n; });
+                std::any_of(names.begin(), names.end(), [&field = key](const char* n) { return field == n; });
             if (!known) warning(kb::json::pointer(path, key), "unknown field, ignored");
         }
     }

@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr kb::Quat kNoTurn{1.0f, 0.0f, 0.0f, 0.0f};
-
 class PropsTest : public l3::PhysicsTest {
   protected:
     PropsTest() { buildVehicle({0.0f, 0.0f, 0.0f}); }

@@ -32,5 +32,49 @@ TEST(EnvironmentFile, EachLookNamesItsStreetBed) {
     }
 }
 
+// The look fields of the renderer: what each shipped environment turns on, and bad values refused
+// with their path.
+TEST(EnvironmentFile, LooksChooseShadowsLampsAndWeather) {
+    struct Shipped {
+        const char* name;
+        bool shadows, headlights;
+        const char* weather;
+    };
+    for (const Shipped& e :
+         {Shipped{"Day", true, false, "none"}, Shipped{"Night", false, true, "none"},
+          Shipped{"Autumn", true, false, "leaves"}, Shipped{"Snow", true, false, "snow"}}) {
+        const EnvironmentFileResult r =
+            loadEnvironmentFile(kb::assetsDir() / "environments" / (std::string(e.name) + ".json"));
+        ASSERT_TRUE(r.ok) << e.name << ": " << r.errors.front();
+        EXPECT_TRUE(r.warnings.empty()) << e.name << ": " << r.warnings.front();
+        EXPECT_EQ(r.environment.shadows, e.shadows) << e.name;
+        EXPECT_EQ(r.environment.headlights, e.headlights) << e.name;
+        EXPECT_EQ(r.environment.weather, e.weather) << e.name;
+        EXPECT_EQ(r.environment.weatherAmount > 0, std::string(e.weather) != "none") << e.name;
+    }
+    const std::string base =
+        R"({"name": "X", "sky": [0,0,0], "fog": [0,0,0], "sun": [1,1,1], "ambientSky": [0,0,0],
+        "ambientGround": [0,0,0], "ground": [0,0,0], "roof": [0,0,0], "foliage": [[0,0,0]], )";
+    const std::pair<const char*, const char*> bad[] = {
+        {R"("weather": "rain")", "/weather: expected none, snow or leaves"},
+        {R"("weatherAmount": 2.5)", "/weatherAmount: expected a whole number 0 to 1000"},
+        {R"("shadowStrength": 3)", "/shadowStrength: expected a number 0 to 1"},
+        {R"("shadowDistance": 1)", "/shadowDistance: expected a number 5 to 300"},
+        {R"("shadows": "yes")", "/shadows: expected true or false"},
+        {R"("headlights": 1)", "/headlights: expected true or false"},
+    };
+    for (const auto& [field, error] : bad) {
+        const EnvironmentFileResult r = parseEnvironment(base + field + "}", "x.json");
+        EXPECT_FALSE(r.ok) << field;
+        ASSERT_EQ(r.errors.size(), 1u) << field;
+        EXPECT_EQ(r.errors[0].rfind("x.json:", 0), 0u) << r.errors[0];
+        EXPECT_NE(r.errors[0].find(error), std::string::npos) << r.errors[0];
+    }
+    // Lamps follow the night unless the file says otherwise.
+    EXPECT_TRUE(parseEnvironment(base + R"("night": true})", "x.json").environment.headlights);
+    EXPECT_FALSE(
+        parseEnvironment(base + R"("night": true, "headlights": false})", "x.json").environment.headlights);
+}
+
 }  // namespace
 }  // namespace content

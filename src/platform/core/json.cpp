@@ -3,6 +3,8 @@
 #include <charconv>
 #include <system_error>
 
+#include "platform/core/number_text.hpp"
+
 namespace kb::json {
 
 // Reads a document with an explicit stack of open containers: the depth of the input never becomes
@@ -170,7 +172,7 @@ class Parser {
         }
         const std::string_view written = text_.substr(start, pos_ - start);
         double n = 0.0;
-        const auto [end, ec] = std::from_chars(written.data(), written.data() + written.size(), n);
+        const auto [end, ec] = readDouble(written, n);
         if (ec == std::errc::result_out_of_range) {
             // Too small to tell from zero is zero; too large for a double is an error.
             const std::string_view digits = written.substr(written[0] == '-' ? 1 : 0);

@@ -1,7 +1,6 @@
 #include "platform/core/quit_signals.hpp"
 
 #include <csignal>
-#include <cstring>
 #include <string>
 
 #include "platform/core/log.hpp"
@@ -10,6 +9,20 @@ namespace kb {
 namespace {
 
 volatile std::sig_atomic_t g_signal = 0;
+
+// The signals watched, by the name the log gives them.
+const char* signalName(int sig) {
+    switch (sig) {
+        case SIGTERM:
+            return "TERM";
+        case SIGINT:
+            return "INT";
+        case SIGHUP:
+            return "HUP";
+        default:
+            return "NAL";
+    }
+}
 
 extern "C" void onQuitSignal(int sig) {
     g_signal = sig;
@@ -21,7 +34,7 @@ class QuitSignalWatcher final : public EngineSystem {
     void endOfFrame() override {
         const int sig = quitSignal();
         if (sig == 0 || engine_.quitRequested()) return;
-        log::info(std::string("Received SIG") + sigabbrev_np(sig) + ": saving and quitting");
+        log::info(std::string("Received SIG") + signalName(sig) + ": saving and quitting");
         engine_.quit();
     }
 

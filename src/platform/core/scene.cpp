@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "platform/core/background.hpp"
 #include "platform/core/log.hpp"
 
 namespace kb {
@@ -64,7 +65,7 @@ bool SceneLoad::advance() {
     if (next_ >= tasks_.size()) return true;
     const LoadTask& task = tasks_[next_++];
     if (task.background) {
-        running_ = std::async(std::launch::async, [&task] { runLoadTask(task); });
+        running_ = std::async(kBackgroundLaunch, [&task] { runLoadTask(task); });
         return false;
     }
     // One main-thread task a frame, so the old scene keeps its frame rate.

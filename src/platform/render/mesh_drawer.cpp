@@ -154,8 +154,8 @@ MeshDrawer::~MeshDrawer() {
     GLuint buffers[] = {vertexBuffer_, indexBuffer_, staticBuffer_, dynamicBuffer_};
     glDeleteBuffers(4, buffers);
     if (vao_) glDeleteVertexArrays(1, &vao_);
-    glDeleteFramebuffers(2, shadowFramebuffers_.data());
-    glDeleteTextures(2, shadowTextures_.data());
+    glDeleteFramebuffers(kShadowMaps, shadowFramebuffers_.data());
+    glDeleteTextures(kShadowMaps, shadowTextures_.data());
     if (gridVao_) glDeleteVertexArrays(1, &gridVao_);
     GLuint grid[] = {gridVertices_, gridIndices_};
     glDeleteBuffers(2, grid);
@@ -196,10 +196,10 @@ bool MeshDrawer::init() {
 
 bool MeshDrawer::ensureShadowMap() {
     if (shadowFramebuffers_[0]) return shadowReady_;
-    glGenTextures(2, shadowTextures_.data());
-    glGenFramebuffers(2, shadowFramebuffers_.data());
+    glGenTextures(kShadowMaps, shadowTextures_.data());
+    glGenFramebuffers(kShadowMaps, shadowFramebuffers_.data());
     shadowReady_ = true;
-    for (std::size_t k = 0; k < 2; ++k) {
+    for (std::size_t k = 0; k < kShadowMaps; ++k) {
         glBindTexture(GL_TEXTURE_2D, shadowTextures_[k]);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT,
                      GL_UNSIGNED_INT, nullptr);
@@ -541,9 +541,9 @@ MeshDrawer::ShadowView MeshDrawer::drawShadowMap(const Camera& camera, float asp
 
     GLint previous = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
-    // Two maps in turn: this frame draws one while the streets are shaded from the other, drawn the
-    // frame before and long finished, so the rasteriser never waits for a map to be done.
-    shadowTarget_ = 1 - shadowTarget_;
+    // Maps in turn: this frame draws one while the streets are shaded from the one drawn the frame
+    // before, and the one it draws was last read two frames ago: the rasteriser never waits for a map.
+    shadowTarget_ = (shadowTarget_ + 1) % kShadowMaps;
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffers_[static_cast<std::size_t>(shadowTarget_)]);
     glViewport(0, 0, kShadowSize, kShadowSize);
     glDisable(GL_SCISSOR_TEST);

@@ -112,7 +112,7 @@ class MeshDrawer {
         Mat4 matrix{1.0f};  // world to the map's texture coordinates and depth
         Vec3 centre{0.0f};
         float radius = 0.0f;
-        int map = 0;  // which of the two maps
+        int map = 0;  // which of the maps
     };
     std::optional<ShadowView> lastShadow_;
     std::uint64_t lastShadowFrame_ = 0;
@@ -141,8 +141,9 @@ class MeshDrawer {
     unsigned gridVertices_ = 0;
     unsigned gridIndices_ = 0;
     int gridIndexCount_ = 0;
-    std::array<unsigned, 2> shadowFramebuffers_{};
-    std::array<unsigned, 2> shadowTextures_{};
+    static constexpr int kShadowMaps = 3;
+    std::array<unsigned, kShadowMaps> shadowFramebuffers_{};
+    std::array<unsigned, kShadowMaps> shadowTextures_{};
     int shadowTarget_ = 0;
     bool shadowReady_ = false;
     unsigned vao_ = 0;

@@ -1,5 +1,6 @@
 #include "platform/render/text_atlas.hpp"
 
+#include "platform/core/background.hpp"
 #include "platform/core/log.hpp"
 
 #define STB_RECT_PACK_IMPLEMENTATION
@@ -191,7 +192,7 @@ void TextAtlas::bakeAhead(const std::vector<int>& sizes) {
     if (!loaded()) return;
     for (int em : sizes) {
         if (has(em) || faces_.size() + ahead_.size() >= kMaxFaces) continue;
-        ahead_.push_back(std::async(std::launch::async, [this, em] { return bake(em); }));
+        ahead_.push_back(std::async(kBackgroundLaunch, [this, em] { return bake(em); }));
     }
 }
 

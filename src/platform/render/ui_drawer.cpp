@@ -118,10 +118,11 @@ void UiDrawer::drawImage(const UiNode& node, const Button* pressed) {
             c *= image->sprite->tint;
     }
     if (const Button* b = node.object->getComponent<Button>(); b && b->enabled()) {
+        const bool themed = b->stateColors && texture == white_ && image->color == b->stateColors->normal;
         if (!clickable(*b, node))
-            c *= kDisabledTint;
+            c = themed ? b->stateColors->disabled : c * kDisabledTint;
         else if (b == pressed)
-            c *= kPressedTint;
+            c = themed ? b->stateColors->pressed : c * kPressedTint;
     }
     c.a *= node.alpha;
     // Filled from the left, the picture cut rather than squeezed.

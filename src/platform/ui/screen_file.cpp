@@ -426,7 +426,8 @@ void build(Engine& e, GameObject* parent, const NodeSpec& spec, LayoutNode& out)
                     labelNode.object = label;
                     out.children.push_back(std::move(labelNode));
                 }
-                o->addComponent<Button>();
+                o->addComponent<Button>()->stateColors = Button::StateColors{
+                    spec.buttonStyle.normal, spec.buttonStyle.pressed, spec.buttonStyle.disabled};
                 break;
             }
             case WidgetType::Group:

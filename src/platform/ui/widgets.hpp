@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -86,6 +87,12 @@ class Image : public Component {
 class Button : public Component {
   public:
     bool interactable = true;
+    // The face's colours by state, from the theme. Drawn while the face shows its normal colour and
+    // no picture; otherwise a pressed or greyed face is a darker tint of what it shows.
+    struct StateColors {
+        Color normal, pressed, disabled;
+    };
+    std::optional<StateColors> stateColors;
 
     // Binds a named operation to the click, as a scene author does:
     //   button->addListener("gamePause", manager, &GameManager::gamePause);

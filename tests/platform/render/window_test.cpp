@@ -198,6 +198,29 @@ TEST_F(OffscreenWindow, ClickReachesTheButtonUnderThePointerAtTheNextFrame) {
     EXPECT_EQ(clicks, 1);
 }
 
+TEST_F(OffscreenWindow, AThemedButtonDrawsItsPressedAndGreyedColours) {
+    GameObject* o = engine.createObject("Go", canvas);
+    o->addComponent<RectTransform>()->size = {200.0f, 100.0f};
+    o->setLocalPosition({0.0f, -300.0f, 0.0f});  // centre at pixel (270, 780)
+    const Color normal{0.0f, 0.0f, 1.0f, 1.0f};
+    o->addComponent<Image>()->color = normal;
+    auto* button = o->addComponent<Button>();
+    button->stateColors = Button::StateColors{normal, {1.0f, 0.0f, 0.0f, 1.0f}, {0.0f, 1.0f, 0.0f, 1.0f}};
+    auto at = [&] { return pixel(drawFrames(1), 270, 780); };
+    EXPECT_GT(at().b, 200);
+    window->pointerDown(engine, {270.0f, 780.0f});
+    EXPECT_TRUE(reddish(at()));
+    window->pointerUp(engine, {270.0f, 780.0f});
+    button->interactable = false;
+    EXPECT_TRUE(greenish(at()));
+    // A face the game has recoloured (a chosen option) darkens instead of taking the theme's colour.
+    button->interactable = true;
+    o->getComponent<Image>()->color = {1.0f, 1.0f, 1.0f, 1.0f};
+    window->pointerDown(engine, {270.0f, 780.0f});
+    const Rgb held = at();
+    EXPECT_TRUE(held.r < 220 && held.r > 150 && held.r == held.g) << held.r << " " << held.g;
+}
+
 TEST_F(OffscreenWindow, KeysAndCloseArriveThroughTheWindowsEvents) {
     auto key = [](SDL_Scancode code, bool down) {
         SDL_Event e{};
