@@ -2,8 +2,8 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: deps configure build play test bench clean config-server fuzz test-asan check-format check-layering \
-	web serve-web test-web
+.PHONY: deps configure build play test bench clean config-server fuzz test-asan test-tsan check-format \
+	check-layering web serve-web test-web
 
 deps:
 	@bash scripts/install-deps
@@ -43,6 +43,17 @@ check-format: deps
 
 check-layering:
 	@bash scripts/check-layering
+
+# The window tests under ThreadSanitizer, in their own build folder: the GL driver's render threads
+# against the window's frame fences. Any report fails it; nothing is suppressed.
+TSAN_BUILD ?= build-tsan
+TSAN = -fsanitize=thread -fno-omit-frame-pointer
+test-tsan: deps
+	@cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKB_BENCHMARKS=OFF \
+		-DCMAKE_CXX_FLAGS="-O1 $(TSAN)" -DCMAKE_EXE_LINKER_FLAGS="$(TSAN)" >/dev/null
+	@cmake --build $(TSAN_BUILD) -j $(JOBS) --target test_platform_render test_screens
+	@cd $(TSAN_BUILD) && export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy TSAN_OPTIONS=halt_on_error=1 && \
+		./test_platform_render && ./test_screens
 
 # The publisher's configuration server on 127.0.0.1:8765, serving the sample rows and pictures.
 CONFIG_SAMPLE := tools/config-server/sample

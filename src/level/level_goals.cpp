@@ -75,6 +75,7 @@ double LevelGoals::secondsPlayed() const {
 }
 
 void LevelGoals::dismiss() {
+    waiting_ = false;
     if (kb::GameObject* c = card.get()) c->setActive(false);
 }
 
@@ -82,11 +83,18 @@ void LevelGoals::onStarted() {
     startCash_ = keys::read(keys::cash);
     startTime_ = engine().time().time();
     if (kb::Text* t = goalsText.get()) t->text = goalsLine(targets());
-    if (kb::GameObject* c = card.get()) c->setActive(true);
+    waiting_ = true;
 }
 
 void LevelGoals::onFrame() {
     kb::GameObject* c = card.get();
+    if (waiting_) {
+        for (const auto& first : after)
+            if (const kb::GameObject* o = first.get(); o && o->activeInHierarchy()) return;
+        waiting_ = false;
+        if (c) c->setActive(true);
+        return;
+    }
     if (!c || !c->activeSelf()) return;
     shown_ += engine().time().deltaTime();
     if (shown_ >= cardSeconds) dismiss();

@@ -4,6 +4,7 @@
 // complete panel (fares taken, time). It reads the level; it changes nothing of it.
 
 #include <string>
+#include <vector>
 
 #include "platform/core/component.hpp"
 #include "platform/core/game_object.hpp"
@@ -26,6 +27,9 @@ class LevelGoals : public kb::Component {
     kb::Ref<kb::GameObject> card{"LevelGoals.card"};
     kb::Ref<kb::Text> goalsText{"LevelGoals.goalsText"};
     float cardSeconds = 7.0f;
+    // Cards that go first (the tutorial): the goals card waits until none of them is up, so the start
+    // shows one card at a time.
+    std::vector<kb::Ref<kb::GameObject>> after;
 
     static std::string goalsLine(const LevelTargets& targets);
     // Fares and time; the panel's star row shows the stars.
@@ -47,6 +51,7 @@ class LevelGoals : public kb::Component {
     int startCash_ = 0;
     double startTime_ = 0.0;
     float shown_ = 0.0f;
+    bool waiting_ = false;
 };
 
 // On the complete panel: writes how the level went each time it opens.

@@ -75,11 +75,10 @@ class busTexture : public kb::Component {
 
     // Paints with textureId and records it as busid's paint.
     void changeTexture(int textureId, int busid);
+    // Paints with textureId and records nothing (a model showing a stored paint).
+    void paint(int textureId);
 
   protected:
     void onEnabled() override;
     void onDestroyed() override;
-
-  private:
-    void paint(int textureId);
 };

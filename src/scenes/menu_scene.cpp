@@ -1,12 +1,14 @@
 #include "scenes/menu_scene.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "level/small_components.hpp"
 #include "menus/back_key.hpp"
+#include "menus/garage.hpp"
 #include "menus/main_menu.hpp"
 #include "menus/scene_loading.hpp"
 #include "menus/screen.hpp"
@@ -23,8 +25,10 @@
 #include "scenes/sound_player.hpp"
 #include "screens/screen_specs.hpp"
 #include "screens/ui_style.hpp"
+#include "state/game_data.hpp"
 #include "state/global_constant.hpp"
-#include "vehicles/city_bus.hpp"
+#include "state/vehicle_choice.hpp"
+#include "vehicles/mode_vehicles.hpp"
 #include "world/meshes.hpp"
 
 namespace content {
@@ -71,6 +75,15 @@ void hideOnClick(kb::Button& button, kb::GameObject& panel, const kb::Ref<SoundM
         if (kb::GameObject* p = target.get()) p->setActive(false);
         if (SoundManager* s = sound.get()) s->btnClickSound();
     });
+}
+
+// "Monster Truck" -> "Monster truck driver": the first menu's subtitle names the mode being played.
+std::string modeSubtitle(const std::string& modeName) {
+    if (modeName.empty()) return "Driver";
+    std::string out = modeName;
+    for (std::size_t i = 1; i < out.size(); ++i)
+        out[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(out[i])));
+    return out + " driver";
 }
 
 // ---------------------------------------------------------------- background
@@ -122,13 +135,22 @@ void buildBackground(MenuBuild& b) {
     turn->speed = 12.0f;
     b.platform = platform;
 
-    // The bus the player drives, standing still on the platform: its body is moved only by the
-    // platform, never by the physics.
+    // The chosen mode's chosen vehicle in its saved paint, turning with the platform. Picking another
+    // mode builds the menu again, so this always shows the mode now played.
     auto* bus = e.createObject("MenuBus", platform);
-    GameplayBuild none;
-    none.engine = &e;
-    buildCityBus(none, *bus, GlobalConstant::CarIndex < 0 ? 0 : GlobalConstant::CarIndex);
-    if (auto* body = bus->getComponent<kb::Rigidbody>()) body->setKinematic(true);
+    const int mode = GameData::Instance().getMode();
+    const kb::VehicleMode& vehicles = modeVehicles(mode);
+    if (!vehicles.vehicles.empty()) {
+        const int count = static_cast<int>(vehicles.vehicles.size());
+        const int chosen = state::playableVehicle(GameData::Instance().GetSelectedCar(mode), mode, count);
+        busTexture* paint = buildVehicleModel(*bus, vehicles.vehicles[static_cast<std::size_t>(chosen)]);
+        if (paint) {
+            paint->paint(GameData::Instance().getMetrialID(chosen));
+            // Its look is settled here: when it turns on it must not take the paint of whichever
+            // vehicle another panel last pointed at.
+            e.destroy(paint);
+        }
+    }
     bus->setLocalPosition({0.0f, 0.3f, 0.0f});
     bus->setLocalEulerAngles({0.0f, 35.0f, 0.0f});
     b.menuBus = bus;
@@ -145,8 +167,8 @@ kb::GameObject* buildFirstMenu(MenuBuild& b, kb::GameObject& canvas) {
                               {-80.0f, -58.0f});
     b.menu->cash_text = cash;
     ui::text(e, "Title", first, "KERBSIDE", {520.0f, 76.0f}, {64.0f, ui::kAccent}, ui::kTop, {0.0f, -170.0f});
-    ui::text(e, "Subtitle", first, "City bus driver", {500.0f, 34.0f}, {24.0f, kb::colors::white}, ui::kTop,
-             {0.0f, -226.0f});
+    ui::text(e, "Subtitle", first, modeSubtitle(modeVehicles(GameData::Instance().getMode()).name),
+             {500.0f, 34.0f}, {24.0f, kb::colors::white}, ui::kTop, {0.0f, -226.0f});
 
     // Play and the button rows stand above the house-ad banner's strip, which stays for the whole run.
     constexpr float kShadeHeight = 290.0f + ui::kBannerStrip;

@@ -281,6 +281,7 @@ void buildGuidance(GameplayBuild& b) {
                   "dismiss", kb::bind(goals, &LevelGoals::dismiss));
     card->setActive(false);
     goals->card = card;
+    if (kb::GameObject* tutorial = canvas.find("ToturialPanel")) goals->after.emplace_back(tutorial);
     // The fail panel's reason is the menus' own; the complete panel says how the level went.
     if (kb::GameObject* complete = canvas.find("CompletePanel")) {
         auto* summary = complete->addComponent<LevelSummary>();

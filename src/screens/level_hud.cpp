@@ -7,6 +7,7 @@
 #include "level/small_components.hpp"
 #include "platform/core/ref.hpp"
 #include "platform/ui/screen_file.hpp"
+#include "platform/vehicle/minimap.hpp"
 #include "platform/vehicle/touch_input.hpp"
 #include "screens/screen_specs.hpp"
 #include "screens/ui_style.hpp"
@@ -46,6 +47,26 @@ kb::GameObject* makeNotice(kb::Engine& e, const std::string& name, kb::GameObjec
     o->setActive(false);
     return o;
 }
+
+// One map toggle: of the two map buttons only the one that changes something shows, "Show map" while
+// the minimap is hidden and "Hide map" while it is up.
+class MapToggle final : public kb::Component {
+  public:
+    kb::Ref<GameManager> manager;
+    kb::Ref<kb::GameObject> mapOn;
+    kb::Ref<kb::GameObject> mapOff;
+
+  protected:
+    void onLateFrame() override {
+        bool shown = true;
+        if (GameManager* m = manager.get())
+            if (kb::GameObject* map = m->miniMap.get())
+                if (const auto* minimap = map->getComponentInChildren<kb::Minimap>(true))
+                    shown = minimap->canvasEnabled();
+        if (kb::GameObject* on = mapOn.get()) on->setActive(!shown);
+        if (kb::GameObject* off = mapOff.get()) off->setActive(shown);
+    }
+};
 
 }  // namespace
 
@@ -104,11 +125,18 @@ void buildLevelHud(GameplayBuild& b, GameManager& manager, int cashSlots, int tu
            {84.0f, -184.0f}, "StartRewind", onManager(manager, [](GameManager& m) { m.StartRewind(); }));
     button("RewindUp", hud, "\u25A0 End rewind", kColumnButton, ui::kLight, ui::kTopLeft, {84.0f, -240.0f},
            "StopRewind", onManager(manager, [](GameManager& m) { m.StopRewind(); }));
-    // The map toggles sit under the minimap's frame (kMapFrame), in the same canvas units.
-    button("MapOn", hud, "Map on", {100.0f, 40.0f}, ui::kLight, ui::kTopRight, {-170.0f, -334.0f},
-           "MiniMapEnableDisable", onManager(manager, [](GameManager& m) { m.MiniMapEnableDisable(true); }));
-    button("MapOff", hud, "Map off", {100.0f, 40.0f}, ui::kLight, ui::kTopRight, {-65.0f, -334.0f},
-           "MiniMapEnableDisable", onManager(manager, [](GameManager& m) { m.MiniMapEnableDisable(false); }));
+    // The map toggle sits under the minimap's frame (kMapFrame), in the same canvas units.
+    kb::Button* mapOn = button("MapOn", hud, "Show map", {140.0f, 40.0f}, ui::kLight, ui::kTopRight,
+                               {-117.5f, -334.0f}, "MiniMapEnableDisable",
+                               onManager(manager, [](GameManager& m) { m.MiniMapEnableDisable(true); }));
+    kb::Button* mapOff = button("MapOff", hud, "Hide map", {140.0f, 40.0f}, ui::kLight, ui::kTopRight,
+                                {-117.5f, -334.0f}, "MiniMapEnableDisable",
+                                onManager(manager, [](GameManager& m) { m.MiniMapEnableDisable(false); }));
+    auto* mapToggle = hud->addComponent<MapToggle>();
+    mapToggle->manager = &manager;
+    mapToggle->mapOn = &mapOn->gameObject();
+    mapToggle->mapOff = &mapOff->gameObject();
+    mapOn->gameObject().setActive(false);
     button("Next", hud, "Next \u25B6", {120.0f, 48.0f}, ui::kAccent, ui::kTopRight, {-75.0f, -390.0f},
            "nextLevel", onManager(manager, [](GameManager& m) { m.nextLevel(); }));
 

@@ -60,9 +60,15 @@ kb::Engine::Template volume(const char* name, const char* tag, kb::Vec3 size, kb
     };
 }
 
-// The layout's name low on the intro's own canvas (the goals card says what it asks), so it leaves
-// with the intro.
-void showLevelTitle(kb::Engine& e, const LevelPlan& plan) {
+// The layout's name heads the goals card, so the start shows one card that says where and what. With
+// no goals card it stands low on the intro's own canvas, so it leaves with the intro.
+void showLevelTitle(kb::Engine& e, const LevelPlan& plan, kb::GameObject* hudCanvas) {
+    if (kb::GameObject* title = hudCanvas ? hudCanvas->find("GoalsCard/Title") : nullptr) {
+        if (auto* text = title->getComponent<kb::Text>()) {
+            text->text = plan.name;
+            return;
+        }
+    }
     kb::GameObject* intro = e.find("IntroCamera");
     kb::GameObject* canvas = intro ? intro->find("IntroCanvas") : nullptr;
     if (!canvas) return;
@@ -294,7 +300,7 @@ void addPickUpContent(GameplayOptions& options, int scoreTotal, int starTotal) {
         const kb::Ref<kb::GameObject> canvas = b.canvas;
         layout.addComponent<BuildOnStart>()->build = [plan, end, vehicles, canvas](kb::GameObject& level) {
             placeLevelContent(level, plan, end.get(), canvas.get());
-            showLevelTitle(level.engine(), plan);
+            showLevelTitle(level.engine(), plan, canvas.get());
             setPlanTargets(vehicles, plan);
         };
     });

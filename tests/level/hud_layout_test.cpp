@@ -7,11 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "guided_level.hpp"
+#include "level/level_goals.hpp"
 #include "level/parking_guidance.hpp"
 #include "level/timer.hpp"
 #include "platform/physics/rigidbody.hpp"
@@ -139,7 +141,7 @@ TEST_P(HudLayout, NoTwoWidgetsOverlapAndAllAreOnScreen) {
     const std::vector<Box> boxes = widgets(engine, window, frame);
     ASSERT_GT(boxes.size(), 20u);
     for (const char* must :
-         {"HUD/Pause", "HUD/Reset", "HUD/RewindUp", "HUD/CameraView", "HUD/MapOn", "HUD/SpeedGauge",
+         {"HUD/Pause", "HUD/Reset", "HUD/RewindUp", "HUD/CameraView", "HUD/MapOff", "HUD/SpeedGauge",
           "HUD/HoldRing", "HUD/Arrow", "MapFrame", "InfoPanel", "ToturialPanel"})
         EXPECT_TRUE(std::any_of(boxes.begin(), boxes.end(), [&](const Box& b) { return b.name == must; }))
             << must;
@@ -148,21 +150,45 @@ TEST_P(HudLayout, NoTwoWidgetsOverlapAndAllAreOnScreen) {
     expectNothingToPressInTheBannerStrip(engine, window);
 }
 
-// At the start the goals card, the first tutorial page and the intro's skip button join the HUD.
-TEST_P(HudLayout, TheStartCardsCoverNothing) {
+// At the start the cards come one at a time, each clear of the HUD: the tutorial's pages first (with
+// the intro's skip button), then the goals card headed by the layout's name.
+TEST_P(HudLayout, TheStartCardsComeOneAtATimeAndCoverNothing) {
     store->setInt(kb::VehicleTouchInput::kControlTypeKey, GetParam().controlType);
     startShipped();
-    runSeconds(1.0);
-    ASSERT_TRUE(widget("GoalsCard").activeSelf());
-    ASSERT_TRUE(widget("ToturialPanel").activeSelf());
     const kb::Vec2 window = GetParam().window;
-    const std::vector<Box> boxes = widgets(engine, window, level().minimap->frame.get());
-    for (const char* must : {"GoalsCard", "ToturialPanel", "Skip"})
-        EXPECT_TRUE(std::any_of(boxes.begin(), boxes.end(), [&](const Box& b) {
-            return b.name.ends_with(must);
-        })) << must;
-    test_support::expectApart(boxes, window);
-    expectNothingToPressInTheBannerStrip(engine, window);
+    auto cardsUp = [&] {
+        int up = 0;
+        for (const char* card : {"ToturialPanel", "GoalsCard"})
+            if (const kb::GameObject* o = level().canvas->find(card); o && o->activeInHierarchy()) ++up;
+        for (const kb::GameObject* o : engine.objects())
+            if (o->name() == "LevelTitle" && o->activeInHierarchy()) ++up;
+        return up;
+    };
+    auto showsApart = [&](std::initializer_list<const char*> musts) {
+        const std::vector<Box> boxes = widgets(engine, window, level().minimap->frame.get());
+        for (const char* must : musts)
+            EXPECT_TRUE(std::any_of(boxes.begin(), boxes.end(), [&](const Box& b) {
+                return b.name.ends_with(must);
+            })) << must;
+        test_support::expectApart(boxes, window);
+        expectNothingToPressInTheBannerStrip(engine, window);
+    };
+    auto runCounting = [&](double seconds) {
+        for (double t = 0.0; t < seconds; t += l1::kFrame) {
+            frame();
+            ASSERT_LE(cardsUp(), 1) << "at " << t << " s";
+        }
+    };
+    runCounting(1.0);
+    ASSERT_TRUE(widget("ToturialPanel").activeSelf());
+    showsApart({"ToturialPanel", "Skip"});
+    runCounting(1.5);
+    click("Continue");
+    runCounting(6.0);
+    EXPECT_EQ(level().canvas->find("ToturialPanel"), nullptr);
+    ASSERT_TRUE(widget("GoalsCard").activeSelf());
+    EXPECT_EQ(widget("GoalsCard/Title").getComponent<kb::Text>()->text, level().plan(gm().localLevel).name);
+    showsApart({"GoalsCard"});
 }
 
 // The fail panel's reasons wrap in their box under the title: every line of each fits in it.
@@ -219,6 +245,7 @@ TEST_P(BayOnScreen, NoLampNorOutlineIsHiddenByTheHud) {
         widget(name).setActive(true);
     for (const char* name : {"InfoPanel", "UnlockBusInfo", "ToturialPanel", "GoalsCard"})
         if (kb::GameObject* o = level().canvas->find(name)) o->setActive(false);
+    only<LevelGoals>().dismiss();
     const kb::Vec2 window{540.0f, 960.0f};
     ParkingManager& b = bay(1);
     auto& guidance = only<ParkingGuidance>();

@@ -53,6 +53,9 @@ std::string rowsProblem(const std::string& text) {
 }
 
 void addRoutes(httplib::Server& server, const ServiceOptions& options, bool logRequests) {
+    // The browser build asks from its own page's origin: without this header the browser keeps the
+    // answers (rows and pictures alike) from the page. The rows hold nothing a player may not see.
+    server.set_default_headers({{"Access-Control-Allow-Origin", "*"}});
     server.Get(options.path, [options, logRequests](const httplib::Request& req, httplib::Response& res) {
         if (logRequests)
             std::cerr << "GET " << req.path << " (action " << req.get_param_value("action") << ")\n";

@@ -3,11 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "platform/audio/mixer.hpp"
+#include "platform/core/data_file.hpp"
 
 #define STB_VORBIS_NO_STDIO
 #define STB_VORBIS_NO_PUSHDATA_API
@@ -110,14 +108,10 @@ DecodedClip decodeOgg(const unsigned char* data, std::size_t size) {
 }
 
 DecodedClip loadOggFile(const std::string& path) {
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(path, ec);
-    if (ec) return {std::nullopt, "cannot be read: " + ec.message()};
-    if (size > kMaxSoundFileBytes)
-        return {std::nullopt, "larger than " + std::to_string(kMaxSoundFileBytes) + " bytes"};
-    std::ifstream in(path, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in.good() && !in.eof()) return {std::nullopt, "cannot be read"};
+    // Read like every data file: a regular file only (a FIFO in its place cannot hang the start), capped.
+    const data::BytesResult read = data::readBytes(path, kMaxSoundFileBytes);
+    if (!read.bytes) return {std::nullopt, read.error};
+    const std::string& bytes = *read.bytes;
     return decodeOgg(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
 }
 

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 #include <vector>
 #if defined(__SANITIZE_ADDRESS__)
@@ -127,13 +128,11 @@ struct Window::Impl {
     // A fence after each present. Nothing else bounds how far the CPU runs ahead of a software GL
     // driver: on 2 cores the queued frames took memory past a gigabyte in seconds.
     //
-    // The software driver's render threads signal a frame's fence under its mutex, and a wait that
-    // sees the count complete returns at once, without that mutex, and lets go of the fence: when
-    // that was the last hold, the fence (mutex and all) was freed while the last render thread was
-    // still unlocking it, which corrupted the heap about one window run in two hundred. So each frame
-    // has two sync objects on the same point: `wait` is waited for, `hold` keeps the driver's fence
-    // alive and is deleted only after a later frame's fence has passed, by when every render thread
-    // has left the earlier one.
+    // Where a player runs the software driver with render threads after all (LP_NUM_THREADS, see
+    // open()), a wait that sees a fence passed may free it while a render thread still unlocks it. So
+    // each frame has two sync objects on the same point: `wait` is waited for, `hold` keeps the
+    // driver's fence alive and is deleted only after a later frame's fence has passed, by when every
+    // render thread has left the earlier one.
     struct FrameFence {
         GLsync wait = nullptr;
         GLsync hold = nullptr;
@@ -218,6 +217,14 @@ void Window::Impl::readTilt() {
 }
 
 bool Window::Impl::open() {
+    // The software GL driver rasterizes on the calling thread, not on render threads of its own. Its
+    // threads signal a fence under the fence's mutex, while a wait that sees the fence passed returns
+    // without that mutex and may free the fence: the last render thread then unlocks freed memory,
+    // which corrupted the heap about once in two hundred window runs (in malloc, under the driver's
+    // draw calls). Every flush, wait and finish of the driver can do that, not only the frame fences
+    // below, so no ordering of ours avoids it; without render threads nothing can. It costs nothing
+    // here: 600 frames of a level took 4.9 s instead of 6.1 s. A player's own setting stays.
+    setenv("LP_NUM_THREADS", "0", 0);
 #ifdef __EMSCRIPTEN__
     // The browser build's tests run under node, where there is no page to draw on.
     if (EM_ASM_INT({ return typeof document == "undefined" ? 1 : 0; })) {

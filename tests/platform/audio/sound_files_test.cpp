@@ -1,6 +1,7 @@
 // Sounds as data: the shipped sounds.json, Ogg files good and bad, tunes, the stand-ins, and the SDL
 // output on the dummy driver.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -76,20 +77,21 @@ TEST(SoundFiles, MissingCutOrForeignFilesGiveOneLineAndTheStandIn) {
     std::ofstream(dir / "cut.ogg", std::ios::binary) << horn.substr(0, horn.size() / 2);
     std::ofstream(dir / "text.ogg", std::ios::binary) << "this is not a sound";
     std::ofstream(dir / "empty.ogg", std::ios::binary);
+    ASSERT_EQ(::mkfifo((dir / "pipe.ogg").c_str(), 0600), 0);  // read naively, it would hang the start
     std::ofstream(dir / "sounds.json") << R"({"clips": {
         "horn": {"file": "gone.ogg", "length": 0.8}, "go": {"file": "cut.ogg", "length": 0.5},
-        "count": {"file": "text.ogg"}, "click": {"file": "empty.ogg"}}})";
+        "count": {"file": "text.ogg"}, "click": {"file": "empty.ogg"}, "win": {"file": "pipe.ogg"}}})";
 
     LogCapture log;
     SoundBank bank(dir);
-    for (const char* name : {"horn", "go", "count", "click"}) {
+    for (const char* name : {"horn", "go", "count", "click", "win"}) {
         const Samples* s = bank.samples(name, 0.5, false);
         ASSERT_NE(s, nullptr);
         EXPECT_EQ(*s, synthesizeClip(name, 0.5, false)) << name << " should fall back to its stand-in";
         bank.samples(name, 0.5, false);  // asked again: no second line
     }
-    ASSERT_EQ(log.lines().size(), 4u);
-    for (const char* file : {"gone.ogg", "cut.ogg", "text.ogg", "empty.ogg"})
+    ASSERT_EQ(log.lines().size(), 5u);
+    for (const char* file : {"gone.ogg", "cut.ogg", "text.ogg", "empty.ogg", "pipe.ogg"})
         EXPECT_EQ(log.count(file), 1) << file;
     EXPECT_TRUE(log.contains("cut.ogg cut short"));
     EXPECT_TRUE(log.contains("text.ogg not an Ogg file"));

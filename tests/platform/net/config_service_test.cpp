@@ -72,4 +72,25 @@ TEST(ConfigService, ChecksThePasswordTheActionAndTheSheet) {
     fs::remove_all(dir);
 }
 
+TEST(ConfigService, EveryAnswerLetsABrowserPageReadIt) {
+    const fs::path dir = fs::temp_directory_path() / ("kerbside-cors-" + std::to_string(::getpid()));
+    fs::create_directories(dir / "images");
+    std::ofstream(dir / "rows.json") << "[]";
+    std::ofstream(dir / "images" / "one.png") << "PNG";
+    config_server::ServiceOptions o;
+    o.rowsFile = (dir / "rows.json").string();
+    o.imagesDir = (dir / "images").string();
+    o.password = "pw";
+    support::LocalServer server([&](httplib::Server& s) { config_server::addRoutes(s, o); });
+    httplib::Client client("127.0.0.1", server.port());
+    for (const char* path :
+         {"/exec?ssid=&sheet=&pass=pw&action=GetData", "/exec?pass=wrong", "/images/one.png"}) {
+        SCOPED_TRACE(path);
+        const auto answer = client.Get(path);
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(answer->get_header_value("Access-Control-Allow-Origin"), "*");
+    }
+    fs::remove_all(dir);
+}
+
 }  // namespace
