@@ -15,12 +15,15 @@ const char* kVertex = R"(#version 300 es
 layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
+layout(location = 3) in float aSlot;
 uniform vec2 uScreen;
 out vec2 vUv;
 out vec4 vColor;
+flat out int vSlot;
 void main() {
     vUv = aUv;
     vColor = aColor;
+    vSlot = int(aSlot);
     gl_Position = vec4(aPosition.x / uScreen.x * 2.0 - 1.0, 1.0 - aPosition.y / uScreen.y * 2.0, 0.0, 1.0);
 }
 )";
@@ -30,9 +33,15 @@ precision mediump float;
 uniform sampler2D uTexture;
 in vec2 vUv;
 in vec4 vColor;
+flat in int vSlot;
 out vec4 fragColor;
-void main() { fragColor = texture(uTexture, vUv) * vColor; }
+// A solid box (slot -1) samples nothing, so it joins the draw of the pictures or texts around it.
+vec4 picture() { return vSlot < 0 ? vec4(1.0) : texture(uTexture, vUv); }
+void main() { fragColor = picture() * vColor; }
 )";
+
+// Textures one draw samples.
+constexpr int kUnits = 1;
 
 // A button's look in its states, as multipliers of its image colour.
 constexpr Color kPressedTint{0.78f, 0.78f, 0.78f, 1.0f};
@@ -44,7 +53,6 @@ UiDrawer::~UiDrawer() {
     if (program_) glDeleteProgram(program_);
     if (buffer_) glDeleteBuffers(1, &buffer_);
     if (vao_) glDeleteVertexArrays(1, &vao_);
-    if (white_) glDeleteTextures(1, &white_);
     for (const auto& f : atlas_.faces())
         if (f->texture) glDeleteTextures(1, &f->texture);
 }
@@ -56,9 +64,6 @@ bool UiDrawer::init(const std::string& fontPath) {
     glUseProgram(program_);
     glUniform1i(glGetUniformLocation(program_, "uTexture"), 0);
     atlas_.load(fontPath);
-
-    const std::uint8_t white[4] = {255, 255, 255, 255};
-    white_ = uploadTexture(1, 1, white);
 
     glGenVertexArrays(1, &vao_);
     glBindVertexArray(vao_);
@@ -72,6 +77,9 @@ bool UiDrawer::init(const std::string& fontPath) {
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex),
                           reinterpret_cast<const void*>(4 * sizeof(float)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<const void*>(8 * sizeof(float)));
     glBindVertexArray(0);
     return true;
 }
@@ -88,11 +96,26 @@ unsigned UiDrawer::fontTexture(FontFace& face) {
 void UiDrawer::quad(unsigned texture, const glm::mat3& toScreen, Vec2 min, Vec2 max, Vec2 uvMin, Vec2 uvMax,
                     Color c) {
     if (c.a <= 0.0f) return;
-    if (batches_.empty() || batches_.back().texture != texture)
-        batches_.push_back({texture, static_cast<int>(vertices_.size()), 0});
+    // Quads stay in widget order; a draw ends only when its units are all taken by other textures.
+    if (batches_.empty()) batches_.push_back({{}, static_cast<int>(vertices_.size()), 0});
+    float slot = -1.0f;
+    if (texture) {
+        auto* b = &batches_.back();
+        auto it = std::find(b->textures.begin(), b->textures.end(), texture);
+        if (it == b->textures.end() && b->textures.size() == static_cast<std::size_t>(kUnits)) {
+            batches_.push_back({{}, static_cast<int>(vertices_.size()), 0});
+            b = &batches_.back();
+            it = b->textures.end();
+        }
+        if (it == b->textures.end()) {
+            b->textures.push_back(texture);
+            it = b->textures.end() - 1;
+        }
+        slot = static_cast<float>(it - b->textures.begin());
+    }
     auto vertex = [&](float x, float y, float u, float v) {
         const Vec3 p = toScreen * Vec3{x, y, 1.0f};
-        vertices_.push_back({p.x, p.y, u, v, c.r, c.g, c.b, c.a});
+        vertices_.push_back({p.x, p.y, u, v, c.r, c.g, c.b, c.a, slot});
     };
     vertex(min.x, min.y, uvMin.x, uvMin.y);
     vertex(max.x, min.y, uvMax.x, uvMin.y);
@@ -110,7 +133,7 @@ void UiDrawer::drawImage(const UiNode& node, const Button* pressed) {
     const float fill = std::clamp(image->fillAmount, 0.0f, 1.0f);
     if (fill <= 0.0f) return;
     Color c = image->color;
-    unsigned texture = white_;
+    unsigned texture = 0;  // a solid box
     if (image->sprite) {
         if (unsigned t = sprites_.texture(image->sprite->name))
             texture = t;
@@ -118,7 +141,7 @@ void UiDrawer::drawImage(const UiNode& node, const Button* pressed) {
             c *= image->sprite->tint;
     }
     if (const Button* b = node.object->getComponent<Button>(); b && b->enabled()) {
-        const bool themed = b->stateColors && texture == white_ && image->color == b->stateColors->normal;
+        const bool themed = b->stateColors && texture == 0 && image->color == b->stateColors->normal;
         if (!clickable(*b, node))
             c = themed ? b->stateColors->disabled : c * kDisabledTint;
         else if (b == pressed)
@@ -183,12 +206,15 @@ void UiDrawer::draw(const std::vector<UiNode>& nodes, Vec2 windowSize, const But
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
     glUseProgram(program_);
     glUniform2f(screenLocation_, windowSize.x, windowSize.y);
-    glActiveTexture(GL_TEXTURE0);
     for (const Batch& b : batches_) {
-        glBindTexture(GL_TEXTURE_2D, b.texture);
+        for (std::size_t unit = 0; unit < b.textures.size(); ++unit) {
+            glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
+            glBindTexture(GL_TEXTURE_2D, b.textures[unit]);
+        }
         glDrawArrays(GL_TRIANGLES, b.first, b.count);
         ++stats_.drawCalls;
     }
+    glActiveTexture(GL_TEXTURE0);
     glDisable(GL_BLEND);
     glBindVertexArray(0);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Draws the laid-out widgets over the scene: images as tinted quads (textured when their sprite has a
-// picture), texts from the glyph atlases, all in as few draws as the textures allow.
+// picture), texts from the glyph atlases, solid boxes sampling nothing so they never split a draw; one
+// program, and a draw lasts until the next picture or text needs another texture.
 
 #include <vector>
 
@@ -43,9 +44,10 @@ class UiDrawer {
     struct Vertex {
         float x, y, u, v;
         float r, g, b, a;
+        float slot;  // texture unit of the draw, -1 for a solid box
     };
     struct Batch {
-        unsigned texture;
+        std::vector<unsigned> textures;  // bound to units 0, 1, ... for this draw
         int first;
         int count;
     };
@@ -60,7 +62,6 @@ class UiDrawer {
     unsigned buffer_ = 0;
     std::size_t capacity_ = 0;
     int screenLocation_ = -1;
-    unsigned white_ = 0;
     TextAtlas atlas_;
     SpriteTextures sprites_;
     std::vector<Vertex> vertices_;

@@ -221,6 +221,33 @@ TEST_F(OffscreenWindow, AThemedButtonDrawsItsPressedAndGreyedColours) {
     EXPECT_TRUE(held.r < 220 && held.r > 150 && held.r == held.g) << held.r << " " << held.g;
 }
 
+TEST_F(OffscreenWindow, SolidBoxesShareTheTextsDrawAndStayInWidgetOrder) {
+    // A box over the left half of the title, then another text of the title's size below.
+    GameObject* cover = engine.createObject("Cover", canvas);
+    auto* coverRect = cover->addComponent<RectTransform>();
+    coverRect->size = {200.0f, 80.0f};
+    coverRect->anchor = {0.5f, 1.0f};
+    cover->setLocalPosition({-100.0f, -100.0f, 0.0f});  // pixels 70..270 x 60..140
+    cover->addComponent<Image>()->color = {0.1f, 0.1f, 0.4f, 1.0f};
+    GameObject* second = engine.createObject("Second", canvas);
+    auto* secondRect = second->addComponent<RectTransform>();
+    secondRect->size = {400.0f, 80.0f};
+    secondRect->anchor = {0.5f, 1.0f};
+    second->setLocalPosition({0.0f, -250.0f, 0.0f});
+    auto* text = second->addComponent<Text>();
+    text->text = "Depot";
+    text->fontSize = 48.0f;
+
+    drawFrames(2);  // the glyphs are baked by now
+    window->resetStats();
+    const RgbaImage shot = drawFrames(1);
+    EXPECT_EQ(window->stats().ui.drawCalls, 1);
+    EXPECT_EQ(countPixels(shot, 70, 60, 270, 140, light), 0);
+    EXPECT_GT(countPixels(shot, 270, 60, 470, 140, light), 100);
+    EXPECT_GT(countPixels(shot, 70, 210, 470, 290, light), 100);
+    EXPECT_GT(countPixels(shot, 25, 865, 95, 935, reddish), 70 * 70 - 10);
+}
+
 TEST_F(OffscreenWindow, KeysAndCloseArriveThroughTheWindowsEvents) {
     auto key = [](SDL_Scancode code, bool down) {
         SDL_Event e{};
