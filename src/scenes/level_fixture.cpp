@@ -55,20 +55,10 @@ void buildBoxBus(GameplayBuild& build, kb::GameObject& vehicle, int index) {
     volume("back", {size.x - 0.2f, 1.0f, 0.6f}, {0.0f, 1.0f, -size.z / 2 + 0.3f});
 }
 
-const GameplayBuild& buildGameplayScene(kb::Engine& e, const GameplayOptions& options) {
-    GameplayOptions o = options;
-    for (const auto& configure : options.configure)
-        if (configure) configure(o);
-    o.layoutCount = std::max(o.layoutCount, static_cast<int>(o.plans.size()));
-    auto* result = e.createObject("GameplayBuild")->addComponent<GameplayScene>();
-    GameplayBuild& b = result->build;
-    b.engine = &e;
-    b.environment = o.environment;
-    for (int i = 0; i < o.layoutCount; ++i)
-        b.plans.push_back(static_cast<std::size_t>(i) < o.plans.size() ? o.plans[static_cast<std::size_t>(i)]
-                                                                       : builtInPlan());
+namespace {
 
-    // The driving camera: behind and above whichever vehicle is the active "Player".
+// The driving camera: behind and above whichever vehicle is the active "Player".
+kb::GameObject* buildDrivingCamera(kb::Engine& e) {
     auto* camera = e.createObject("Main Camera");
     camera->setTag("MainCamera");
     auto* lens = camera->addComponent<kb::Camera>();
@@ -80,22 +70,23 @@ const GameplayBuild& buildGameplayScene(kb::Engine& e, const GameplayOptions& op
     chase->height = 8.5f;
     chase->lookHeight = 4.5f;
     camera->setPosition({0.0f, 8.5f, -16.0f});
-    b.mainCamera = camera;
+    return camera;
+}
 
-    b.sound = addSoundPlayer(e, false);
-    // The street's sound bed, on from the start for as long as the scene lasts.
+// The street's sound bed, on from the start for as long as the scene lasts.
+void addStreetBed(kb::Engine& e, const std::string& ambience) {
     auto* street = e.createObject("Ambience");
     auto* bed = street->addComponent<kb::AudioSource>();
     bed->bus = kb::AudioBus::Ambience;
-    bed->clip = kb::makeClip("ambience-" + b.environment.ambience, 10.0);
+    bed->clip = kb::makeClip("ambience-" + ambience, 10.0);
     bed->loop = true;
     bed->playOnAwake = true;
+}
 
-    auto* city = e.createObject("CityEnvironment");
-    city->setActive(false);
-    // One flat ground under every layout; its face sits a little below the collider's so that road
-    // paint never fights with it.
-    const float span = static_cast<float>(o.layoutCount) * kLayoutSpacing;
+// One flat ground under every layout; its face sits a little below the collider's so that road
+// paint never fights with it.
+void buildGround(kb::Engine& e, int layoutCount) {
+    const float span = static_cast<float>(layoutCount) * kLayoutSpacing;
     const kb::Vec3 groundSize{span + 2 * kLayoutSpacing, 1.0f, 4 * kLayoutSpacing};
     auto* ground = e.createObject("Ground");
     ground->setPosition({span / 2 - kLayoutSpacing / 2, -0.5f, 0.0f});
@@ -106,10 +97,11 @@ const GameplayBuild& buildGameplayScene(kb::Engine& e, const GameplayOptions& op
     auto* grassMesh = grass->addComponent<kb::MeshRenderer>();
     grassMesh->size = groundSize;
     grassMesh->setMaterial(kb::makeMaterial("grass", kb::Color{0.34f, 0.47f, 0.29f, 1.0f}));
-    auto* levelManager = e.createObject("LevelManager");
-    levelManager->setActive(false);
+}
 
-    // Vehicles, inactive until the controller places and activates the chosen one.
+// Vehicles, inactive until the controller places and activates the chosen one.
+void buildVehicles(GameplayBuild& b, const GameplayOptions& o) {
+    kb::Engine& e = *b.engine;
     for (int i = 0; i < o.vehicleCount; ++i) {
         auto* v = e.createObject("Vehicle" + std::to_string(i));
         if (o.vehicleBuilder) {
@@ -126,15 +118,11 @@ const GameplayBuild& buildGameplayScene(kb::Engine& e, const GameplayOptions& op
         v->setActive(false);
         b.vehicles.emplace_back(v);
     }
+}
 
-    // UI, drawn in creation order: the HUD's bar first, panels over it, the fade over everything.
-    kb::GameObject* canvasObject = buildLevelCanvas(b);
-
-    auto* manager = e.createObject("GameManager")->addComponent<GameManager>();
-    b.manager = manager;
-    buildLevelHud(b, *manager, o.cashSlots, o.tutorialPages);
-
-    // Minimap: its own canvas, and a camera above the chosen vehicle.
+// Minimap: its own canvas, and a camera above the chosen vehicle.
+kb::GameObject* buildMinimap(GameplayBuild& b) {
+    kb::Engine& e = *b.engine;
     auto* mapObject = e.createObject("MiniMap");
     auto* mapCanvas = mapObject->addComponent<kb::Canvas>();
     mapCanvas->sortingOrder = 1;
@@ -148,10 +136,14 @@ const GameplayBuild& buildGameplayScene(kb::Engine& e, const GameplayOptions& op
     minimap->vehicles = b.vehicles;
     minimap->vehicleIndex = [] { return GlobalConstant::CarIndex; };
     b.minimap = minimap;
+    return mapObject;
+}
 
-    // Layouts, each with its spawn pose, spread out so they never overlap.
+// Layouts, each with its spawn pose, spread out so they never overlap.
+void buildLayouts(GameplayBuild& b, int layoutCount) {
+    kb::Engine& e = *b.engine;
     auto* levelsRoot = e.createObject("Levels");
-    for (int i = 0; i < o.layoutCount; ++i) {
+    for (int i = 0; i < layoutCount; ++i) {
         auto* layout = e.createObject("Level" + std::to_string(i), levelsRoot);
         auto* spawn = e.createObject("Spawn", layout);
         spawn->setPosition({static_cast<float>(i) * kLayoutSpacing, 0.0f, 0.0f});
@@ -159,6 +151,46 @@ const GameplayBuild& buildGameplayScene(kb::Engine& e, const GameplayOptions& op
         layout->setActive(false);
         b.layouts.emplace_back(layout);
     }
+}
+
+}  // namespace
+
+const GameplayBuild& buildGameplayScene(kb::Engine& e, const GameplayOptions& options) {
+    GameplayOptions o = options;
+    for (const auto& configure : options.configure)
+        if (configure) configure(o);
+    o.layoutCount = std::max(o.layoutCount, static_cast<int>(o.plans.size()));
+    auto* result = e.createObject("GameplayBuild")->addComponent<GameplayScene>();
+    GameplayBuild& b = result->build;
+    b.engine = &e;
+    b.environment = o.environment;
+    for (int i = 0; i < o.layoutCount; ++i)
+        b.plans.push_back(static_cast<std::size_t>(i) < o.plans.size() ? o.plans[static_cast<std::size_t>(i)]
+                                                                       : builtInPlan());
+
+    b.mainCamera = buildDrivingCamera(e);
+
+    b.sound = addSoundPlayer(e, false);
+    addStreetBed(e, b.environment.ambience);
+
+    auto* city = e.createObject("CityEnvironment");
+    city->setActive(false);
+    buildGround(e, o.layoutCount);
+    auto* levelManager = e.createObject("LevelManager");
+    levelManager->setActive(false);
+
+    buildVehicles(b, o);
+
+    // UI, drawn in creation order: the HUD's bar first, panels over it, the fade over everything.
+    kb::GameObject* canvasObject = buildLevelCanvas(b);
+
+    auto* manager = e.createObject("GameManager")->addComponent<GameManager>();
+    b.manager = manager;
+    buildLevelHud(b, *manager, o.cashSlots, o.tutorialPages);
+
+    kb::GameObject* mapObject = buildMinimap(b);
+
+    buildLayouts(b, o.layoutCount);
 
     manager->levels = b.layouts;
     manager->vehicles = b.vehicles;
