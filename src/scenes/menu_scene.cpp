@@ -146,8 +146,10 @@ void buildBackground(MenuBuild& b) {
         busTexture* paint = buildVehicleModel(*bus, vehicles.vehicles[static_cast<std::size_t>(chosen)]);
         if (paint) {
             paint->paint(GameData::Instance().getMetrialID(chosen));
-            // Its look is settled here: when it turns on it must not take the paint of whichever
-            // vehicle another panel last pointed at.
+            // Its look is settled here: switched off, it never repaints itself with another vehicle's
+            // paint when the scene turns it on, nor takes the panels' paint choices.
+            paint->setEnabled(false);
+            if (busTexture::instance.get() == paint) busTexture::instance.reset();
             e.destroy(paint);
         }
     }

@@ -9,6 +9,8 @@
 #include "platform/core/engine.hpp"
 #include "platform/media/render_model.hpp"
 #include "platform/vehicle/vehicle.hpp"
+#include "vehicles/mode_vehicles.hpp"
+#include "vehicles/vehicle_parts.hpp"
 #include "world/bus_route.hpp"
 #include "world/gameplay_build.hpp"
 #include "world/meshes.hpp"
@@ -26,6 +28,14 @@ constexpr std::array<Livery, 3> kLiveries{{
     {{0.09f, 0.52f, 0.54f, 1.0f}, {0.95f, 0.96f, 0.96f, 1.0f}},
 }};
 constexpr kb::Color kRoof{0.86f, 0.87f, 0.88f, 1.0f};
+constexpr kb::Color kDoorFrame{0.62f, 0.64f, 0.66f, 1.0f};
+
+// The shipped bus scene's buses take the shapes of the bus mode's vehicles, in order.
+kb::VehicleShape busShape(int index) {
+    const kb::VehicleMode& buses = modeVehicles(0);
+    if (buses.vehicles.empty()) return {};
+    return buses.vehicles[static_cast<std::size_t>(index) % buses.vehicles.size()].look.shape;
+}
 
 }  // namespace
 
@@ -44,58 +54,67 @@ void buildCityBus(GameplayBuild&, kb::GameObject& vehicle, int index) {
     tuning.name = "Bus " + std::to_string(index + 1);
     kb::buildVehicle(vehicle, tuning);
     const Livery& livery = kLiveries[static_cast<std::size_t>(index) % kLiveries.size()];
-    addCityBusShell(vehicle, tuning, livery.body, livery.stripe);
-    addCityBusDoor(vehicle, tuning);
+    const kb::VehicleShape shape = busShape(index);
+    addCityBusShell(vehicle, tuning, livery.body, livery.stripe, shape);
+    addCityBusDoor(vehicle, tuning, shape);
 }
 
 std::vector<kb::GameObject*> addCityBusShell(kb::GameObject& vehicle, const kb::VehicleTuning& tuning,
-                                             kb::Color body, kb::Color stripe) {
+                                             kb::Color body, kb::Color stripe,
+                                             const kb::VehicleShape& shape) {
     // The shell, in the vehicle's frame: origin on the ground under the middle, +z forward.
     const kb::Vec3 s = tuning.bodySize;
     const float bottom = tuning.groundClearance;
     const float top = bottom + s.y;
     const float nose = s.z * 0.5f;
     const float side = s.x * 0.5f;
+    // The rounded roof section sits on a straight-sided lower body; the glazed band runs between them.
+    const float cap = std::clamp(shape.roofRounding, 0.0f, s.y * 0.3f);
+    const float glassTop = std::min(bottom + shape.windowTop, top - cap * 0.5f - 0.05f);
+    const float glassBottom = std::clamp(bottom + shape.windowBottom, bottom + 0.3f, glassTop - 0.1f);
     kb::GameObject& look = *vehicle.engine().createObject("Look", &vehicle);
-    kb::GameObject* shell = block(look, "Body", s, {0.0f, bottom + s.y * 0.5f, 0.0f}, body);
+    kb::GameObject* shell =
+        block(look, "Body", {s.x, s.y - cap, s.z}, {0.0f, bottom + (s.y - cap) * 0.5f, 0.0f}, body);
+    kb::GameObject* roof = shell;
+    if (cap > 0.0f)
+        roof = meshPart(look, "Roof", kb::MeshShape::RoundedBox, {s.x, 2.0f * cap, s.z - 0.02f},
+                        {0.0f, top - cap, 0.0f}, shaded(body, 0.92f));
     block(look, "Skirt", {s.x + 0.02f, 0.34f, s.z - 0.3f}, {0.0f, bottom + 0.17f, 0.0f}, kTrim);
-    block(look, "Stripe", {s.x + 0.03f, 0.16f, s.z - 0.1f}, {0.0f, bottom + 1.25f, 0.0f}, stripe);
-    block(look, "Windows", {s.x + 0.04f, 1.0f, s.z - 1.8f}, {0.0f, top - 0.8f, -0.5f}, kGlass);
-    // Seen mostly from above: a roof in the livery's shade, its air-conditioning unit and a sign box.
-    kb::GameObject* roof =
-        block(look, "Roof", {s.x - 0.3f, 0.12f, s.z - 1.2f}, {0.0f, top + 0.06f, -0.1f}, shaded(body, 0.82f));
-    block(look, "Cooler", {1.5f, 0.32f, 2.6f}, {0.0f, top + 0.2f, -2.8f}, kRoof);
-    block(look, "Vent", {1.1f, 0.1f, 1.0f}, {0.0f, top + 0.15f, 2.6f}, kTrim);
-    block(look, "Windscreen", {s.x - 0.2f, 1.55f, 0.06f}, {0.0f, top - 1.0f, nose}, kGlass);
-    block(look, "Destination", {s.x - 0.6f, 0.3f, 0.08f}, {0.0f, top - 0.17f, nose},
-          {0.10f, 0.08f, 0.05f, 1.0f}, {0.95f, 0.55f, 0.05f, 1.0f});
-    block(look, "RearWindow", {s.x - 0.4f, 0.8f, 0.06f}, {0.0f, top - 0.8f, -nose}, kGlass);
-    block(look, "FrontBumper", {s.x + 0.06f, 0.32f, 0.16f}, {0.0f, bottom + 0.16f, nose + 0.04f}, kTrim);
-    block(look, "RearBumper", {s.x + 0.06f, 0.32f, 0.16f}, {0.0f, bottom + 0.16f, -nose - 0.04f}, kTrim);
-    for (float x : {-1.0f, 1.0f}) {
-        block(look, "Headlight", {0.36f, 0.18f, 0.05f}, {x * (side - 0.4f), bottom + 0.55f, nose + 0.02f},
-              kb::colors::white, {0.9f, 0.88f, 0.75f, 1.0f});
-        block(look, "TailLight", {0.26f, 0.36f, 0.05f}, {x * (side - 0.25f), bottom + 0.6f, -nose - 0.02f},
-              {0.5f, 0.05f, 0.05f, 1.0f}, {0.75f, 0.05f, 0.04f, 1.0f});
+    block(look, "Stripe", {s.x + 0.03f, 0.16f, s.z - 0.1f}, {0.0f, glassBottom - 0.16f, 0.0f}, stripe);
+    const float band = glassTop - glassBottom;
+    const float bandY = (glassTop + glassBottom) * 0.5f;
+    block(look, "Windows", {s.x + 0.04f, band, s.z - 1.0f}, {0.0f, bandY, -0.1f}, kGlass);
+    // Pillars split the band into panes.
+    const int panes = std::max(3, static_cast<int>((s.z - 1.0f) / 1.9f));
+    for (int i = 1; i < panes; ++i) {
+        const float z =
+            -0.1f - (s.z - 1.0f) * 0.5f + (s.z - 1.0f) * static_cast<float>(i) / static_cast<float>(panes);
+        block(look, "Pillar", {s.x + 0.06f, band, 0.1f}, {0.0f, bandY, z}, shaded(body, 0.7f));
     }
-
-    // Tyres on the package's wheel objects, which it poses every frame; they stand a little proud of
-    // the body so they read as wheels from the chase camera.
-    for (int i = 0; i < 4; ++i) {
-        kb::GameObject* wheel = vehicle.find(kb::kWheelNames[i]);
-        if (!wheel) continue;
-        const float out = (i % 2 == 0 ? -1.0f : 1.0f) * 0.12f;
-        const float d = 2.0f * tuning.wheelRadius;
-        kb::GameObject* tyre =
-            meshPart(*wheel, "Tyre", kb::MeshShape::Cylinder, {d, 0.42f, d}, {out, 0.0f, 0.0f}, kTyre);
-        tyre->setLocalEulerAngles({0.0f, 0.0f, 90.0f});
-        meshPart(*tyre, "Hub", kb::MeshShape::Cylinder, {0.55f, 0.44f, 0.55f}, kb::Vec3{0.0f}, kHub);
-    }
-
+    // Seen mostly from above: the air-conditioning unit and a vent.
+    meshPart(look, "Cooler", kb::MeshShape::RoundedBox, {1.5f, 0.36f, 2.6f}, {0.0f, top + 0.14f, -2.8f},
+             kRoof);
+    block(look, "Vent", {1.1f, 0.1f, 1.0f}, {0.0f, top + 0.05f, 2.6f}, kTrim);
+    const float screenTop = glassTop;
+    const float screenBottom = bottom + 0.9f;
+    block(look, "Windscreen", {s.x - 0.2f, screenTop - screenBottom, 0.06f},
+          {0.0f, (screenTop + screenBottom) * 0.5f, nose}, kGlass);
+    block(look, "Destination", {s.x - 0.6f, 0.26f, 0.08f},
+          {0.0f, std::min(screenTop + 0.17f, top - 0.15f), nose}, {0.10f, 0.08f, 0.05f, 1.0f},
+          {0.95f, 0.55f, 0.05f, 1.0f});
+    block(look, "RearWindow", {s.x - 0.4f, band * 0.8f, 0.06f}, {0.0f, bandY, -nose}, kGlass);
+    meshPart(look, "FrontBumper", kb::MeshShape::RoundedBox, {s.x + 0.06f, 0.32f, 0.2f},
+             {0.0f, bottom + 0.16f, nose + 0.04f}, kTrim);
+    meshPart(look, "RearBumper", kb::MeshShape::RoundedBox, {s.x + 0.06f, 0.32f, 0.2f},
+             {0.0f, bottom + 0.16f, -nose - 0.04f}, kTrim);
+    addLights(look, shape, {0.36f, 0.18f}, side, bottom + 0.55f, nose);
+    if (shape.mirrors) addMirrors(look, side, screenTop - 0.3f, nose - 0.15f);
+    // Tyres on the package's wheel objects, which it poses every frame (turning and steering).
+    addTyres(vehicle, tuning.wheelRadius, shape);
     return {shell, roof};
 }
 
-void addCityBusDoor(kb::GameObject& vehicle, const kb::VehicleTuning& tuning) {
+void addCityBusDoor(kb::GameObject& vehicle, const kb::VehicleTuning& tuning, const kb::VehicleShape& shape) {
     const kb::Vec3 s = tuning.bodySize;
     const float bottom = tuning.groundClearance;
     const float side = s.x * 0.5f;
@@ -105,18 +124,21 @@ void addCityBusDoor(kb::GameObject& vehicle, const kb::VehicleTuning& tuning) {
     const BusVolumes volumes = measureBus(vehicle);
     addPassengerPaths(*timeBody, volumes);
     const float doorZ = volumes.bodyCentre.z + volumes.bodySize.z * 0.5f * 0.45f;
-    const float doorHeight = s.y - 0.75f;
-    const kb::Vec3 doorSize{0.05f, doorHeight, 1.2f};
+    const float width = shape.doorWidth;
+    const float doorHeight = std::min(s.y - 0.75f, bottom + shape.windowTop - 0.1f);
     const float doorY = bottom + 0.1f + doorHeight * 0.5f;
-    block(look, "Doorway", {0.03f, doorHeight, 1.2f}, {side + 0.01f, doorY, doorZ},
+    block(look, "Doorway", {0.03f, doorHeight, width}, {side + 0.01f, doorY, doorZ},
           {0.04f, 0.04f, 0.05f, 1.0f});
-    kb::GameObject* leaf = block(look, "Door", doorSize, {side + 0.03f, doorY, doorZ}, kGlass);
+    // A framed leaf with a pane in it: it stands out, then slides back along the side.
+    kb::GameObject* leaf =
+        block(look, "Door", {0.05f, doorHeight, width}, {side + 0.04f, doorY, doorZ}, kDoorFrame);
+    block(*leaf, "DoorPane", {0.07f, doorHeight - 0.3f, width - 0.2f}, {0.0f, 0.05f, 0.0f}, kGlass);
     auto* animator = vehicle.addComponent<kb::Animator>();
     auto* door = vehicle.addComponent<BusDoor>();
     door->animator = animator;
     door->leaf = leaf;
     door->closedAt = leaf->localPosition();
-    door->openAt = door->closedAt + kb::Vec3{0.08f, 0.0f, -1.15f};
+    door->openAt = door->closedAt + kb::Vec3{0.1f, 0.0f, -width * 0.95f};
 }
 
 }  // namespace content

@@ -45,7 +45,8 @@ const char* const kModeNames[kModeCount] = {"Bus", "Monster Truck", "Mini Truck"
 // The look of `entry` on a vehicle whose wheel objects exist; returns the painted parts.
 std::vector<kb::GameObject*> addLook(kb::GameObject& root, const kb::VehicleEntry& entry) {
     const kb::Color paint = entry.look.paints.empty() ? kb::colors::white : entry.look.paints.front();
-    if (entry.look.style == "bus") return addCityBusShell(root, entry.tuning, paint, entry.look.stripe);
+    if (entry.look.style == "bus")
+        return addCityBusShell(root, entry.tuning, paint, entry.look.stripe, entry.look.shape);
     return addTruckLook(root, entry);
 }
 
@@ -198,7 +199,7 @@ void buildModeVehicle(GameplayBuild&, kb::GameObject& root, const kb::VehicleEnt
     addVehicleSound(root, entry.look.style);
     addPaint(root, addLook(root, entry), entry);
     if (entry.look.style == "bus") {
-        addCityBusDoor(root, entry.tuning);
+        addCityBusDoor(root, entry.tuning, entry.look.shape);
     } else {
         // No door to slide: the fixture fits passenger paths to the volumes.
         root.addComponent<kb::Animator>();

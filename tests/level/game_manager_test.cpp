@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "platform/core/log.hpp"
@@ -357,11 +358,19 @@ TEST_F(GameManagerTest, SmallOperations) {
     click("RewindUp");
     EXPECT_FALSE(GlobalConstant::isPressed);
 
-    // Minimap switch.
+    // Minimap switch: one toggle, showing the button that changes something.
+    auto shownMapButton = [&] {
+        const bool on = level().button("MapOn")->gameObject().activeInHierarchy();
+        const bool off = level().button("MapOff")->gameObject().activeInHierarchy();
+        return on == off ? std::string("both or neither") : on ? "MapOn" : "MapOff";
+    };
+    EXPECT_EQ(shownMapButton(), "MapOff");
     click("MapOff");
     EXPECT_FALSE(level().minimap->canvasEnabled());
+    EXPECT_EQ(shownMapButton(), "MapOn");
     click("MapOn");
     EXPECT_TRUE(level().minimap->canvasEnabled());
+    EXPECT_EQ(shownMapButton(), "MapOff");
 
     // Frame rate is held at its target.
     engine.time().setTargetFrameRate(30);

@@ -26,6 +26,9 @@ TEST(VehicleFile, ShippedVehiclesReadCleanlyWithRisingBusesAndTwoOfEveryOtherMod
         EXPECT_EQ(mode.vehicles.front().listing.price, 0) << mode.name;
         for (const auto& v : mode.vehicles) EXPECT_EQ(v.look.paints.size(), 2u) << v.tuning.name;
     }
+    // Each bus is shaped its own way.
+    for (std::size_t i = 1; i < buses.size(); ++i)
+        EXPECT_NE(buses[i].look.shape.roofRounding, buses[i - 1].look.shape.roofRounding) << i;
     EXPECT_EQ(f.modes[1].vehicles[0].look.style, "monster");
     EXPECT_EQ(f.modes[2].vehicles[0].look.style, "pickup");
     EXPECT_EQ(f.modes[3].vehicles[0].look.style, "truck");
@@ -76,6 +79,46 @@ TEST(VehicleFile, BadInputIsNamedByPathAndSkipsOnlyWhatItSpoils) {
         const kb::VehicleFile f = kb::parseVehicleFile(broken, "f.json");
         EXPECT_TRUE(f.modes.empty()) << broken;
         EXPECT_EQ(f.errors.size(), 1u) << broken;
+    }
+}
+
+TEST(VehicleFile, ALookIsReadWhole_ABadOneIsNamedAndDrawnAsTheBuiltInOne) {
+    const std::string head = R"({"modes": [{"name": "Bus", "vehicles": [{"name": "A", "style": "bus",
+        "paints": [[1, 1, 0]], "tuning": {"wheelRadius": 0.6}, "look": )";
+    const kb::VehicleFile good = kb::parseVehicleFile(
+        head + R"({"roofRounding": 0.7, "windowBottom": 1.2, "windowTop": 2.2, "doorWidth": 0.9,
+            "headlight": [0, 0.5, 1], "wheelScale": 0.9, "wheelCount": 6, "mirrors": false}}]}]})",
+        "f.json");
+    ASSERT_TRUE(good.errors.empty()) << good.errors.front();
+    const kb::VehicleEntry& a = good.modes[0].vehicles[0];
+    EXPECT_FLOAT_EQ(a.look.shape.roofRounding, 0.7f);
+    EXPECT_FLOAT_EQ(a.look.shape.windowTop, 2.2f);
+    EXPECT_FLOAT_EQ(a.look.shape.headlight.b, 1.0f);
+    EXPECT_EQ(a.look.shape.wheelCount, 6);
+    EXPECT_FALSE(a.look.shape.mirrors);
+    // The look draws the wheels; the tuning alone sizes them for the physics.
+    EXPECT_FLOAT_EQ(a.tuning.wheelRadius, 0.6f);
+
+    const std::pair<const char*, const char*> bad[] = {
+        {R"({"roofRounding": 3})", "/modes/0/vehicles/0/look/roofRounding: out of range"},
+        {R"({"wheelCount": 5})", "/look/wheelCount: expected 4 or 6"},
+        {R"({"mirrors": "yes"})", "/look/mirrors: expected true or false"},
+        {R"({"taillight": [2, 0, 0]})", "/look/taillight: expected a colour"},
+        {R"({"windowBottom": 2, "windowTop": 1.5})", "/look/windowTop: must lie above"},
+        {R"(7)", "/modes/0/vehicles/0/look: expected an object"},
+    };
+    for (const auto& [look, error] : bad) {
+        const kb::VehicleFile f = kb::parseVehicleFile(head + look + "}]}]}", "f.json");
+        ASSERT_EQ(f.modes.size(), 1u) << look;
+        ASSERT_EQ(f.modes[0].vehicles.size(), 1u) << look;
+        ASSERT_FALSE(f.errors.empty()) << look;
+        EXPECT_NE(f.errors.front().find("f.json"), std::string::npos) << f.errors.front();
+        EXPECT_NE(f.errors.front().find(error), std::string::npos) << f.errors.front();
+        const kb::VehicleShape& s = f.modes[0].vehicles[0].look.shape;
+        const kb::VehicleShape builtIn;
+        EXPECT_EQ(s.roofRounding, builtIn.roofRounding) << look;
+        EXPECT_EQ(s.wheelCount, builtIn.wheelCount) << look;
+        EXPECT_EQ(s.mirrors, builtIn.mirrors) << look;
     }
 }
 

@@ -5,17 +5,74 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "menus/garage.hpp"
 #include "menus/main_menu.hpp"
 #include "menus/scene_loading.hpp"
 #include "platform/core/engine.hpp"
+#include "platform/media/render_model.hpp"
 #include "platform/render/pointer_router.hpp"
 #include "platform/store/memory_prefs.hpp"
 #include "scenes/menu_scene.hpp"
 #include "scenes/scenes.hpp"
+#include "state/game_data.hpp"
 #include "state/global_constant.hpp"
+#include "vehicles/mode_vehicles.hpp"
 
 namespace {
+
+// Every mesh part's name and paint, depth first: what the player sees of a model.
+void collectLook(const kb::GameObject& o, const std::string& path, std::vector<std::string>& out) {
+    if (const auto* r = o.getComponent<kb::MeshRenderer>())
+        for (const auto& m : r->materials)
+            if (m) {
+                const kb::Color c = m->color();
+                out.push_back(path + " " + m->name + " " + std::to_string(c.r) + "," + std::to_string(c.g) +
+                              "," + std::to_string(c.b));
+            }
+    for (const kb::GameObject* child : o.children()) collectLook(*child, path + "/" + child->name(), out);
+}
+
+// The turning vehicle of the first menu is the stored mode's chosen vehicle in its stored paint, and
+// the subtitle names the mode; a stored choice the mode cannot play shows its first vehicle.
+TEST(MenuVehicle, IsTheModesChosenVehicleInItsSavedPaint) {
+    struct Case {
+        int mode, stored, owned, paint, shown;
+        const char* subtitle;
+    };
+    for (const Case c :
+         {Case{0, 0, 0, 0, 0, "Bus driver"}, Case{1, 1, 1, 1, 1, "Monster truck driver"},
+          Case{3, 1, 1, 0, 1, "Truck and trailer driver"}, Case{2, 9, 0, 1, 0, "Mini truck driver"}}) {
+        SCOPED_TRACE(c.mode);
+        kb::installPrefs(std::make_shared<kb::MemoryPrefs>());
+        GlobalConstant::resetForTests();
+        LoadingGame_Manager::isDisplayed = true;
+        GameData& data = GameData::Instance();
+        data.SetMode(c.mode);
+        data.SetisPurchased(c.owned, c.mode);
+        data.SetSelectedCar(c.stored, c.mode);
+        data.setMetrialID(c.shown, c.paint);
+        kb::Engine engine;
+        content::registerScenes(engine);
+        engine.loadScene(content::kMenuScene);
+        engine.runFrames(2);
+        kb::GameObject* bus = engine.find("MenuBus");
+        ASSERT_NE(bus, nullptr);
+        kb::GameObject* reference = engine.createObject("MenuBus");
+        const auto& entry = content::modeVehicles(c.mode).vehicles.at(static_cast<std::size_t>(c.shown));
+        content::buildVehicleModel(*reference, entry)->paint(c.paint);
+        std::vector<std::string> shown, expected;
+        collectLook(*bus, "", shown);
+        collectLook(*reference, "", expected);
+        EXPECT_FALSE(shown.empty());
+        EXPECT_EQ(shown, expected);
+        EXPECT_EQ(engine.find("Canvas")->find("firstMenu/Subtitle")->getComponent<kb::Text>()->text,
+                  c.subtitle);
+        kb::installPrefs(nullptr);
+    }
+}
 
 TEST(VehicleView, DraggingTurnsTheCameraRoundTheBusWhileItIsOn) {
     kb::installPrefs(std::make_shared<kb::MemoryPrefs>());

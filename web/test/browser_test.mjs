@@ -1,6 +1,7 @@
 // The browser build in headless Chromium: the page boots to the menu, a changed setting and the cash
-// survive a reload (IndexedDB), Play starts a level, two fingers drive the bus (wheel and gas at once)
-// and a screenshot shows the level. Also a second tab, a page without WebGL 2 and a damaged save.
+// survive a reload (IndexedDB), Play starts a level, two fingers drive the bus (wheel and gas at once),
+// a screenshot shows the level, and offline the cached copy starts. Also a second tab, a page without
+// WebGL 2, storage blocked and a damaged save.
 // Usage: node browser_test.mjs [--dir build-web] [--shots DIR] [--bench]
 //   --bench also measures (no pass or fail): frame rate at 540x960 and memory over time, first menu
 //   frame after load.
@@ -213,6 +214,13 @@ async function main() {
     check(fastest > 0, `the touch drive moves the bus (up to ${fastest} km/h)`);
     check((await colours(page, join(shots, 'level.png'))) > 40, 'a screenshot of the level shows the level, not a blank canvas');
     if (args.bench) await bench(page);
+
+    // Without a network the service worker's copy starts the game.
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    await context.setOffline(true);
+    await page.reload();
+    check(await waitScene(page, /^Menu$/).then(() => true, () => false), 'offline, the page starts from its cached copy');
+    await context.setOffline(false);
     check(errors.length === 0, `no errors on the page${errors.length ? ': ' + errors.join('; ') : ''}`);
   } finally {
     await context.close();

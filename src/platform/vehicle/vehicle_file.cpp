@@ -162,6 +162,35 @@ bool readHandling(Reader& r, const Value& node, VehicleTuning& t, const std::str
     return q.ok();
 }
 
+// The entry's "look": a bad one is reported and the built-in shape is drawn, the vehicle stays usable.
+VehicleShape readShape(const Value& node, const std::string& path, const std::string& file,
+                       std::vector<std::string>& errors) {
+    VehicleShape s;
+    Reader q(node, path, file, errors);
+    q.number("roofRounding", s.roofRounding, 0.0f, 1.5f);
+    q.number("windowBottom", s.windowBottom, 0.2f, 4.0f);
+    q.number("windowTop", s.windowTop, 0.3f, 4.5f);
+    q.number("doorWidth", s.doorWidth, 0.6f, 2.0f);
+    if (const Value* v = node.get("headlight")) q.color(*v, "headlight", s.headlight);
+    if (const Value* v = node.get("taillight")) q.color(*v, "taillight", s.taillight);
+    q.number("wheelScale", s.wheelScale, 0.7f, 1.2f);
+    q.number("wheelWidth", s.wheelWidth, 0.15f, 1.2f);
+    q.integer("wheelCount", s.wheelCount, 4, 6);
+    if (q.ok() && s.wheelCount == 5) q.fail("wheelCount", "expected 4 or 6");
+    if (const Value* v = node.get("mirrors")) {
+        if (v->isBool())
+            s.mirrors = v->boolean();
+        else
+            q.fail("mirrors", "expected true or false");
+    }
+    if (q.ok() && s.windowTop <= s.windowBottom + 0.1f) q.fail("windowTop", "must lie above windowBottom");
+    if (!q.ok()) {
+        errors.push_back(data::problemLine(file, path, &node, "drawn with the built-in look"));
+        return VehicleShape{};
+    }
+    return s;
+}
+
 bool readEntry(const Value& node, const std::string& path, const std::string& file, VehicleEntry& out,
                std::vector<std::string>& errors) {
     if (!node.isObject()) {
@@ -195,6 +224,13 @@ bool readEntry(const Value& node, const std::string& path, const std::string& fi
     }
     if (const Value* stripe = node.get("stripe")) r.color(*stripe, "stripe", e.look.stripe);
     r.number("trailerLength", e.look.trailerLength, 0.0f, 16.0f);
+    if (const Value* look = node.get("look")) {
+        if (look->isObject())
+            e.look.shape = readShape(*look, path + "/look", file, errors);
+        else
+            errors.push_back(data::problemLine(file, path + "/look", look,
+                                               "expected an object; drawn with the built-in look"));
+    }
     if (const Value* tuning = r.object("tuning"))
         if (!readTuning(r, *tuning, e.tuning, file, errors)) r.fail("tuning", "see above");
     if (const Value* handling = r.object("handling"))

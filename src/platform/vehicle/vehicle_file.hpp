@@ -14,6 +14,24 @@
 
 namespace kb {
 
+// The shape of a vehicle's body as drawn, in metres on top of the tuning's body (it never changes the
+// collider or the wheels' physics): the height of the rounded roof section, the glazed band's bottom
+// and top above the body's floor, the door's width, the lights' colours, the tyres' diameter as a
+// share of the wheel radius and their width, a second rear axle drawn behind the first (wheelCount
+// 6) and side mirrors.
+struct VehicleShape {
+    float roofRounding = 0.3f;
+    float windowBottom = 1.5f;
+    float windowTop = 2.55f;
+    float doorWidth = 1.2f;
+    Color headlight{0.9f, 0.88f, 0.75f, 1.0f};
+    Color taillight{0.75f, 0.05f, 0.04f, 1.0f};
+    float wheelScale = 1.0f;
+    float wheelWidth = 0.42f;
+    int wheelCount = 4;
+    bool mirrors = true;
+};
+
 // How a vehicle is drawn: its body style ("bus", "monster", "pickup", "truck"), its paints (paint id
 // = position, at least one) and its trim colour; a truck may pull a trailer of trailerLength metres.
 struct VehicleLook {
@@ -21,6 +39,7 @@ struct VehicleLook {
     std::vector<Color> paints;
     Color stripe = colors::white;
     float trailerLength = 0.0f;
+    VehicleShape shape;  // from the entry's "look"; the built-in one when that is missing or in error
 };
 
 // What the store shows: prices and the three ratings (0..100).
