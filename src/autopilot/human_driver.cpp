@@ -8,6 +8,8 @@
 #include "platform/media/render_model.hpp"
 #include "platform/ui/widgets.hpp"
 #include "scenes/level_fixture.hpp"
+#include "screens/ui_style.hpp"
+#include "world/pickups.hpp"
 #include "world/road_path.hpp"
 
 namespace content {
@@ -65,8 +67,20 @@ kb::Vec2 HumanDriver::aim(kb::Vec2 at) {
     return at + kb::Vec2{scatter(random_), scatter(random_)};
 }
 
+kb::GameObject* HumanDriver::shown(const std::string& name) const {
+    const GameplayBuild* b = findGameplayBuild(engine());
+    kb::GameObject* canvas = b ? b->canvas.get() : nullptr;
+    if (!canvas) return nullptr;
+    for (kb::GameObject* o : canvas->children())
+        if (o->name() == name && o->activeInHierarchy()) return o;
+    return nullptr;
+}
+
 bool HumanDriver::press(const std::string& path) {
-    kb::GameObject* o = hud(path);
+    return press(hud(path));
+}
+
+bool HumanDriver::press(kb::GameObject* o) {
     if (!o || !screen.widget || !screen.touch) return false;
     const auto rect = screen.widget(*o);
     if (!rect) return false;
@@ -119,6 +133,26 @@ HumanDriver::Sight HumanDriver::look() const {
     if (kb::GameObject* hint = hud("HUD/ParkHint/Text"))
         if (auto* t = hint->getComponent<kb::Text>()) s.hint = t->text;
     s.holding = hud("HUD/HoldRing") != nullptr;
+    s.turnButtons = shown("RotateButtons") != nullptr;
+    if (const kb::Camera* camera = kb::Camera::main())
+        for (const kb::GameObject* o : engine().objects()) {
+            if (!o->activeInHierarchy()) continue;
+            bool gem = false;
+            for (PickUp kind :
+                 {PickUp::SmallGem, PickUp::MediumGem, PickUp::LargeGem, PickUp::ExtraLargeGem, PickUp::Star})
+                gem = gem || o->tag() == pickUpTag(kind);
+            if (!gem) continue;
+            const auto at = camera->toScreen(o->position(), screen.size);
+            if (at && at->x >= 0 && at->y >= 0 && at->x <= screen.size.x && at->y <= screen.size.y)
+                s.pickUps.push_back(o->position());
+        }
+    if (kb::GameObject* hitch = hud("MobileControls/AttachTrailer"))
+        if (const auto* face = hitch->getComponent<kb::Image>())
+            s.hitchLit = std::fabs(face->color.b - ui::kAccent.b) < 0.05f;
+    if (kb::GameObject* box = shown("TrailerHint"))
+        if (kb::GameObject* text = box->find("Text"))
+            if (const auto* t = text->getComponent<kb::Text>())
+                s.trailerHint = t->text.empty() ? " " : t->text;
     for (const char* name : kLamps)
         if (const kb::GameObject* lamp = named(engine(), name))
             if (const auto* mesh = lamp->getComponent<kb::MeshRenderer>(); mesh && mesh->material())
@@ -169,6 +203,20 @@ void HumanDriver::planLeg() {
         toOffset = route.stops[static_cast<std::size_t>(stop_)].offset;
     }
     toAt = std::min(toAt, path.length());
+    // A turntable on the way (a junction with no bend to drive): this stretch ends on its middle.
+    turnAhead_ = false;
+    for (const PieceSpan& span : path.spans()) {
+        const float middle = 0.5f * (span.from + span.to);
+        if (span.piece->type == PieceType::Junction && span.piece->radius <= 0.0f &&
+            span.piece->turn != Turn::Straight && middle > laneAt_ + 1.0f && middle < toAt) {
+            toAt = middle;
+            toOffset = 0.0f;
+            turnAhead_ = true;
+            turnCentre_ = frame.transformPoint(path.pose(middle).position);
+            turnOut_ = frame.transformDirection(path.pose(span.to).forward());
+            break;
+        }
+    }
     // The lane it sees, over to the bay's side for the stop, and on past it.
     lane_ = approachPath(path, laneAt_, laneOffset_, toAt, toOffset);
     const RoadPose end = path.pose(toAt, toOffset);
@@ -184,8 +232,13 @@ void HumanDriver::finish(Verdict v, const std::string& why) {
     pedal(0);
     if (wheelHeld_ && screen.touch) screen.touch(DriverScreen::Touch::Up, 1, {0.0f, 0.0f});
     wheelHeld_ = false;
+    // The counters in the HUD's bar, as they read at the end.
+    std::string counters;
+    for (const char* name : {"PickUpHud/GemsText", "PickUpHud/StarText", "PickUpHud/HitsText"})
+        if (kb::GameObject* o = hud(name))
+            if (const auto* t = o->getComponent<kb::Text>()) counters += " " + t->text;
     if (report)
-        report("verdict: " + why + ", " + std::to_string(served_) + " stops served, " +
+        report("verdict: " + why + ", " + std::to_string(served_) + " stops served," + counters + ", " +
                std::to_string(static_cast<int>(std::lround(elapsed_))) + " s");
 }
 
@@ -197,6 +250,12 @@ void HumanDriver::onFrame() {
     if (hud("FailPanel")) return finish(Verdict::Failed, "failed");
 
     seen_.push_back(look());
+    if (kb::GameObject* o = hud("PickUpHud/GemsText"))
+        if (const auto* t = o->getComponent<kb::Text>(); t && t->text != points_) {
+            if (!points_.empty() && report)
+                report("points " + t->text + " after " + std::to_string(static_cast<int>(elapsed_)) + " s");
+            points_ = t->text;
+        }
     // It acts on what it saw a reaction time ago.
     while (seen_.size() > 1 && seen_[1].at <= elapsed_ - reactionSeconds) seen_.pop_front();
     if (seen_.front().at > elapsed_ - reactionSeconds) return;
@@ -229,7 +288,7 @@ void HumanDriver::decide(const Sight& s) {
             if (top && text && text->text.find("Top") != std::string::npos) {
                 planLeg();
                 drivingSince_ = elapsed_;
-                go(Step::Leg);
+                go(s.trailerHint.empty() ? Step::Leg : Step::Hitch);
             } else if (inStep > 0.6) {
                 press("HUD/CameraView");
                 stepSince_ = elapsed_;
@@ -249,13 +308,28 @@ void HumanDriver::decide(const Sight& s) {
                 go(Step::Parked);
                 break;
             }
-            outlineWasShown_ = outlineWasShown_ || s.outline;
-            if (s.outline && glm::length(s.inBay) < 30.0f) {
+            outlineWasShown_ = outlineWasShown_ || (s.outline && !turnAhead_);
+            if (!turnAhead_ && s.outline && glm::length(s.inBay) < 30.0f) {
                 // Against the outline: onto its middle line, to its end, and still.
                 const float remaining = -s.inBay.y;
                 if (s.holding || s.lampsLit == 6) {
                     steerTo(0.0f);
                     speed(0.0f);
+                    break;
+                }
+                // At the end of the outline and still, yet not in it: straight back and in again.
+                const bool stuck = remaining < 0.25f && std::fabs(s.speedKmh) < 0.5f;
+                stuckSince_ = stuck ? (stuckSince_ < 0.0 ? elapsed_ : stuckSince_) : -1.0;
+                if (stuckSince_ >= 0.0 && elapsed_ - stuckSince_ > 1.5) {
+                    retreat_ = 8.0f;
+                    stuckSince_ = -1.0;
+                    if (report) report("stop " + std::to_string(stop_ + 1) + ": backing up for another go");
+                }
+                if (retreat_ > 0.0f) {
+                    steerTo(0.0f);
+                    speed(-4.0f);
+                    retreat_ -= std::fabs(std::min(s.speedKmh, 0.0f)) / 3.6f *
+                                static_cast<float>(engine().time().deltaTime());
                     break;
                 }
                 if (s.hint.rfind("back up", 0) == 0 || remaining < -0.35f) {
@@ -273,29 +347,108 @@ void HumanDriver::decide(const Sight& s) {
             [[fallthrough]];
         }
         case Step::ToFinish: {
-            // Along the lane: a point a little ahead on it, at a town pace that drops for bends.
             if (lane_.empty()) break;
-            std::size_t nearest = 0;
-            float best = 1e9f;
-            for (std::size_t i = 0; i < lane_.size(); ++i) {
-                const float d = glm::length(lane_[i] - s.busAt);
-                if (d < best) best = d, nearest = i;
+            if (turnAhead_ && s.turnButtons) {
+                // On the turntable: it holds the bus, and the driving controls give way to its own.
+                pedal(0);
+                if (wheelHeld_ && screen.touch) screen.touch(DriverScreen::Touch::Up, 1, {0.0f, 0.0f});
+                wheelHeld_ = false;
+                turnRunning_ = false;
+                lastTurnAt_ = -1.0;
+                go(Step::Turning);
+                break;
             }
-            const float look = std::clamp(6.0f + std::fabs(s.speedKmh) * 0.35f, 7.0f, 14.0f);
-            std::size_t target = nearest;
-            while (target + 1 < lane_.size() && glm::length(lane_[target] - s.busAt) < look) ++target;
-            kb::Vec3 to = lane_[target] - s.busAt;
-            const kb::Vec3 right =
-                glm::normalize(glm::cross(kb::kUp, kb::Vec3{s.busAhead.x, 0.0f, s.busAhead.z}));
-            const float alpha = std::atan2(glm::dot(to, right), glm::dot(to, s.busAhead));
-            const float wheel = glm::degrees(std::atan(2.0f * kWheelbase * std::sin(alpha) / look));
-            steerTo(wheel / kLock);
-            const float bend = std::fabs(glm::degrees(alpha));
-            speed(bend > 20.0f ? 9.0f : bend > 10.0f ? 14.0f : 22.0f);
+            float pace = followLane(s);
+            // Slowing to roll onto the turntable's middle.
+            if (turnAhead_)
+                pace = std::min(pace, std::clamp(glm::dot(turnCentre_ - s.busAt, s.busAhead), 3.0f, pace));
+            speed(pace);
             if (step_ == Step::ToFinish && inStep > 120.0)
                 finish(Verdict::Stalled, "never reached the finish");
             if (step_ == Step::Leg && inStep > 180.0)
                 finish(Verdict::Stalled, "could not park at stop " + std::to_string(stop_ + 1));
+            break;
+        }
+        case Step::Turning: {
+            // Turn held until the bus faces the road out, let go a reaction time early by how fast it
+            // turns; then on along the lane with the controls back.
+            kb::Vec3 ahead{s.busAhead.x, 0.0f, s.busAhead.z};
+            ahead = glm::length(ahead) > 1e-4f ? glm::normalize(ahead) : kb::kForward;
+            const kb::Vec3 out = glm::normalize(kb::Vec3{turnOut_.x, 0.0f, turnOut_.z});
+            const float left = glm::degrees(std::atan2(glm::cross(ahead, out).y, glm::dot(ahead, out)));
+            float rate = 0.0f;
+            if (lastTurnAt_ >= 0.0 && s.at > lastTurnAt_) {
+                const float moved = std::fmod(std::fabs(left - lastTurnLeft_), 360.0f);
+                rate = std::min(moved, 360.0f - moved) / static_cast<float>(s.at - lastTurnAt_);
+            }
+            lastTurnAt_ = s.at;
+            lastTurnLeft_ = left;
+            auto driveOff = [&] {
+                if (report) report("turntable: turned to face the road out");
+                planLeg();
+                go(stop_ < stops_ ? Step::Leg : Step::ToFinish);
+            };
+            kb::GameObject* buttons = shown("RotateButtons");
+            if (!turnRunning_) {
+                if (std::fabs(left) <= 3.0f) {
+                    driveOff();
+                } else if (buttons && inStep > 0.8 && press(buttons->find("RotateDown"))) {
+                    turnRunning_ = true;
+                }
+            } else if (std::fabs(left) <= 2.0f + rate * static_cast<float>(reactionSeconds)) {
+                if (buttons) press(buttons->find("RotateUp"));
+                turnRunning_ = false;
+                driveOff();
+            }
+            if (step_ == Step::Turning && inStep > 60.0)
+                finish(Verdict::Stalled, "could not turn on the turntable");
+            break;
+        }
+        case Step::Hitch: {
+            // Backing under the trailer: HITCH lights when it is in reach; pressed before that, the
+            // trailer's hint says how far is left. The hint goes once the trailer is coupled.
+            if (s.trailerHint.empty()) {
+                if (report) report("trailer coupled");
+                hitchAskedAt_ = -1.0;
+                go(Step::Leg);
+                break;
+            }
+            steerTo(0.0f);
+            const bool still = std::fabs(s.speedKmh) < 0.3f;
+            const bool answered = hitchAskedAt_ >= 0.0 && s.at > hitchAskedAt_ + 0.1;
+            if (hitchAskedAt_ >= 0.0 && !answered) {
+                speed(0.0f);
+                break;
+            }
+            if (answered) {
+                hitchAskedAt_ = -1.0;
+                const std::string& h = s.trailerHint;
+                if (h.rfind("Back up closer", 0) == 0) {
+                    const std::size_t colon = h.find(':');
+                    backLeft_ =
+                        colon == std::string::npos ? 1.0f : std::strtof(h.c_str() + colon + 1, nullptr);
+                } else if (h.find("pull forward") != std::string::npos) {
+                    backLeft_ = -0.4f;
+                } else if (h.rfind("Line up", 0) == 0) {
+                    backLeft_ = -3.0f;  // out and straight back in
+                }
+            }
+            const float dt = static_cast<float>(engine().time().deltaTime());
+            if (s.hitchLit) {
+                speed(0.0f);
+                if (still) press("MobileControls/AttachTrailer"), hitchAskedAt_ = elapsed_;
+            } else if (backLeft_ > 0.1f) {
+                speed(-std::clamp(backLeft_ * 2.0f, 1.5f, 5.0f));
+                backLeft_ -= std::fabs(s.speedKmh) / 3.6f * dt;
+            } else if (backLeft_ < -0.1f) {
+                speed(std::clamp(-backLeft_ * 2.0f, 1.5f, 5.0f));
+                backLeft_ += std::fabs(s.speedKmh) / 3.6f * dt;
+            } else {
+                speed(0.0f);
+                if (still) press("MobileControls/AttachTrailer"), hitchAskedAt_ = elapsed_;
+            }
+            if (step_ == Step::Hitch && inStep > 60.0)
+                finish(Verdict::Stalled, "could not couple the trailer");
             break;
         }
         case Step::Parked:
@@ -315,6 +468,38 @@ void HumanDriver::decide(const Sight& s) {
         case Step::Done:
             break;
     }
+}
+
+// Along the lane: steers to a point a little ahead on it; the town pace, lower for bends.
+float HumanDriver::followLane(const Sight& s) {
+    std::size_t nearest = 0;
+    float best = 1e9f;
+    for (std::size_t i = 0; i < lane_.size(); ++i) {
+        const float d = glm::length(lane_[i] - s.busAt);
+        if (d < best) best = d, nearest = i;
+    }
+    const float look = std::clamp(6.0f + std::fabs(s.speedKmh) * 0.35f, 7.0f, 14.0f);
+    std::size_t target = nearest;
+    while (target + 1 < lane_.size() && glm::length(lane_[target] - s.busAt) < look) ++target;
+    kb::Vec3 to = lane_[target] - s.busAt;
+    const kb::Vec3 right = glm::normalize(glm::cross(kb::kUp, kb::Vec3{s.busAhead.x, 0.0f, s.busAhead.z}));
+    // A gem or star drawn on the road just ahead and near the lane: through it.
+    float nearestAhead = 1e9f;
+    for (const kb::Vec3& p : s.pickUps) {
+        const kb::Vec3 d = p - s.busAt;
+        const float ahead = glm::dot(d, s.busAhead);
+        const kb::Vec3 onLane = lane_[target] - s.busAt;
+        const float off = glm::dot(d, right) - glm::dot(onLane, right) * std::clamp(ahead / look, 0.0f, 1.0f);
+        if (ahead > 4.0f && ahead < 22.0f && std::fabs(off) < 6.0f && ahead < nearestAhead) {
+            nearestAhead = ahead;
+            to = d;
+        }
+    }
+    const float alpha = std::atan2(glm::dot(to, right), glm::dot(to, s.busAhead));
+    const float wheel = glm::degrees(std::atan(2.0f * kWheelbase * std::sin(alpha) / look));
+    steerTo(wheel / kLock);
+    const float bend = std::fabs(glm::degrees(alpha));
+    return bend > 20.0f ? 9.0f : bend > 10.0f ? 14.0f : 22.0f;
 }
 
 }  // namespace content

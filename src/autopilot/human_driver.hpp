@@ -3,8 +3,10 @@
 // It reads the bus against the bay's outline in the top view it picks with the view button, the lamps,
 // the hint and the speed gauge, and keeps to the road's lane as drawn; it acts only by pointer presses
 // and drags on the steering wheel, the pedals and the buttons, each decision taken on what it saw a
-// reaction time before, with a little scatter in where the finger lands. It reports one line per event
-// and ends with the level's verdict (the complete or the fail panel).
+// reaction time before, with a little scatter in where the finger lands. On a turntable it stops, holds
+// the turn until the bus faces the road out and stops the turn; with a trailer to pull it backs up by
+// what the HITCH control and its hint say, and presses HITCH. It reports one line per event and ends with
+// the level's verdict (the complete or the fail panel).
 
 #include <cstdint>
 #include <deque>
@@ -64,15 +66,23 @@ class HumanDriver final : public kb::Component {
         std::string hint;
         kb::Vec3 busAt{0.0f};  // where it is on the road, for keeping to the lane
         kb::Vec3 busAhead{0.0f, 0.0f, 1.0f};
+        bool turnButtons = false;       // the turntable's Turn and Stop are up
+        bool hitchLit = false;          // HITCH shows the trailer in reach
+        std::string trailerHint;        // none once the trailer is coupled
+        std::vector<kb::Vec3> pickUps;  // gems and stars drawn on screen
     };
-    enum class Step { Intro, PickView, Leg, Parked, ToFinish, Done };
+    enum class Step { Intro, PickView, Hitch, Leg, Turning, Parked, ToFinish, Done };
 
     Sight look() const;
     void decide(const Sight& s);
     void steerTo(float steer);
     void pedal(int which);  // -1 brake, 0 none, 1 gas
     bool press(const std::string& path);
+    bool press(kb::GameObject* widget);
+    // The first drawn child of the canvas of that name (a level can have several turntables).
+    kb::GameObject* shown(const std::string& name) const;
     void planLeg();
+    float followLane(const Sight& s);
     void finish(Verdict v, const std::string& why);
     kb::Vec2 aim(kb::Vec2 at);
     kb::GameObject* hud(const std::string& path) const;
@@ -97,6 +107,20 @@ class HumanDriver final : public kb::Component {
     float laneOffset_ = 0.0f;
     kb::Vec3 outlineSeenAt_{0.0f};
     bool outlineWasShown_ = false;
+    // A turntable ends this stretch of lane: where its middle is and the way the road leaves it.
+    bool turnAhead_ = false;
+    kb::Vec3 turnCentre_{0.0f};
+    kb::Vec3 turnOut_{0.0f, 0.0f, 1.0f};
+    bool turnRunning_ = false;
+    double lastTurnAt_ = -1.0;
+    float lastTurnLeft_ = 0.0f;
+    // Backing under the trailer: metres still to go by the last reading of the hint.
+    float backLeft_ = 0.0f;
+    double hitchAskedAt_ = -1.0;
+    // Stopped at the outline's end but not in it: metres to back up for another go.
+    float retreat_ = 0.0f;
+    std::string points_;  // the score counter as last read
+    double stuckSince_ = -1.0;
 };
 
 // Adds the driver to the loaded level scene; none when no level scene is loaded.

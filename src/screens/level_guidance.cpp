@@ -170,8 +170,13 @@ void buildGuidance(GameplayBuild& b) {
             kb::CameraModes::Focus f;
             f.centre = bay->gameObject().position();
             f.ahead = bay->gameObject().forward();
-            if (const kb::MeshRenderer* paint = bay->ParkRenderer.get())
+            if (const kb::MeshRenderer* paint = bay->ParkRenderer.get()) {
                 f.centre = paint->gameObject().position();
+                const kb::GameObject& at = paint->gameObject();
+                const kb::Vec3 half = paint->size * 0.5f;
+                f.reach = {glm::length(at.transformPoint({half.x, 0.0f, 0.0f}) - f.centre),
+                           glm::length(at.transformPoint({0.0f, 0.0f, half.z}) - f.centre)};
+            }
             return f;
         };
         kb::Button* button = ui::button(e, "CameraView", hud, ViewCaption::caption(modes->view()),

@@ -95,7 +95,10 @@ void placeLevelContent(kb::GameObject& level, const LevelPlan& plan, kb::GameObj
                 if (!canvas || !controls) break;
                 Turntable t = buildTurntable(e, &level, f.at(p.at, p.offset), *controls, *canvas);
                 t.table->setRotation(f.rotation(p.at));
-                t.table->addComponent<TurntableExit>()->controls = controls;
+                auto* exit = t.table->addComponent<TurntableExit>();
+                exit->controls = controls;
+                // Stopped facing the new way, the driver needs the wheel and pedals to drive off.
+                t.release->addListener("giveBack", exit, [](TurntableExit& x) { x.giveBack(); });
                 break;
             }
             case PropType::CargoLoader: {

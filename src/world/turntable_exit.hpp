@@ -13,6 +13,9 @@ class TurntableExit final : public kb::Component {
   public:
     kb::Ref<kb::GameObject> controls{"TurntableExit.controls"};
 
+    // The driving controls come back: once the turn is stopped, and when the vehicle leaves the table.
+    void giveBack();
+
   protected:
     void onTriggerExit(const kb::Contact& contact) override;
 };

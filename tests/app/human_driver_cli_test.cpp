@@ -1,5 +1,6 @@
 // The human-like driver from the command line: on the first bay of each of the first four bus layouts it
-// parks within a minute of game time in at least nine of ten seeded tries, and it completes the level.
+// parks within a minute of game time in at least nine of ten seeded tries, and it completes the level;
+// turntables and the trailer are driven by hand too.
 
 #include <gtest/gtest.h>
 
@@ -29,6 +30,25 @@ TEST_P(HumanDriverCli, ParksTheFirstBayWithinAMinuteAndCompletesTheLevel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BusLayouts, HumanDriverCli, ::testing::Range(0, 4));
+
+// Through the screen alone: the monster truck's Spin Yard turns on its turntable and drives off with the
+// controls given back, and the truck with trailer backs under its trailer by what HITCH says and parks.
+TEST(HumanDriverCliModes, TurnsOnTheTurntableAndCouplesTheTrailer) {
+    for (int seed = 1; seed <= 3; ++seed) {
+        const Result spin =
+            runGame("--headless --human-driver --mode 1 --level 2 --seed " + std::to_string(seed));
+        EXPECT_EQ(spin.status, 0) << spin.output;
+        EXPECT_NE(spin.output.find("turntable: turned to face the road out"), std::string::npos)
+            << spin.output;
+
+        const Result trailer =
+            runGame("--headless --human-driver --mode 3 --level 0 --seed " + std::to_string(seed));
+        EXPECT_NE(trailer.output.find("trailer coupled"), std::string::npos) << trailer.output;
+        const auto at = trailer.output.find("first bay: parked after ");
+        ASSERT_NE(at, std::string::npos) << trailer.output;
+        EXPECT_LE(std::stod(trailer.output.substr(at + 24)), 60.0);
+    }
+}
 
 TEST(HumanDriverCliOptions, WantsHeadless) {
     EXPECT_EQ(runGame("--human-driver --level 0").status, 2);

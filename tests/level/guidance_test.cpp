@@ -501,21 +501,23 @@ TEST_F(Guidance, TheTopViewKeepsItsHeightAndHeadingAndFramesTheBusAndTheBay) {
         worstTurn = std::max(
             worstTurn, glm::degrees(std::acos(std::clamp(glm::dot(views.overheadUp(), up), -1.0f, 1.0f))));
         // Near the bay, the bus's corners and then the marking's too show clear of the HUD's bars on a
-        // 540 x 960 screen.
+        // 540 x 960 screen; further off (backing up for another go) the marking stays clear of them and
+        // the bus's middle stays on the screen.
         const float d = glm::length(bus().position() - b.gameObject().position());
-        if (d > 14.0f) continue;
-        ++near;
+        if (d > 30.0f) continue;
         bool all = true;
-        auto shows = [&](kb::Vec3 p) {
+        auto shows = [&](kb::Vec3 p, float top, float bottom) {
             const auto s = camera.toScreen(p, {540.0f, 960.0f});
-            all = all && s && s->x > 0 && s->x < 540 && s->y > 92 && s->y < 778;
+            all = all && s && s->x > 0 && s->x < 540 && s->y > top && s->y < bottom;
         };
         const kb::Vec3 half = b.ParkRenderer->size * 0.5f;
         for (float sx : {-1.0f, 1.0f})
             for (float sz : {-1.0f, 1.0f}) {
-                shows(b.ParkRenderer->gameObject().transformPoint({sx * half.x, 0, sz * half.z}));
-                shows(bus().transformPoint({sx * 1.25f, 0, sz * 6.0f}));
+                shows(b.ParkRenderer->gameObject().transformPoint({sx * half.x, 0, sz * half.z}), 92, 778);
+                if (d <= 14.0f) shows(bus().transformPoint({sx * 1.25f, 0, sz * 6.0f}), 92, 778);
             }
+        shows(bus().position(), 0, 960);
+        ++near;
         framed += all;
     }
     EXPECT_TRUE(b.FinisheD);

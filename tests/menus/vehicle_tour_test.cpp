@@ -38,6 +38,7 @@ TEST(VehicleTour, DISABLED_TourOfEveryVehicle) {
             UIFade::fadeIn = false;
             UIFade::fadeOut = false;
             GameData::Instance().SetMode(mode);
+            for (int i = 1; i < count; ++i) GameData::Instance().SetisPurchased(i, mode);
             const std::string name = "v" + std::to_string(mode) + std::to_string(v);
             {
                 kb::Engine engine;
@@ -45,8 +46,12 @@ TEST(VehicleTour, DISABLED_TourOfEveryVehicle) {
                 test_support::ScreenTour tour{*window, engine};
                 engine.loadScene("Menu");
                 engine.runFor(3.0, kFrame);
-                if (Store* store = engine.findObjectOfType<Store>()) {
-                    store->gameObject().setActive(true);
+                kb::GameObject* panel =
+                    engine.find("Canvas") ? engine.find("Canvas")->find("StorePanel") : nullptr;
+                if (Store* store = panel ? panel->getComponent<Store>() : nullptr) {
+                    if (kb::GameObject* first = engine.find("Canvas")->find("firstMenu"))
+                        first->setActive(false);
+                    panel->setActive(true);
                     engine.runFrames(2);
                     for (int i = 0; i < v; ++i) store->nextCarShow(1);
                     engine.runFor(1.5, kFrame);

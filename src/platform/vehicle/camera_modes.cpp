@@ -83,8 +83,17 @@ Vec3 CameraModes::overheadTarget(const GameObject& t) {
     const float roomAcross = std::max(along * aspect - reach, 0.0f);
     const float s = glm::dot(flat, up_);
     const float c = glm::dot(flat, across);
-    return f->centre + up_ * std::clamp(0.0f, s - roomAlong, s + roomAlong) +
-           across * std::clamp(0.0f, c - roomAcross, c + roomAcross);
+    // Further off, the bay still stays clear of the HUD; the vehicle may then go under the bars, but its
+    // middle never leaves the screen.
+    const float half = overheadHeight * std::tan(fov * 0.5f);
+    auto frame = [&](float offset, float room, float bayRoom, float screenRoom) {
+        const float both = std::clamp(0.0f, offset - room, offset + room);
+        return std::clamp(std::clamp(both, -bayRoom, bayRoom), offset - screenRoom, offset + screenRoom);
+    };
+    const float alongShift = frame(s, roomAlong, std::max(along - f->reach.y, 0.0f), half * 0.9f);
+    const float acrossShift =
+        frame(c, roomAcross, std::max(along * aspect - f->reach.x, 0.0f), half * aspect * 0.9f);
+    return f->centre + up_ * alongShift + across * acrossShift;
 }
 
 void CameraModes::onLateFrame() {

@@ -24,6 +24,8 @@ class CameraModes final : public Component {
     struct Focus {
         Vec3 centre{0.0f};
         Vec3 ahead = kForward;
+        // Half the place's length and width, metres: the view keeps all of it clear of the HUD.
+        Vec2 reach{0.0f};
     };
     std::function<std::optional<Focus>()> focus;
     float overheadHeight = 40.0f;
