@@ -32,7 +32,9 @@ struct FontFace {
     int side = 0;                     // the atlas is side × side
     std::vector<std::uint8_t> alpha;  // coverage, row 0 at the top
     std::unordered_map<char32_t, Glyph> glyphs;
-    unsigned texture = 0;  // set by whoever uploads it
+    unsigned texture = 0;  // set by whoever uploads it on its own
+    int pageX = -1;        // where the uploader placed it in a shared page instead; -1 for nowhere yet
+    int pageY = -1;
     const Glyph* glyph(char32_t c) const;
 };
 

@@ -42,6 +42,10 @@ void main() { fragColor = picture() * vColor; }
 
 // Textures one draw samples.
 constexpr int kUnits = 1;
+// Side of the shared glyph page (the least every GLES 3 device allows), and the border copied around
+// each face on it so filtering at a face's edge reads what clamping to its own texture would.
+constexpr int kPage = 2048;
+constexpr int kGutter = 1;
 
 // A button's look in its states, as multipliers of its image colour.
 constexpr Color kPressedTint{0.78f, 0.78f, 0.78f, 1.0f};
@@ -53,6 +57,7 @@ UiDrawer::~UiDrawer() {
     if (program_) glDeleteProgram(program_);
     if (buffer_) glDeleteBuffers(1, &buffer_);
     if (vao_) glDeleteVertexArrays(1, &vao_);
+    if (page_) glDeleteTextures(1, &page_);
     for (const auto& f : atlas_.faces())
         if (f->texture) glDeleteTextures(1, &f->texture);
 }
@@ -81,6 +86,42 @@ bool UiDrawer::init(const std::string& fontPath) {
     glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, sizeof(Vertex),
                           reinterpret_cast<const void*>(8 * sizeof(float)));
     glBindVertexArray(0);
+    return true;
+}
+
+bool UiDrawer::placeOnPage(FontFace& face) {
+    if (face.pageX >= 0) return true;
+    const int span = face.side + 2 * kGutter;
+    if (shelfX_ + span > kPage) {
+        shelfX_ = 0;
+        shelfY_ += shelfHeight_;
+        shelfHeight_ = 0;
+    }
+    if (span > kPage || shelfY_ + span > kPage) return false;
+    if (!page_) {
+        page_ = uploadTexture(kPage, kPage, nullptr);
+        if (!page_) return false;
+    }
+    // White glyphs whose alpha is the coverage, edges repeated into the gutter.
+    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(span) * static_cast<std::size_t>(span) * 4, 255);
+    for (int y = 0; y < span; ++y) {
+        const int sy = std::clamp(y - kGutter, 0, face.side - 1);
+        for (int x = 0; x < span; ++x) {
+            const int sx = std::clamp(x - kGutter, 0, face.side - 1);
+            rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(span) +
+                  static_cast<std::size_t>(x)) *
+                     4 +
+                 3] = face.alpha[static_cast<std::size_t>(sy) * static_cast<std::size_t>(face.side) +
+                                 static_cast<std::size_t>(sx)];
+        }
+    }
+    glBindTexture(GL_TEXTURE_2D, page_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, shelfX_, shelfY_, span, span, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    face.pageX = shelfX_ + kGutter;
+    face.pageY = shelfY_ + kGutter;
+    shelfX_ += span;
+    shelfHeight_ = std::max(shelfHeight_, span);
     return true;
 }
 
@@ -175,6 +216,15 @@ void UiDrawer::drawText(const UiNode& node) {
     Color c = text->color;
     c.a *= node.alpha;
     if (c.a <= 0.0f) return;
+    if (placeOnPage(*face)) {
+        // Powers of two all through, so the glyphs land on the same texels as in their own atlas.
+        const float side = static_cast<float>(face->side);
+        const Vec2 origin{static_cast<float>(face->pageX), static_cast<float>(face->pageY)};
+        auto onPage = [&](Vec2 uv) { return (uv * side + origin) / static_cast<float>(kPage); };
+        for (const GlyphQuad& q : TextAtlas::layout(*face, text->text, text->fontSize, node.size))
+            quad(page_, node.toScreen, q.min, q.max, onPage(q.uvMin), onPage(q.uvMax), c);
+        return;
+    }
     const unsigned texture = fontTexture(*face);
     for (const GlyphQuad& q : TextAtlas::layout(*face, text->text, text->fontSize, node.size))
         quad(texture, node.toScreen, q.min, q.max, q.uvMin, q.uvMax, c);

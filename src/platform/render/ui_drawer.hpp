@@ -1,7 +1,8 @@
 #pragma once
 // Draws the laid-out widgets over the scene: images as tinted quads (textured when their sprite has a
-// picture), texts from the glyph atlases, solid boxes sampling nothing so they never split a draw; one
-// program, and a draw lasts until the next picture or text needs another texture.
+// picture), texts from the glyph atlases, solid boxes sampling nothing so they never split a draw. One
+// program; the glyphs of every text size share one texture page, so a draw ends only where a sprite's
+// picture comes between texts.
 
 #include <vector>
 
@@ -56,12 +57,18 @@ class UiDrawer {
     void drawImage(const UiNode& node, const Button* pressed);
     void drawText(const UiNode& node);
     unsigned fontTexture(FontFace& face);
+    bool placeOnPage(FontFace& face);
 
     unsigned program_ = 0;
     unsigned vao_ = 0;
     unsigned buffer_ = 0;
     std::size_t capacity_ = 0;
     int screenLocation_ = -1;
+    // One page holds the glyphs of every text size that fits, so texts of different sizes share draws.
+    unsigned page_ = 0;
+    int shelfX_ = 0;
+    int shelfY_ = 0;
+    int shelfHeight_ = 0;
     TextAtlas atlas_;
     SpriteTextures sprites_;
     std::vector<Vertex> vertices_;

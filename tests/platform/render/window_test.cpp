@@ -221,8 +221,8 @@ TEST_F(OffscreenWindow, AThemedButtonDrawsItsPressedAndGreyedColours) {
     EXPECT_TRUE(held.r < 220 && held.r > 150 && held.r == held.g) << held.r << " " << held.g;
 }
 
-TEST_F(OffscreenWindow, SolidBoxesShareTheTextsDrawAndStayInWidgetOrder) {
-    // A box over the left half of the title, then another text of the title's size below.
+TEST_F(OffscreenWindow, BoxesAndTextsOfAnySizeShareOneDrawInWidgetOrder) {
+    // A box over the left half of the title, then a smaller text below.
     GameObject* cover = engine.createObject("Cover", canvas);
     auto* coverRect = cover->addComponent<RectTransform>();
     coverRect->size = {200.0f, 80.0f};
@@ -236,7 +236,7 @@ TEST_F(OffscreenWindow, SolidBoxesShareTheTextsDrawAndStayInWidgetOrder) {
     second->setLocalPosition({0.0f, -250.0f, 0.0f});
     auto* text = second->addComponent<Text>();
     text->text = "Depot";
-    text->fontSize = 48.0f;
+    text->fontSize = 30.0f;
 
     drawFrames(2);  // the glyphs are baked by now
     window->resetStats();
