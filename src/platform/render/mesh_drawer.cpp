@@ -541,8 +541,7 @@ MeshDrawer::ShadowView MeshDrawer::drawShadowMap(const Camera& camera, float asp
 
     GLint previous = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
-    // Maps in turn: this frame draws one while the streets are shaded from the one drawn the frame
-    // before, and the one it draws was last read two frames ago: the rasteriser never waits for a map.
+    // Maps in turn: the one drawn into was last read frames ago, so the rasteriser never waits on it.
     shadowTarget_ = (shadowTarget_ + 1) % kShadowMaps;
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffers_[static_cast<std::size_t>(shadowTarget_)]);
     glViewport(0, 0, kShadowSize, kShadowSize);
@@ -601,7 +600,18 @@ MeshDrawer::ShadowView MeshDrawer::drawShadowMap(const Camera& camera, float asp
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
     // From clip space (-1..1) to the map's texture coordinates and depth (0..1).
     const Mat4 bias = glm::translate(Mat4{1.0f}, Vec3{0.5f}) * glm::scale(Mat4{1.0f}, Vec3{0.5f});
-    return {bias * lightViewProj, centre, radius, shadowTarget_};
+    return {bias * lightViewProj, centre, radius, shadowTarget_, eye, forward};
+}
+
+// A map drawn the frame before still serves while the camera has moved less than a small share of
+// the map's reach and turned less than a few degrees; the street barely changes in one frame.
+bool MeshDrawer::shadowStillFits(const Camera& camera) const {
+    if (!lastShadow_ || frame_ < lastShadowFrame_ || frame_ - lastShadowFrame_ >= kShadowEvery) return false;
+    const GameObject& o = camera.gameObject();
+    const Vec3 moved = o.position() - lastShadow_->eye;
+    const float step = 0.05f * lastShadow_->radius;
+    return glm::dot(moved, moved) < step * step &&
+           glm::dot(o.rotation() * kForward, lastShadow_->forward) > 0.995f;
 }
 
 void MeshDrawer::drawShade(const Mat4& viewProj, const ShadowView& shadow) {
@@ -701,11 +711,11 @@ void MeshDrawer::draw(const Camera& camera, Viewport viewport, float aspect, boo
         fog && !onCanvas && look_.shadows && look_.shadowStrength > 0.0f && ensureShadowMap();
     ShadowView shadow;
     if (shadows) {
-        const ShadowView drawn = drawShadowMap(camera, aspect);
-        // The frame before's map, unless there is none yet or it is too old to match.
-        shadow = lastShadow_ && lastShadowFrame_ + 1 == frame_ ? *lastShadow_ : drawn;
-        lastShadow_ = drawn;
-        lastShadowFrame_ = frame_;
+        if (!shadowStillFits(camera)) {
+            lastShadow_ = drawShadowMap(camera, aspect);
+            lastShadowFrame_ = frame_;
+        }
+        shadow = *lastShadow_;
     }
 
     glViewport(viewport.x, viewport.y, viewport.width, viewport.height);

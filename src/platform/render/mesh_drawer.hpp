@@ -112,10 +112,15 @@ class MeshDrawer {
         Mat4 matrix{1.0f};  // world to the map's texture coordinates and depth
         Vec3 centre{0.0f};
         float radius = 0.0f;
-        int map = 0;  // which of the maps
+        int map = 0;     // which of the maps
+        Vec3 eye{0.0f};  // the camera it was drawn for
+        Vec3 forward{0.0f};
     };
+    // The map is drawn every other frame and kept for the next, unless the camera jumps or turns.
+    static constexpr std::uint64_t kShadowEvery = 2;
     std::optional<ShadowView> lastShadow_;
     std::uint64_t lastShadowFrame_ = 0;
+    bool shadowStillFits(const Camera& camera) const;
     bool ensureShadowMap();
     ShadowView drawShadowMap(const Camera& camera, float aspect);
     void drawShade(const Mat4& viewProj, const ShadowView& shadow);
