@@ -165,16 +165,11 @@ void buildLevelHud(GameplayBuild& b, GameManager& manager, int cashSlots, int tu
     bindHudButton(b, pauseScreen.button("Menu"), "menu",
                   onManager(manager, [](GameManager& m) { m.menu(); }));
 
-    auto* fail = ui::modal(e, "FailPanel", canvasObject, {400.0f, 360.0f});
-    ui::text(e, "Reason", fail, "Level failed", {360.0f, 60.0f}, {40.0f, ui::kFailTitle}, ui::kCentre,
-             {0.0f, 110.0f});
-    // The line under the title has room for two (the level's reasons take its place).
-    ui::text(e, "Hint", fail, "Try the route again", {360.0f, 60.0f}, {20.0f, ui::kMuted}, ui::kCentre,
-             {0.0f, 45.0f});
-    button("FailRestart", fail, "Try again", {280.0f, 60.0f}, ui::kAccent, ui::kCentre, {0.0f, -30.0f},
-           "restart", onManager(manager, [](GameManager& m) { m.restart(); }));
-    button("FailMenu", fail, "Menu", {280.0f, 60.0f}, ui::kLight, ui::kCentre, {0.0f, -105.0f}, "menu",
-           onManager(manager, [](GameManager& m) { m.menu(); }));
+    const kb::ui::BuiltScreen failScreen = kb::ui::buildScreen(e, canvasObject, screens::fail());
+    bindHudButton(b, failScreen.button("FailRestart"), "restart",
+                  onManager(manager, [](GameManager& m) { m.restart(); }));
+    bindHudButton(b, failScreen.button("FailMenu"), "menu",
+                  onManager(manager, [](GameManager& m) { m.menu(); }));
 
     auto* infoPanel = makeNotice(e, "InfoPanel", canvasObject,
                                  "Wrong way round: drive into the bay nose first", ui::kWarning, -592.0f);
@@ -216,7 +211,7 @@ void buildLevelHud(GameplayBuild& b, GameManager& manager, int cashSlots, int tu
     manager.toturialPanel = tutorialPanel;
     manager.cashRewardText = cashText;
     manager.pausePanel = pause;
-    manager.failPanel = fail;
+    manager.failPanel = failScreen.top;
     manager.infoPanel = infoPanel;
     manager.unlockBusInfo = unlock;
 }

@@ -15,10 +15,6 @@
 namespace content {
 namespace {
 
-// The fail panel's reason sits between the title and the buttons, with room for two lines.
-constexpr kb::Vec2 kFailReasonSize{380.0f, 60.0f};
-constexpr kb::Vec2 kFailReasonAt{0.0f, 45.0f};
-
 // The pause panel's steering choice: the chosen one lit, as the stored setting says now.
 class SteeringChoice final : public kb::Component {
   public:
@@ -58,18 +54,13 @@ void addLevelMenuContent(GameplayOptions& options) {
 
         if (kb::GameObject* pause = canvas.find("PausePanel")) bindSteeringChoice(*pause);
 
-        // The reason in place of the general hint, one message object per reason; the longer ones
-        // wrap to two lines.
+        // The reason in place of the general hint, one message object per reason.
         if (kb::GameObject* fail = canvas.find("FailPanel")) {
             if (kb::GameObject* hint = fail->find("Hint")) hint->setActive(false);
             auto* messages = fail->addComponent<texts>();
-            for (int i = 0; i < 3; ++i) {
-                kb::Text* t =
-                    ui::text(e, "Reason" + std::to_string(i), fail, kFailMessages[i], kFailReasonSize,
-                             {22.0f, kb::colors::white}, ui::kCentre, kFailReasonAt);
-                t->gameObject().setActive(false);
-                messages->txt.emplace_back(&t->gameObject());
-            }
+            for (int i = 0; i < 3; ++i)
+                if (kb::GameObject* reason = fail->find("Reason" + std::to_string(i)))
+                    messages->txt.emplace_back(reason);
         }
         // The way back to the menu counts up while its four seconds pass.
         if (kb::GameObject* panel = canvas.find("LoadingPanel")) {

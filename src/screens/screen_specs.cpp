@@ -1,5 +1,7 @@
 #include "screens/screen_specs.hpp"
 
+#include "screens/level_menus.hpp"
+
 namespace content::screens {
 namespace {
 
@@ -203,9 +205,25 @@ const kb::ui::ScreenSpec& garageInfo() {
     return s;
 }
 
+const kb::ui::ScreenSpec& fail() {
+    static const kb::ui::ScreenSpec s{"fail",
+                                      "FailPanel",
+                                      {{"Reason", Kind::Text, "Level failed"},
+                                       {"Hint", Kind::Text, "Try the route again"},
+                                       {"Reason0", Kind::Text, kFailMessages[0]},
+                                       {"Reason1", Kind::Text, kFailMessages[1]},
+                                       {"Reason2", Kind::Text, kFailMessages[2]},
+                                       {"FailRestart", Kind::Button, "Try again"},
+                                       {"FailMenu", Kind::Button, "Menu"}},
+                                      true,
+                                      ""};
+    return s;
+}
+
 std::vector<kb::ui::ScreenSpec> all() {
-    return {pause(),        settings(),  quit(),       prompt("Prompt"), menuLoading(), freeCash(),
-            levelLoading(), rateStars(), ratePrompt(), levelSelection(), storeError(),  garageInfo()};
+    return {pause(),      settings(),     quit(),      prompt("Prompt"), menuLoading(),
+            freeCash(),   levelLoading(), rateStars(), ratePrompt(),     levelSelection(),
+            storeError(), garageInfo(),   fail()};
 }
 
 }  // namespace content::screens

@@ -22,6 +22,7 @@ const kb::ui::ScreenSpec& ratePrompt();
 const kb::ui::ScreenSpec& levelSelection();
 const kb::ui::ScreenSpec& storeError();
 const kb::ui::ScreenSpec& garageInfo();
+const kb::ui::ScreenSpec& fail();
 
 // All of them, for the checks.
 std::vector<kb::ui::ScreenSpec> all();

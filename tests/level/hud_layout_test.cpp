@@ -198,7 +198,10 @@ TEST_F(FailPanelText, EveryReasonFitsItsBox) {
     kb::render::TextAtlas atlas;
     if (!atlas.load()) GTEST_SKIP() << "no font at " << kb::render::kDefaultFont;
     startShipped();
-    const kb::GameObject& fail = widget("FailPanel");
+    // The panel's file places its widgets once it is shown.
+    kb::GameObject& fail = widget("FailPanel");
+    fail.setActive(true);
+    kb::render::layoutCanvases(engine, {540.0f, 960.0f});
     for (int i = 0; i < 3; ++i) {
         const kb::GameObject* reason = fail.find("Reason" + std::to_string(i));
         ASSERT_NE(reason, nullptr) << i;
