@@ -23,7 +23,7 @@
 #include "rewards/adds_manager.hpp"
 #include "scenes/level_fixture.hpp"
 #include "scenes/sound_player.hpp"
-#include "screens/screen_specs.hpp"
+#include "screens/screen_list.hpp"
 #include "screens/ui_style.hpp"
 #include "state/game_data.hpp"
 #include "state/global_constant.hpp"

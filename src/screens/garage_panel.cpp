@@ -4,7 +4,7 @@
 #include "menus/mode_picker.hpp"
 #include "menus/sound_manager.hpp"
 #include "screens/progression_detail.hpp"
-#include "screens/screen_specs.hpp"
+#include "screens/screen_list.hpp"
 #include "state/game_data.hpp"
 #include "vehicles/mode_vehicles.hpp"
 

@@ -9,7 +9,7 @@
 #include "platform/ui/screen_file.hpp"
 #include "platform/vehicle/minimap.hpp"
 #include "platform/vehicle/touch_input.hpp"
-#include "screens/screen_specs.hpp"
+#include "screens/screen_list.hpp"
 #include "screens/ui_style.hpp"
 #include "state/game_data.hpp"
 #include "state/store_keys.hpp"

@@ -10,7 +10,7 @@
 #include "rewards/free_cash.hpp"
 #include "rewards/rate_us.hpp"
 #include "screens/menu_build.hpp"
-#include "screens/screen_specs.hpp"
+#include "screens/screen_list.hpp"
 #include "screens/ui_style.hpp"
 #include "state/build_config.hpp"
 

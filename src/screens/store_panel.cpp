@@ -5,7 +5,7 @@
 #include "menus/sound_manager.hpp"
 #include "menus/store.hpp"
 #include "screens/progression_detail.hpp"
-#include "screens/screen_specs.hpp"
+#include "screens/screen_list.hpp"
 #include "state/game_data.hpp"
 #include "state/global_constant.hpp"
 #include "state/vehicle_choice.hpp"

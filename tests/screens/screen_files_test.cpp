@@ -3,16 +3,16 @@
 #include <gtest/gtest.h>
 
 #include "platform/render/ui_check.hpp"
-#include "screens/screen_specs.hpp"
+#include "screens/screen_list.hpp"
 
 namespace {
 
 TEST(ScreenFiles, EveryScreenFitsEveryShape) {
     kb::render::TextAtlas atlas;
     ASSERT_TRUE(atlas.load());
-    for (const kb::ui::ScreenSpec& spec : content::screens::all())
+    for (const kb::ui::ScreenDesc& desc : content::screens::all())
         for (const kb::render::UiShape& shape : kb::render::uiShapes())
-            for (const std::string& problem : kb::render::checkScreen(spec, shape, atlas))
+            for (const std::string& problem : kb::render::checkScreen(desc, shape, atlas))
                 ADD_FAILURE() << problem;
 }
 
@@ -23,8 +23,8 @@ TEST(ScreenFiles, TheCheckFindsWhatAPlayerWouldSee) {
     kb::GameObject* canvas = e.createObject("Canvas");
     canvas->addComponent<kb::Canvas>();
     canvas->addComponent<kb::RectTransform>()->size = {540.0f, 960.0f};
-    const kb::ui::ScreenSpec spec{"test", "Panel", {}, false, ""};
-    const kb::ui::BuiltScreen s = kb::ui::buildScreenFromText(e, canvas, spec, "test.json", R"({"root": {
+    const kb::ui::ScreenDesc desc{"test", "Panel", {}, false, ""};
+    const kb::ui::BuiltScreen s = kb::ui::buildScreenFromText(e, canvas, desc, "test.json", R"({"root": {
       "type": "box", "name": "Panel", "color": "card", "children": [
         {"type": "text", "name": "Long", "text": "A caption far too long for its box", "width": 100, "height": 30,
          "align": "top"},

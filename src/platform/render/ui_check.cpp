@@ -141,18 +141,18 @@ std::vector<std::string> checkLaidOut(const Engine& engine, const GameObject& to
     return out;
 }
 
-std::vector<std::string> checkScreen(const ui::ScreenSpec& spec, const UiShape& shape, TextAtlas& atlas) {
+std::vector<std::string> checkScreen(const ui::ScreenDesc& desc, const UiShape& shape, TextAtlas& atlas) {
     Engine engine;
     GameObject* canvas = engine.createObject("Canvas");
     canvas->addComponent<Canvas>();
     canvas->addComponent<RectTransform>()->size = {540.0f, 960.0f};
     LogCapture quiet;
-    const ui::BuiltScreen screen = ui::buildScreen(engine, canvas, spec);
+    const ui::BuiltScreen screen = ui::buildScreen(engine, canvas, desc);
     if (!screen.errors.empty()) return screen.errors;
     screen.top->setActive(true);
-    if (spec.sample) spec.sample(screen);
+    if (desc.sample) desc.sample(screen);
     std::vector<std::string> out = checkLaidOut(engine, *screen.top, shape, atlas, ui::theme().minTouch);
-    for (std::string& line : out) line = spec.name + ": " + line;
+    for (std::string& line : out) line = desc.name + ": " + line;
     return out;
 }
 

@@ -33,8 +33,8 @@ const std::vector<UiShape>& uiShapes();
 std::vector<std::string> checkLaidOut(const Engine& engine, const GameObject& top, const UiShape& shape,
                                       TextAtlas& atlas, float minTouch = 44.0f);
 
-// Builds `spec`'s screen alone on a canvas at `shape` and checks it: a screen whose file is refused
+// Builds `desc`'s screen alone on a canvas at `shape` and checks it: a screen whose file is refused
 // reports the file's errors.
-std::vector<std::string> checkScreen(const ui::ScreenSpec& spec, const UiShape& shape, TextAtlas& atlas);
+std::vector<std::string> checkScreen(const ui::ScreenDesc& desc, const UiShape& shape, TextAtlas& atlas);
 
 }  // namespace kb::render

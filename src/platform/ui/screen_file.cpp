@@ -19,7 +19,7 @@ constexpr std::size_t kMaxNodes = 2000;
 
 enum class WidgetType { None, Box, Text, Button, Image, Group };
 
-struct NodeSpec {
+struct NodeDesc {
     LayoutNode layout;  // without objects or children
     WidgetType widget = WidgetType::None;
     std::string name;
@@ -30,7 +30,7 @@ struct NodeSpec {
     std::string text;
     TextStyle textStyle;
     ButtonStyle buttonStyle;
-    std::vector<NodeSpec> children;
+    std::vector<NodeDesc> children;
 };
 
 struct Named {
@@ -47,7 +47,7 @@ class ScreenReader {
     ScreenReader(const data::Document& document, std::vector<std::string>& errors, const Theme& theme)
         : r_(document, errors), theme_(theme), doc_(&document.root()) {}
 
-    std::optional<NodeSpec> read() {
+    std::optional<NodeDesc> read() {
         const json::Value* doc = doc_;
         if (!doc->isObject()) {
             r_.error("", "must be an object, not " + UiFileReader::kind(*doc));
@@ -62,18 +62,18 @@ class ScreenReader {
             r_.error("", "has no \"root\" widget");
             return std::nullopt;
         }
-        NodeSpec out = node(*root, "/root", 0);
+        NodeDesc out = node(*root, "/root", 0);
         if (out.widget == WidgetType::None)
             r_.error("/root", "the top of a screen must be a widget, not a container");
         return out;
     }
 
     UiFileReader& reader() { return r_; }
-    std::vector<std::pair<std::string, NodeSpec>> templates_;
+    std::vector<std::pair<std::string, NodeDesc>> templates_;
 
   private:
-    NodeSpec node(const json::Value& v, const std::string& path, int depth) {
-        NodeSpec n;
+    NodeDesc node(const json::Value& v, const std::string& path, int depth) {
+        NodeDesc n;
         if (++count_ > kMaxNodes) {
             if (count_ == kMaxNodes + 1) r_.error(path, "a screen may have at most 2000 nodes");
             return n;
@@ -152,9 +152,9 @@ class ScreenReader {
                 for (std::size_t i = 0; i < children->items().size(); ++i)
                     n.children.push_back(node(children->items()[i], json::pointer(cpath, i), depth + 1));
                 // Sibling names (containers are see-through) must differ, or a binding finds the wrong one.
-                std::vector<const NodeSpec*> flat;
+                std::vector<const NodeDesc*> flat;
                 collectWidgets(n, flat);
-                for (const NodeSpec* c : flat)
+                for (const NodeDesc* c : flat)
                     if (!c->name.empty() && !names.insert(c->name).second)
                         r_.error(cpath, "two widgets named '" + c->name + "' side by side");
             }
@@ -162,8 +162,8 @@ class ScreenReader {
         return n;
     }
 
-    static void collectWidgets(const NodeSpec& n, std::vector<const NodeSpec*>& out) {
-        for (const NodeSpec& c : n.children) {
+    static void collectWidgets(const NodeDesc& n, std::vector<const NodeDesc*>& out) {
+        for (const NodeDesc& c : n.children) {
             if (c.widget != WidgetType::None)
                 out.push_back(&c);
             else
@@ -171,7 +171,7 @@ class ScreenReader {
         }
     }
 
-    void widgetLook(const json::Value& v, const std::string& path, NodeSpec& n) {
+    void widgetLook(const json::Value& v, const std::string& path, NodeDesc& n) {
         if (n.widget == WidgetType::None) return;
         if (const json::Value* c = v.get("color"))
             n.hasColor = colorRef(*c, json::pointer(path, "color"), n.color);
@@ -324,26 +324,26 @@ class ScreenReader {
 };
 
 // The widget at `path` below `top` (containers are see-through), or none.
-const NodeSpec* findSpec(const NodeSpec& top, const std::string& path) {
+const NodeDesc* findDesc(const NodeDesc& top, const std::string& path) {
     if (path.empty()) return &top;
     const std::size_t slash = path.find('/');
     const std::string head = path.substr(0, slash);
     const std::string rest = slash == std::string::npos ? "" : path.substr(slash + 1);
-    std::vector<const NodeSpec*> stack{&top};
+    std::vector<const NodeDesc*> stack{&top};
     while (!stack.empty()) {
-        const NodeSpec* n = stack.back();
+        const NodeDesc* n = stack.back();
         stack.pop_back();
-        for (const NodeSpec& c : n->children) {
+        for (const NodeDesc& c : n->children) {
             if (c.widget == WidgetType::None)
                 stack.push_back(&c);
             else if (c.name == head)
-                return findSpec(c, rest);
+                return findDesc(c, rest);
         }
     }
     return nullptr;
 }
 
-bool fits(const WidgetNeed& need, const NodeSpec& n) {
+bool fits(const WidgetNeed& need, const NodeDesc& n) {
     return need.kind == WidgetNeed::Kind::Any ||
            (need.kind == WidgetNeed::Kind::Text && n.widget == WidgetType::Text) ||
            (need.kind == WidgetNeed::Kind::Button && n.widget == WidgetType::Button) ||
@@ -351,10 +351,10 @@ bool fits(const WidgetNeed& need, const NodeSpec& n) {
             (n.widget == WidgetType::Box || n.widget == WidgetType::Image || n.widget == WidgetType::Button));
 }
 
-void checkNeedsUnder(const NodeSpec& root, const std::vector<WidgetNeed>& needs, const std::string& path,
+void checkNeedsUnder(const NodeDesc& root, const std::vector<WidgetNeed>& needs, const std::string& path,
                      UiFileReader& r) {
     for (const WidgetNeed& need : needs) {
-        const NodeSpec* n = findSpec(root, need.path);
+        const NodeDesc* n = findDesc(root, need.path);
         if (!n)
             r.error(path, "has no widget '" + need.path + "', which the game binds");
         else if (!fits(need, *n))
@@ -362,72 +362,72 @@ void checkNeedsUnder(const NodeSpec& root, const std::vector<WidgetNeed>& needs,
     }
 }
 
-void checkNeeds(const NodeSpec& top, const ScreenSpec& spec, UiFileReader& r,
-                const std::vector<std::pair<std::string, NodeSpec>>& templates) {
-    if (top.name != spec.top)
-        r.error("/root/name", "the screen's top widget must be named '" + spec.top + "'");
-    checkNeedsUnder(top, spec.needs, "/root", r);
-    for (const TemplateNeed& t : spec.templates) {
+void checkNeeds(const NodeDesc& top, const ScreenDesc& desc, UiFileReader& r,
+                const std::vector<std::pair<std::string, NodeDesc>>& templates) {
+    if (top.name != desc.top)
+        r.error("/root/name", "the screen's top widget must be named '" + desc.top + "'");
+    checkNeedsUnder(top, desc.needs, "/root", r);
+    for (const TemplateNeed& t : desc.templates) {
         const auto it = std::find_if(templates.begin(), templates.end(),
                                      [&](const auto& p) { return p.first == t.name; });
         if (it == templates.end()) {
             r.error("/templates", "has no template '" + t.name + "', which the game copies");
             continue;
         }
-        NodeSpec holder;
+        NodeDesc holder;
         holder.children.push_back(it->second);
         checkNeedsUnder(holder, t.needs, json::pointer("/templates", t.name), r);
     }
 }
 
-void build(Engine& e, GameObject* parent, const NodeSpec& spec, LayoutNode& out) {
-    out = spec.layout;
+void build(Engine& e, GameObject* parent, const NodeDesc& desc, LayoutNode& out) {
+    out = desc.layout;
     out.children.clear();
     GameObject* under = parent;
-    if (spec.widget != WidgetType::None) {
-        GameObject* o = e.createObject(spec.name, parent);
+    if (desc.widget != WidgetType::None) {
+        GameObject* o = e.createObject(desc.name, parent);
         o->addComponent<RectTransform>();
         out.object = o;
         under = o;
-        switch (spec.widget) {
+        switch (desc.widget) {
             case WidgetType::Box:
             case WidgetType::Image: {
                 auto* image = o->addComponent<Image>();
-                if (!spec.sprite.empty()) {
-                    image->sprite = makeSprite(spec.sprite, spec.hasColor ? spec.color : colors::white);
+                if (!desc.sprite.empty()) {
+                    image->sprite = makeSprite(desc.sprite, desc.hasColor ? desc.color : colors::white);
                     image->color = colors::white;
                 } else {
-                    image->color = spec.color;
+                    image->color = desc.color;
                 }
                 break;
             }
             case WidgetType::Text: {
                 auto* t = o->addComponent<Text>();
-                t->text = spec.text;
-                t->fontSize = spec.textStyle.fontSize;
-                t->color = spec.textStyle.color;
+                t->text = desc.text;
+                t->fontSize = desc.textStyle.fontSize;
+                t->color = desc.textStyle.color;
                 break;
             }
             case WidgetType::Button: {
                 auto* image = o->addComponent<Image>();
-                image->color = spec.buttonStyle.normal;
-                if (!spec.sprite.empty()) image->sprite = makeSprite(spec.sprite, spec.buttonStyle.normal);
+                image->color = desc.buttonStyle.normal;
+                if (!desc.sprite.empty()) image->sprite = makeSprite(desc.sprite, desc.buttonStyle.normal);
                 // A caption becomes the "Label" filling the button, unless the file lays out its own.
                 bool ownLabel = false;
-                for (const NodeSpec& c : spec.children) ownLabel = ownLabel || c.name == "Label";
-                if (!spec.text.empty() && !ownLabel) {
+                for (const NodeDesc& c : desc.children) ownLabel = ownLabel || c.name == "Label";
+                if (!desc.text.empty() && !ownLabel) {
                     GameObject* label = e.createObject("Label", o);
                     label->addComponent<RectTransform>();
                     auto* t = label->addComponent<Text>();
-                    t->text = spec.text;
-                    t->fontSize = spec.buttonStyle.fontSize;
-                    t->color = spec.buttonStyle.label;
+                    t->text = desc.text;
+                    t->fontSize = desc.buttonStyle.fontSize;
+                    t->color = desc.buttonStyle.label;
                     LayoutNode labelNode;
                     labelNode.object = label;
                     out.children.push_back(std::move(labelNode));
                 }
                 o->addComponent<Button>()->stateColors = Button::StateColors{
-                    spec.buttonStyle.normal, spec.buttonStyle.pressed, spec.buttonStyle.disabled};
+                    desc.buttonStyle.normal, desc.buttonStyle.pressed, desc.buttonStyle.disabled};
                 break;
             }
             case WidgetType::Group:
@@ -435,31 +435,31 @@ void build(Engine& e, GameObject* parent, const NodeSpec& spec, LayoutNode& out)
                 break;
         }
     }
-    for (const NodeSpec& c : spec.children) {
+    for (const NodeDesc& c : desc.children) {
         out.children.emplace_back();
         build(e, under, c, out.children.back());
     }
     // Hidden after its children exist, so none of them starts enabled.
-    if (spec.widget != WidgetType::None && !spec.active) under->setActive(false);
+    if (desc.widget != WidgetType::None && !desc.active) under->setActive(false);
 }
 
 // A need deeper down hangs under the widget named by its first part, or a group of that name.
-void addNested(NodeSpec& root, const WidgetNeed& need) {
-    NodeSpec* at = &root;
+void addNested(NodeDesc& root, const WidgetNeed& need) {
+    NodeDesc* at = &root;
     std::string rest = need.path;
     while (!rest.empty()) {
         const std::size_t slash = rest.find('/');
         const std::string head = rest.substr(0, slash);
         rest = slash == std::string::npos ? "" : rest.substr(slash + 1);
-        NodeSpec* next = nullptr;
-        for (NodeSpec& c : at->children) {
+        NodeDesc* next = nullptr;
+        for (NodeDesc& c : at->children) {
             if (c.widget == WidgetType::None)
-                for (NodeSpec& cc : c.children)
+                for (NodeDesc& cc : c.children)
                     if (cc.name == head) next = &cc;
             if (c.name == head) next = &c;
         }
         if (!next) {
-            NodeSpec g;
+            NodeDesc g;
             g.widget = rest.empty() && need.kind == WidgetNeed::Kind::Text     ? WidgetType::Text
                        : rest.empty() && need.kind == WidgetNeed::Kind::Button ? WidgetType::Button
                        : rest.empty() && need.kind == WidgetNeed::Kind::Image  ? WidgetType::Box
@@ -475,29 +475,29 @@ void addNested(NodeSpec& root, const WidgetNeed& need) {
 }
 
 // A plain copy of a template: its widgets one over another.
-NodeSpec plainTemplate(const TemplateNeed& t) {
-    NodeSpec root;
+NodeDesc plainTemplate(const TemplateNeed& t) {
+    NodeDesc root;
     root.layout.kind = LayoutNode::Kind::Stack;
     for (const WidgetNeed& need : t.needs) addNested(root, need);
     return root;
 }
 
 // A plain screen: the top as a dark backdrop and every widget the code needs in one column.
-NodeSpec plainSpec(const ScreenSpec& spec, const Theme& theme) {
-    NodeSpec top;
+NodeDesc plainDesc(const ScreenDesc& desc, const Theme& theme) {
+    NodeDesc top;
     top.widget = WidgetType::Box;
-    top.name = spec.top;
-    top.active = !spec.hidden;
+    top.name = desc.top;
+    top.active = !desc.hidden;
     top.hasColor = true;
     top.color = theme.color("backdrop") ? *theme.color("backdrop") : Color{0.0f, 0.0f, 0.0f, 0.8f};
-    NodeSpec column;
+    NodeDesc column;
     column.layout.kind = LayoutNode::Kind::Column;
     column.layout.padding = {24.0f, 24.0f, 24.0f, 24.0f};
     column.layout.spacing = 8.0f;
     column.layout.safeArea = true;
-    for (const WidgetNeed& need : spec.needs) {
+    for (const WidgetNeed& need : desc.needs) {
         if (need.path.empty() || need.path.find('/') != std::string::npos) continue;
-        NodeSpec w;
+        NodeDesc w;
         w.name = need.path;
         w.text = need.text;
         w.layout.height = Extent::units(need.kind == WidgetNeed::Kind::Button ? 56.0f : 40.0f);
@@ -526,7 +526,7 @@ NodeSpec plainSpec(const ScreenSpec& spec, const Theme& theme) {
         column.children.push_back(std::move(w));
     }
     top.children.push_back(std::move(column));
-    for (const WidgetNeed& need : spec.needs)
+    for (const WidgetNeed& need : desc.needs)
         if (need.path.find('/') != std::string::npos) addNested(top, need);
     return top;
 }
@@ -535,7 +535,7 @@ NodeSpec plainSpec(const ScreenSpec& spec, const Theme& theme) {
 
 struct ScreenTemplates {
     Engine* engine = nullptr;
-    std::map<std::string, NodeSpec> nodes;
+    std::map<std::string, NodeDesc> nodes;
 };
 
 GameObject* BuiltScreen::find(const std::string& path) const {
@@ -560,10 +560,10 @@ std::string screenFile(const std::string& name) {
 namespace {
 
 // The screen's tree from a read file, or the plain one when the file or its tree is refused.
-BuiltScreen buildFrom(Engine& engine, GameObject* parent, const ScreenSpec& spec, const data::ReadResult& r,
+BuiltScreen buildFrom(Engine& engine, GameObject* parent, const ScreenDesc& desc, const data::ReadResult& r,
                       const std::string& file, const Theme& theme) {
     BuiltScreen out;
-    std::optional<NodeSpec> top;
+    std::optional<NodeDesc> top;
     auto templates = std::make_shared<ScreenTemplates>();
     templates->engine = &engine;
     if (!r.ok()) {
@@ -571,21 +571,21 @@ BuiltScreen buildFrom(Engine& engine, GameObject* parent, const ScreenSpec& spec
     } else {
         ScreenReader reader(*r.document, out.errors, theme);
         top = reader.read();
-        if (top && out.errors.empty()) checkNeeds(*top, spec, reader.reader(), reader.templates_);
+        if (top && out.errors.empty()) checkNeeds(*top, desc, reader.reader(), reader.templates_);
         for (auto& [name, node] : reader.templates_) templates->nodes[name] = std::move(node);
     }
     if (!top || !out.errors.empty()) {
         for (const std::string& e : out.errors) log::error(e);
         log::error("The screen file " + file + " cannot be used; a plain screen is shown");
-        top = plainSpec(spec, theme);
+        top = plainDesc(desc, theme);
         out.plain = true;
         templates->nodes.clear();
-        for (const TemplateNeed& t : spec.templates) templates->nodes[t.name] = plainTemplate(t);
+        for (const TemplateNeed& t : desc.templates) templates->nodes[t.name] = plainTemplate(t);
     }
     LayoutNode root;
     build(engine, parent, *top, root);
     out.top = root.object.get();
-    if (!spec.as.empty()) out.top->setName(spec.as);
+    if (!desc.as.empty()) out.top->setName(desc.as);
     auto* layout = out.top->addComponent<ScreenLayout>();
     layout->root = std::move(root);
     layout->source = file;
@@ -624,25 +624,25 @@ void topWidgets(const LayoutNode& node, std::vector<GameObject*>& out) {
 
 }  // namespace
 
-std::vector<std::string> validateScreen(const ScreenSpec& spec, const std::string& file,
+std::vector<std::string> validateScreen(const ScreenDesc& desc, const std::string& file,
                                         const std::string& text, const Theme& theme) {
     std::vector<std::string> errors;
     const data::ReadResult r = data::parseText(text, file, data::FileKind::Screen);
     if (!r.ok()) return {r.error};
     ScreenReader reader(*r.document, errors, theme);
-    if (std::optional<NodeSpec> top = reader.read(); top && errors.empty())
-        checkNeeds(*top, spec, reader.reader(), reader.templates_);
+    if (std::optional<NodeDesc> top = reader.read(); top && errors.empty())
+        checkNeeds(*top, desc, reader.reader(), reader.templates_);
     return errors;
 }
 
-BuiltScreen buildScreenFromText(Engine& engine, GameObject* parent, const ScreenSpec& spec,
+BuiltScreen buildScreenFromText(Engine& engine, GameObject* parent, const ScreenDesc& desc,
                                 const std::string& file, const std::string& text, const Theme& theme) {
-    return buildFrom(engine, parent, spec, data::parseText(text, file, data::FileKind::Screen), file, theme);
+    return buildFrom(engine, parent, desc, data::parseText(text, file, data::FileKind::Screen), file, theme);
 }
 
-BuiltScreen buildScreen(Engine& engine, GameObject* parent, const ScreenSpec& spec, const Theme& theme) {
-    const std::string file = screenFile(spec.name);
-    return buildFrom(engine, parent, spec, data::readFile(file, data::FileKind::Screen), file, theme);
+BuiltScreen buildScreen(Engine& engine, GameObject* parent, const ScreenDesc& desc, const Theme& theme) {
+    const std::string file = screenFile(desc.name);
+    return buildFrom(engine, parent, desc, data::readFile(file, data::FileKind::Screen), file, theme);
 }
 
 std::vector<GameObject*> BuiltScreen::instantiate(const std::string& name, GameObject& within,

@@ -43,7 +43,7 @@ struct TemplateNeed {
     std::vector<WidgetNeed> needs;
 };
 
-struct ScreenSpec {
+struct ScreenDesc {
     std::string name;  // the file is assets/ui/screens/<name>.json
     std::string top;   // the top widget's name, which the file must use
     std::vector<WidgetNeed> needs;
@@ -78,14 +78,14 @@ struct BuiltScreen {
 std::string screenFile(const std::string& name);
 
 // Builds the screen under `parent` from its file; errors are logged.
-BuiltScreen buildScreen(Engine& engine, GameObject* parent, const ScreenSpec& spec,
+BuiltScreen buildScreen(Engine& engine, GameObject* parent, const ScreenDesc& desc,
                         const Theme& theme = ui::theme());
 // The same from a document in memory, `file` naming it in reports.
-BuiltScreen buildScreenFromText(Engine& engine, GameObject* parent, const ScreenSpec& spec,
+BuiltScreen buildScreenFromText(Engine& engine, GameObject* parent, const ScreenDesc& desc,
                                 const std::string& file, const std::string& text,
                                 const Theme& theme = ui::theme());
 // Only the validation: every problem of the document, as a refused build would log them.
-std::vector<std::string> validateScreen(const ScreenSpec& spec, const std::string& file,
+std::vector<std::string> validateScreen(const ScreenDesc& desc, const std::string& file,
                                         const std::string& text, const Theme& theme = ui::theme());
 
 }  // namespace kb::ui

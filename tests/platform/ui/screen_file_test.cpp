@@ -17,7 +17,7 @@ namespace {
 
 using Need = kb::ui::WidgetNeed;
 
-const kb::ui::ScreenSpec kSpec{
+const kb::ui::ScreenDesc kDesc{
     "test", "Panel", {{"Title", Need::Kind::Text, "Paused"}, {"Go", Need::Kind::Button, "Go"}}, true, ""};
 
 constexpr const char* kScreen = R"({"root": {"type": "box", "name": "Panel", "color": "card", "active": false,
@@ -37,7 +37,7 @@ std::vector<std::string> names(const kb::GameObject& o) {
 TEST(ScreenFile, WidgetsAreBuiltByNameInFileOrderWithTheThemesLook) {
     kb::Engine e;
     kb::GameObject* canvas = e.createObject("Canvas");
-    const kb::ui::BuiltScreen s = kb::ui::buildScreenFromText(e, canvas, kSpec, "test.json", kScreen);
+    const kb::ui::BuiltScreen s = kb::ui::buildScreenFromText(e, canvas, kDesc, "test.json", kScreen);
     ASSERT_TRUE(s.errors.empty()) << s.errors.front();
     EXPECT_FALSE(s.plain);
     EXPECT_EQ(s.top->parent(), canvas);
@@ -79,7 +79,7 @@ TEST(ScreenFile, ABrokenFileSaysWhereAndWhatAndAPlainScreenStillWorks) {
         kb::Engine e;
         kb::LogCapture log;
         const kb::ui::BuiltScreen s =
-            kb::ui::buildScreenFromText(e, e.createObject("Canvas"), kSpec, "bad.json", c.doc);
+            kb::ui::buildScreenFromText(e, e.createObject("Canvas"), kDesc, "bad.json", c.doc);
         ASSERT_FALSE(s.errors.empty()) << c.doc;
         bool found = false;
         for (const std::string& err : s.errors) found = found || err.find(c.error) != std::string::npos;
@@ -100,8 +100,8 @@ TEST(ScreenFile, ABrokenFileSaysWhereAndWhatAndAPlainScreenStillWorks) {
 }
 
 TEST(ScreenFile, TemplatesAreCopiedIntoTheirSlotsAndLaidOutWithTheScreen) {
-    kb::ui::ScreenSpec spec{"test", "Panel", {}, false, ""};
-    spec.templates = {{"Card", {{"Card", Need::Kind::Button, ""}, {"Card/Name", Need::Kind::Text, ""}}}};
+    kb::ui::ScreenDesc desc{"test", "Panel", {}, false, ""};
+    desc.templates = {{"Card", {{"Card", Need::Kind::Button, ""}, {"Card/Name", Need::Kind::Text, ""}}}};
     constexpr const char* kDoc = R"({"root": {"type": "box", "name": "Panel", "color": "card", "children": [
       {"type": "row", "slot": "Cards", "spacing": 20, "width": 320, "height": 100}]},
       "templates": {"Card": {"type": "button", "name": "Card", "width": 100,
@@ -111,7 +111,7 @@ TEST(ScreenFile, TemplatesAreCopiedIntoTheirSlotsAndLaidOutWithTheScreen) {
         kb::LogCapture log;
         const std::string doc = broken ? std::string(kDoc).substr(0, 40) : kDoc;
         const kb::ui::BuiltScreen s =
-            kb::ui::buildScreenFromText(e, e.createObject("Canvas"), spec, "t.json", doc);
+            kb::ui::buildScreenFromText(e, e.createObject("Canvas"), desc, "t.json", doc);
         ASSERT_EQ(s.plain, broken);
         std::vector<kb::GameObject*> cards;
         for (int i = 0; i < 3; ++i) {

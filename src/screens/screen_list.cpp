@@ -1,4 +1,4 @@
-#include "screens/screen_specs.hpp"
+#include "screens/screen_list.hpp"
 
 #include "screens/level_menus.hpp"
 
@@ -20,8 +20,8 @@ std::vector<kb::ui::WidgetNeed> stars(std::vector<kb::ui::WidgetNeed> needs,
 
 }  // namespace
 
-const kb::ui::ScreenSpec& pause() {
-    static const kb::ui::ScreenSpec s{"pause",
+const kb::ui::ScreenDesc& pause() {
+    static const kb::ui::ScreenDesc s{"pause",
                                       "PausePanel",
                                       {{"Title", Kind::Text, "Paused"},
                                        {"Resume", Kind::Button, "Resume"},
@@ -36,8 +36,8 @@ const kb::ui::ScreenSpec& pause() {
     return s;
 }
 
-const kb::ui::ScreenSpec& settings() {
-    static const kb::ui::ScreenSpec s{"settings",
+const kb::ui::ScreenDesc& settings() {
+    static const kb::ui::ScreenDesc s{"settings",
                                       "settingPannel",
                                       {{"Title", Kind::Text, "Settings"},
                                        {"btnSettingClose", Kind::Button, "\u2715"},
@@ -56,8 +56,8 @@ const kb::ui::ScreenSpec& settings() {
     return s;
 }
 
-const kb::ui::ScreenSpec& quit() {
-    static const kb::ui::ScreenSpec s{"quit",
+const kb::ui::ScreenDesc& quit() {
+    static const kb::ui::ScreenDesc s{"quit",
                                       "quitPannel",
                                       {{"Title", Kind::Text, "Leave the game?"},
                                        {"Text", Kind::Text, "Your cash and buses are saved."},
@@ -68,7 +68,7 @@ const kb::ui::ScreenSpec& quit() {
     return s;
 }
 
-kb::ui::ScreenSpec prompt(const std::string& name) {
+kb::ui::ScreenDesc prompt(const std::string& name) {
     return {"prompt",
             "Prompt",
             {{"Title", Kind::Text, ""},
@@ -79,8 +79,8 @@ kb::ui::ScreenSpec prompt(const std::string& name) {
             name};
 }
 
-const kb::ui::ScreenSpec& menuLoading() {
-    static const kb::ui::ScreenSpec s{"loading",
+const kb::ui::ScreenDesc& menuLoading() {
+    static const kb::ui::ScreenDesc s{"loading",
                                       "LoadingPanel",
                                       {{"Title", Kind::Text, "KERBSIDE"},
                                        {"Text", Kind::Text, "Loading the route"},
@@ -92,8 +92,8 @@ const kb::ui::ScreenSpec& menuLoading() {
     return s;
 }
 
-const kb::ui::ScreenSpec& freeCash() {
-    static const kb::ui::ScreenSpec s{"free_cash",
+const kb::ui::ScreenDesc& freeCash() {
+    static const kb::ui::ScreenDesc s{"free_cash",
                                       "popupFreeCash",
                                       {{"popupViewAddsConfirmation", Kind::Any, ""},
                                        {"popupViewAddsConfirmation/Title", Kind::Text, "Free cash"},
@@ -110,8 +110,8 @@ const kb::ui::ScreenSpec& freeCash() {
     return s;
 }
 
-const kb::ui::ScreenSpec& levelLoading() {
-    static const kb::ui::ScreenSpec s{"level_loading",
+const kb::ui::ScreenDesc& levelLoading() {
+    static const kb::ui::ScreenDesc s{"level_loading",
                                       "LoadingPanel",
                                       {{"Text", Kind::Text, "Loading..."}, {"Counter", Kind::Text, ""}},
                                       true,
@@ -119,8 +119,8 @@ const kb::ui::ScreenSpec& levelLoading() {
     return s;
 }
 
-const kb::ui::ScreenSpec& rateStars() {
-    static const kb::ui::ScreenSpec s{"rate", "rateUSPanel",
+const kb::ui::ScreenDesc& rateStars() {
+    static const kb::ui::ScreenDesc s{"rate", "rateUSPanel",
                                       stars({{"Title", Kind::Text, "Rate Kerbside"},
                                              {"Text", Kind::Text, "How many stars would you give it?"},
                                              {"btnRateUsBack", Kind::Button, "Later"}},
@@ -129,8 +129,8 @@ const kb::ui::ScreenSpec& rateStars() {
     return s;
 }
 
-const kb::ui::ScreenSpec& ratePrompt() {
-    static const kb::ui::ScreenSpec s{"rate_prompt", "popUp",
+const kb::ui::ScreenDesc& ratePrompt() {
+    static const kb::ui::ScreenDesc s{"rate_prompt", "popUp",
                                       stars({{"Title", Kind::Text, "Enjoying Kerbside?"},
                                              {"Text", Kind::Text, "Tap a star to rate the game."},
                                              {"btnRateClick", Kind::Button, "Rate now"},
@@ -140,9 +140,9 @@ const kb::ui::ScreenSpec& ratePrompt() {
     return s;
 }
 
-const kb::ui::ScreenSpec& levelSelection() {
-    static const kb::ui::ScreenSpec s = [] {
-        kb::ui::ScreenSpec x{"level_selection",
+const kb::ui::ScreenDesc& levelSelection() {
+    static const kb::ui::ScreenDesc s = [] {
+        kb::ui::ScreenDesc x{"level_selection",
                              "LevelPanel",
                              {{"Title", Kind::Text, "Levels"},
                               {"Mode", Kind::Text, ""},
@@ -182,8 +182,8 @@ const kb::ui::ScreenSpec& levelSelection() {
     return s;
 }
 
-const kb::ui::ScreenSpec& storeError() {
-    static const kb::ui::ScreenSpec s{"store_error",
+const kb::ui::ScreenDesc& storeError() {
+    static const kb::ui::ScreenDesc s{"store_error",
                                       "ErrorPanel",
                                       {{"Title", Kind::Text, "Not enough cash"},
                                        {"Hint", Kind::Text, "Carry passengers to earn fares,"},
@@ -194,8 +194,8 @@ const kb::ui::ScreenSpec& storeError() {
     return s;
 }
 
-const kb::ui::ScreenSpec& garageInfo() {
-    static const kb::ui::ScreenSpec s{"garage_info",
+const kb::ui::ScreenDesc& garageInfo() {
+    static const kb::ui::ScreenDesc s{"garage_info",
                                       "InfoPanel",
                                       {{"Text", Kind::Text, "Buy this vehicle in the store"},
                                        {"Text2", Kind::Text, "to drive it here."},
@@ -205,8 +205,8 @@ const kb::ui::ScreenSpec& garageInfo() {
     return s;
 }
 
-const kb::ui::ScreenSpec& fail() {
-    static const kb::ui::ScreenSpec s{"fail",
+const kb::ui::ScreenDesc& fail() {
+    static const kb::ui::ScreenDesc s{"fail",
                                       "FailPanel",
                                       {{"Reason", Kind::Text, "Level failed"},
                                        {"Hint", Kind::Text, "Try the route again"},
@@ -220,7 +220,7 @@ const kb::ui::ScreenSpec& fail() {
     return s;
 }
 
-std::vector<kb::ui::ScreenSpec> all() {
+std::vector<kb::ui::ScreenDesc> all() {
     return {pause(),      settings(),     quit(),      prompt("Prompt"), menuLoading(),
             freeCash(),   levelLoading(), rateStars(), ratePrompt(),     levelSelection(),
             storeError(), garageInfo(),   fail()};

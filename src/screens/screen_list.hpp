@@ -1,0 +1,30 @@
+#pragma once
+// Every screen laid out from a file, with the widgets the game's code binds in it: the builders bind
+// behaviour to these names, and `kerbside --check-ui` lays each out at every window shape.
+
+#include <string>
+#include <vector>
+
+#include "platform/ui/screen_file.hpp"
+
+namespace content::screens {
+
+const kb::ui::ScreenDesc& pause();
+const kb::ui::ScreenDesc& settings();
+const kb::ui::ScreenDesc& quit();
+// One yes/no prompt's layout, for the panel named `name`.
+kb::ui::ScreenDesc prompt(const std::string& name);
+const kb::ui::ScreenDesc& menuLoading();
+const kb::ui::ScreenDesc& freeCash();
+const kb::ui::ScreenDesc& levelLoading();
+const kb::ui::ScreenDesc& rateStars();
+const kb::ui::ScreenDesc& ratePrompt();
+const kb::ui::ScreenDesc& levelSelection();
+const kb::ui::ScreenDesc& storeError();
+const kb::ui::ScreenDesc& garageInfo();
+const kb::ui::ScreenDesc& fail();
+
+// All of them, for the checks.
+std::vector<kb::ui::ScreenDesc> all();
+
+}  // namespace content::screens
