@@ -14,19 +14,6 @@ namespace kb::net {
 
 namespace {
 
-// Polls the process's client at the end of every frame, so a sequence waiting on a request resumes in
-// the frame after it finished.
-class HttpPoller final : public EngineSystem {
-  public:
-    void endOfFrame() override { http().poll(); }
-};
-
-void ensurePolled() {
-    if (!Engine::exists()) return;
-    Engine& e = engine();
-    if (!e.system<HttpPoller>()) e.addSystem(std::make_shared<HttpPoller>());
-}
-
 struct Job {
     std::uint64_t id;
     std::string url;
@@ -219,7 +206,7 @@ std::shared_ptr<HttpRequest> HttpClient::get(const std::string& url, RequestLimi
     }
     curl_multi_wakeup(shared_->multi);
     live_.push_back({id, request});
-    ensurePolled();
+    ensureHttpPolled();
     return request;
 }
 

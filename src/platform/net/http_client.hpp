@@ -90,6 +90,8 @@ class HttpClient {
 
 // The client of this process.
 HttpClient& http();
+// Adds the end-of-frame poll of http() to the running engine, once (both backends call it per request).
+void ensureHttpPolled();
 
 // Why the address may not be fetched, or empty when it may: http or https with a host.
 std::string fetchRefusal(const std::string& url);

@@ -1,6 +1,8 @@
 #include <cctype>
+#include <memory>
 #include <string_view>
 
+#include "platform/core/engine.hpp"
 #include "platform/net/http_client.hpp"
 
 // What both HTTP backends share (libcurl's on the desktop, fetch's in the browser): the request's
@@ -17,7 +19,20 @@ bool startsWithNoCase(const std::string& text, std::string_view prefix) {
     return true;
 }
 
+// Polls the process's client at the end of every frame, so a sequence waiting on a request resumes in
+// the frame after it finished.
+class HttpPoller final : public EngineSystem {
+  public:
+    void endOfFrame() override { http().poll(); }
+};
+
 }  // namespace
+
+void ensureHttpPolled() {
+    if (!Engine::exists()) return;
+    Engine& e = engine();
+    if (!e.system<HttpPoller>()) e.addSystem(std::make_shared<HttpPoller>());
+}
 
 void HttpRequest::cancel(std::string reason) {
     if (done_) return;

@@ -17,17 +17,6 @@ namespace kb::net {
 
 namespace {
 
-class HttpPoller final : public EngineSystem {
-  public:
-    void endOfFrame() override { http().poll(); }
-};
-
-void ensurePolled() {
-    if (!Engine::exists()) return;
-    Engine& e = engine();
-    if (!e.system<HttpPoller>()) e.addSystem(std::make_shared<HttpPoller>());
-}
-
 struct Answer {
     long status = 0;
     std::string body;
@@ -163,7 +152,7 @@ std::shared_ptr<HttpRequest> HttpClient::get(const std::string& url, RequestLimi
     kb_fetch_start(static_cast<double>(id), url.c_str(), static_cast<double>(limits.maxBodyBytes),
                    static_cast<double>(limits.connectTimeoutMs), static_cast<double>(limits.totalTimeoutMs));
     live_.push_back({id, request});
-    ensurePolled();
+    ensureHttpPolled();
     return request;
 }
 
