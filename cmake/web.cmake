@@ -9,8 +9,10 @@ endif()
 set(KB_WARNINGS -Wall -Wextra -Wpedantic -Wnon-virtual-dtor -Werror
   # libc++ 13 has the coroutines only under std::experimental (web/include/coroutine maps them).
   -Wno-deprecated-experimental-coroutine)
-add_compile_options(-fexceptions)
-add_link_options(-fexceptions)
+# WebAssembly's own exceptions: the JS-emulated ones route every call that has a destructor to run
+# through a JS trampoline, which made the game about 12% slower and its module 0.4 MB larger.
+add_compile_options(-fwasm-exceptions)
+add_link_options(-fwasm-exceptions)
 
 add_library(kb_web_libs INTERFACE)
 target_include_directories(kb_web_libs SYSTEM INTERFACE ${PROJECT_SOURCE_DIR}/web/include
