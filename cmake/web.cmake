@@ -119,4 +119,6 @@ set_target_properties(kerbside_node PROPERTIES SUFFIX ".js" EXCLUDE_FROM_ALL ON)
 target_link_libraries(kerbside_node PRIVATE kb_game)
 # Without a window main()'s display check goes unused.
 target_compile_options(kerbside_node PRIVATE -Wno-unused-function)
-target_link_options(kerbside_node PRIVATE ${KB_MEMORY} -sNODERAWFS=1 -sENVIRONMENT=node -sEXIT_RUNTIME=1)
+# FS: web/test/node_runs.mjs points each run's standard output at a file of its own.
+target_link_options(kerbside_node PRIVATE ${KB_MEMORY} -sNODERAWFS=1 -sENVIRONMENT=node -sEXIT_RUNTIME=1
+  "-sEXPORTED_RUNTIME_METHODS=['FS']")
