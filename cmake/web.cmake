@@ -66,11 +66,15 @@ target_link_options(kerbside PRIVATE ${KB_MEMORY} -lidbfs.js -sENVIRONMENT=web
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${PROJECT_SOURCE_DIR}/web/library-funcs.json
   "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/assets@/assets" "SHELL:--preload-file ${KB_FONT}@${KB_FONT}")
 set_property(TARGET kerbside APPEND PROPERTY LINK_DEPENDS ${KB_ASSET_FILES})
+# The page's files are copied again whenever one of them or the game changes (make web builds web_page).
 file(GLOB KB_PAGE_FILES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/web/page/*)
-add_custom_command(TARGET kerbside POST_BUILD
+add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/page.stamp
   COMMAND ${CMAKE_COMMAND} -E copy ${KB_PAGE_FILES} ${PROJECT_BINARY_DIR}
   COMMAND node ${PROJECT_SOURCE_DIR}/web/stamp-worker.mjs ${PROJECT_BINARY_DIR}
+  COMMAND ${CMAKE_COMMAND} -E touch ${PROJECT_BINARY_DIR}/page.stamp
+  DEPENDS ${KB_PAGE_FILES} ${PROJECT_SOURCE_DIR}/web/stamp-worker.mjs kerbside
   VERBATIM)
+add_custom_target(web_page ALL DEPENDS ${PROJECT_BINARY_DIR}/page.stamp)
 
 # Tests under node: the test programs that need no window, reading the source tree's files directly.
 # Two folders are left out because they need what a page has not: platform/net and rewards run a
