@@ -182,6 +182,55 @@ const kb::ui::ScreenDesc& levelSelection() {
     return s;
 }
 
+const kb::ui::ScreenDesc& store() {
+    static const kb::ui::ScreenDesc s = [] {
+        kb::ui::ScreenDesc x{"store",
+                             "StorePanel",
+                             {{"Title", Kind::Text, "Store"},
+                              {"Mode", Kind::Text, ""},
+                              {"StoreBack", Kind::Button, "\u25C0 Back"},
+                              {"Cash", Kind::Text, ""},
+                              {"PreviousCar", Kind::Button, "\u25C0"},
+                              {"NextCar", Kind::Button, "\u25B6"},
+                              {"Sheet", Kind::Image, ""},
+                              {"Sheet/VehicleName", Kind::Text, ""},
+                              {"Sheet/VehicleState", Kind::Text, ""},
+                              {"Sheet/Cards/Strip", Kind::Any, ""},
+                              {"Sheet/ENGINEBar", Kind::Image, ""},
+                              {"Sheet/BRAKESBar", Kind::Image, ""},
+                              {"Sheet/ACCELERATIONBar", Kind::Image, ""},
+                              {"Sheet/PurchasePanel/CashPrice", Kind::Text, ""},
+                              {"Sheet/PurchasePanel/GoldPrice", Kind::Text, ""},
+                              {"Sheet/PurchasePanel/Buy", Kind::Button, "Buy"},
+                              {"Sheet/Select", Kind::Button, "Select \u25B6"}},
+                             true,
+                             ""};
+        x.templates = {
+            {"Card",
+             {{"Card", Kind::Button, ""}, {"Card/Name", Kind::Text, ""}, {"Card/Price", Kind::Text, ""}}},
+            {"Paint", {{"Paint", Kind::Image, ""}, {"Paint/Swatch", Kind::Image, ""}}}};
+        // A vehicle on sale in a mode of three, its card and its two paints.
+        x.sample = [](const kb::ui::BuiltScreen& screen) {
+            screen.text("Cash")->text = "12500";
+            screen.text("Mode")->text = "Truck and Trailer";
+            screen.text("Sheet/VehicleName")->text = "Cargo Runner";
+            screen.text("Sheet/VehicleState")->text = "For sale";
+            screen.text("Sheet/PurchasePanel/CashPrice")->text = "6000";
+            screen.text("Sheet/PurchasePanel/GoldPrice")->text = "60";
+            screen.find("Sheet/Select")->setActive(false);
+            for (int p = 0; p < 2; ++p) screen.instantiate("Paint", *screen.find("Sheet"), "Paints");
+            for (const char* name : {"City Bus", "Cargo Runner", "Long Liner"})
+                for (kb::GameObject* card :
+                     screen.instantiate("Card", *screen.find("Sheet/Cards/Strip"), "Cards")) {
+                    card->find("Name")->getComponent<kb::Text>()->text = name;
+                    card->find("Price")->getComponent<kb::Text>()->text = "6000";
+                }
+        };
+        return x;
+    }();
+    return s;
+}
+
 const kb::ui::ScreenDesc& storeError() {
     static const kb::ui::ScreenDesc s{"store_error",
                                       "ErrorPanel",
@@ -221,9 +270,9 @@ const kb::ui::ScreenDesc& fail() {
 }
 
 std::vector<kb::ui::ScreenDesc> all() {
-    return {pause(),      settings(),     quit(),      prompt("Prompt"), menuLoading(),
-            freeCash(),   levelLoading(), rateStars(), ratePrompt(),     levelSelection(),
-            storeError(), garageInfo(),   fail()};
+    return {pause(),        settings(),  quit(),       prompt("Prompt"), menuLoading(), freeCash(),
+            levelLoading(), rateStars(), ratePrompt(), levelSelection(), store(),       storeError(),
+            garageInfo(),   fail()};
 }
 
 }  // namespace content::screens

@@ -20,6 +20,7 @@ const kb::ui::ScreenDesc& levelLoading();
 const kb::ui::ScreenDesc& rateStars();
 const kb::ui::ScreenDesc& ratePrompt();
 const kb::ui::ScreenDesc& levelSelection();
+const kb::ui::ScreenDesc& store();
 const kb::ui::ScreenDesc& storeError();
 const kb::ui::ScreenDesc& garageInfo();
 const kb::ui::ScreenDesc& fail();
