@@ -18,6 +18,15 @@ std::vector<kb::ui::WidgetNeed> stars(std::vector<kb::ui::WidgetNeed> needs,
     return needs;
 }
 
+// A panel's top bar: its title, the mode it is for and the way back.
+std::vector<kb::ui::WidgetNeed> panelHeader(const char* title, const char* back,
+                                            std::vector<kb::ui::WidgetNeed> more) {
+    std::vector<kb::ui::WidgetNeed> needs = {
+        {"Title", Kind::Text, title}, {"Mode", Kind::Text, ""}, {back, Kind::Button, "\u25C0 Back"}};
+    needs.insert(needs.end(), more.begin(), more.end());
+    return needs;
+}
+
 }  // namespace
 
 const kb::ui::ScreenDesc& pause() {
@@ -243,6 +252,60 @@ const kb::ui::ScreenDesc& storeError() {
     return s;
 }
 
+const kb::ui::ScreenDesc& garage() {
+    static const kb::ui::ScreenDesc s = [] {
+        kb::ui::ScreenDesc x{"garage", "GaragePanel",
+                             panelHeader("Garage", "GarageBack",
+                                         {{"Sheet/GaragePlay", Kind::Button, "Play \u25B6"},
+                                          {"GarageLoading", Kind::Image, ""},
+                                          {"GarageLoading/Text", Kind::Text, "Loading..."}}),
+                             true, ""};
+        x.templates = {{"Paint",
+                        {{"Paint", Kind::Button, ""},
+                         {"Paint/Swatch", Kind::Image, ""},
+                         {"Paint/Label", Kind::Text, ""}}}};
+        x.sample = [](const kb::ui::BuiltScreen& screen) {
+            screen.text("Mode")->text = "Truck and Trailer";
+            for (const char* label : {"Paint 1", "Paint 2"})
+                for (kb::GameObject* o : screen.instantiate("Paint", *screen.top, "Paints"))
+                    o->find("Label")->getComponent<kb::Text>()->text = label;
+        };
+        return x;
+    }();
+    return s;
+}
+
+const kb::ui::ScreenDesc& busSelection() {
+    static const kb::ui::ScreenDesc s = [] {
+        kb::ui::ScreenDesc x{
+            "bus_selection", "BusSelectionPanel",
+            panelHeader("Your vehicles", "BusSelectionBack",
+                        {{"Hint", Kind::Text, "Pick one of your vehicles to paint and drive"}}),
+            true, ""};
+        x.templates = {{"Bus",
+                        {{"Bus", Kind::Button, ""},
+                         {"Bus/Name", Kind::Text, ""},
+                         {"Bus/Detail", Kind::Text, ""},
+                         {"Bus/Lock", Kind::Image, ""},
+                         {"Bus/Lock/Name", Kind::Text, ""},
+                         {"Bus/Lock/Text", Kind::Text, "LOCKED"}}}};
+        // Three vehicles, the last one locked.
+        x.sample = [](const kb::ui::BuiltScreen& screen) {
+            screen.text("Mode")->text = "Truck and Trailer";
+            for (int i = 0; i < 3; ++i)
+                for (kb::GameObject* card : screen.instantiate("Bus", *screen.top, "Vehicles")) {
+                    for (const char* name : {"Name", "Lock/Name"})
+                        card->find(name)->getComponent<kb::Text>()->text = "Cargo Runner";
+                    card->find("Detail")->getComponent<kb::Text>()->text =
+                        "Engine 100 \u00B7 Brakes 100 \u00B7 Acceleration 100";
+                    card->find("Lock")->setActive(i == 2);
+                }
+        };
+        return x;
+    }();
+    return s;
+}
+
 const kb::ui::ScreenDesc& garageInfo() {
     static const kb::ui::ScreenDesc s{"garage_info",
                                       "InfoPanel",
@@ -270,9 +333,10 @@ const kb::ui::ScreenDesc& fail() {
 }
 
 std::vector<kb::ui::ScreenDesc> all() {
-    return {pause(),        settings(),  quit(),       prompt("Prompt"), menuLoading(), freeCash(),
-            levelLoading(), rateStars(), ratePrompt(), levelSelection(), store(),       storeError(),
-            garageInfo(),   fail()};
+    return {pause(),       settings(),       quit(),         prompt("Prompt"),
+            menuLoading(), freeCash(),       levelLoading(), rateStars(),
+            ratePrompt(),  levelSelection(), store(),        storeError(),
+            garage(),      busSelection(),   garageInfo(),   fail()};
 }
 
 }  // namespace content::screens

@@ -22,6 +22,8 @@ const kb::ui::ScreenDesc& ratePrompt();
 const kb::ui::ScreenDesc& levelSelection();
 const kb::ui::ScreenDesc& store();
 const kb::ui::ScreenDesc& storeError();
+const kb::ui::ScreenDesc& garage();
+const kb::ui::ScreenDesc& busSelection();
 const kb::ui::ScreenDesc& garageInfo();
 const kb::ui::ScreenDesc& fail();
 
