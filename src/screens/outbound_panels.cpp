@@ -89,11 +89,8 @@ void addCrossPromotion(MenuBuild& b, kb::GameObject* quit, const std::vector<Cro
     }
 }
 
-// A column of small buttons at the right edge, over the background beside the bus.
-void addLinkButtons(MenuBuild& b) {
-    kb::GameObject* first = b.firstMenu.get();
-    if (!first) return;
-    kb::Engine& e = *b.engine;
+// The first menu's buttons that open the outbound prompts.
+void bindLinkButtons(MenuBuild& b) {
     struct Entry {
         const char* name;
         const char* caption;
@@ -102,14 +99,9 @@ void addLinkButtons(MenuBuild& b) {
     const Entry entries[] = {{"btnMoreGames", "More games", &MainMenuButton::OnClickMoreGames},
                              {"btnPrivacy", "Privacy", &MainMenuButton::OnClickPrivcyPolicy},
                              {"btnFollowUs", "Follow us", &MainMenuButton::OnclickFacebook}};
-    float y = -452.0f;
-    for (const Entry& entry : entries) {
-        kb::Button* button = ui::button(e, entry.name, first, entry.caption, {132.0f, 44.0f}, ui::kLight,
-                                        ui::kTopRight, {-74.0f, y}, 17.0f);
-        button->addListener(entry.name, b.promptButtons.get(), entry.open);
-        b.buttons.emplace_back(button);
-        y -= 52.0f;
-    }
+    for (const Entry& entry : entries)
+        if (kb::Button* button = firstMenuButton(b, entry.name, entry.caption))
+            button->addListener(entry.name, b.promptButtons.get(), entry.open);
 }
 
 void menuOutbound(MenuBuild& b) {
@@ -129,7 +121,7 @@ void menuOutbound(MenuBuild& b) {
 
     addCrossPromotion(b, b.menu->quitPannel.get(),
                       loadCrossPromotion((kb::assetsDir() / "config" / "cross_promotion.json").string()));
-    addLinkButtons(b);
+    bindLinkButtons(b);
 }
 
 }  // namespace
