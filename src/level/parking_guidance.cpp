@@ -38,17 +38,17 @@ ParkingCorrection parkingCorrection(const ParkingManager& b, kb::Vec3 centre, kb
     const ParkingCorrection back{"back up " + metres(centre.z), Way::Back};
 
     // A whole side of corners untouched: the body stands off to the other side. Steering across
-    // takes driving on, so from level with the spot or past it the bus backs up first.
+    // takes driving on, about four times the gap; with less room than that ahead of the spot (level
+    // with it, past it, or parallel beside it a width off) the bus backs up first.
     const bool offSide = (!b.t0 && !b.t3) || (!b.t1 && !b.t2);
+    const float runUp = 4.0f * std::fabs(centre.x);
     // The way to point the nose to close the gap across while driving on, and how far off that it is.
     const float wanted = std::clamp(-centre.x * 12.0f, -20.0f, 20.0f);
     const float turn = wanted - heading;
     const ParkingCorrection steer{turn > 0.0f ? "steer right" : "steer left",
                                   turn > 0.0f ? Way::Right : Way::Left};
     if (offSide) {
-        // Room to come in again across the gap: about four times the gap behind the spot.
-        if (centre.z > -1.0f)
-            return {"back up " + metres(std::max(3.0f, centre.z + 4.0f * std::fabs(centre.x))), Way::Back};
+        if (-centre.z < runUp) return {"back up " + metres(std::max(3.0f, centre.z + runUp)), Way::Back};
         return std::fabs(turn) > 3.0f ? steer : forward;
     }
     // Both ends in but a corner out: that corner's side of the body stands off it.
