@@ -186,7 +186,8 @@ bool Autopilot::reachedVerdict(const GameplayBuild& b) {
         return true;
     }
     kb::GameObject* canvas = b.canvas.get();
-    if (kb::GameObject* timeUp = canvas ? canvas->find("TimeUpPanel") : nullptr; timeUp && timeUp->activeSelf()) {
+    if (kb::GameObject* timeUp = canvas ? canvas->find("TimeUpPanel") : nullptr;
+        timeUp && timeUp->activeSelf()) {
         finish(Verdict::Failed, "failed (the countdown ran out, score " + std::to_string(score_) + ")");
         return true;
     }

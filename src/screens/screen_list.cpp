@@ -250,21 +250,22 @@ const kb::ui::ScreenDesc& complete() {
 }
 
 const kb::ui::ScreenDesc& timeUp() {
-    static const kb::ui::ScreenDesc s{"time_up",
-                                      "TimeUpPanel",
-                                      {{"Title", Kind::Text, "Time's up"},
-                                       {"Text", Kind::Text, "Drive through the green gate before the clock shows 00"},
-                                       {"FailRestart", Kind::Button, "Try again"},
-                                       {"FailMenu", Kind::Button, "Menu"}},
-                                      true,
-                                      ""};
+    static const kb::ui::ScreenDesc s{
+        "time_up",
+        "TimeUpPanel",
+        {{"Title", Kind::Text, "Time's up"},
+         {"Text", Kind::Text, "Drive through the green gate before the clock shows 00"},
+         {"FailRestart", Kind::Button, "Try again"},
+         {"FailMenu", Kind::Button, "Menu"}},
+        true,
+        ""};
     return s;
 }
 
 std::vector<kb::ui::ScreenDesc> all() {
     return {pause(),      settings(),     quit(),      prompt("Prompt"), menuLoading(),
             freeCash(),   levelLoading(), rateStars(), ratePrompt(),     levelSelection(),
-            storeError(), garageInfo(),   fail(),          complete(),      timeUp()};
+            storeError(), garageInfo(),   fail(),      complete(),       timeUp()};
 }
 
 }  // namespace content::screens
