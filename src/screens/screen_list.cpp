@@ -18,6 +18,15 @@ std::vector<kb::ui::WidgetNeed> stars(std::vector<kb::ui::WidgetNeed> needs,
     return needs;
 }
 
+// A panel's top bar: its title, the mode it is for and the way back.
+std::vector<kb::ui::WidgetNeed> panelHeader(const char* title, const char* back,
+                                            std::vector<kb::ui::WidgetNeed> more) {
+    std::vector<kb::ui::WidgetNeed> needs = {
+        {"Title", Kind::Text, title}, {"Mode", Kind::Text, ""}, {back, Kind::Button, "\u25C0 Back"}};
+    needs.insert(needs.end(), more.begin(), more.end());
+    return needs;
+}
+
 }  // namespace
 
 const kb::ui::ScreenDesc& pause() {
@@ -182,6 +191,55 @@ const kb::ui::ScreenDesc& levelSelection() {
     return s;
 }
 
+const kb::ui::ScreenDesc& store() {
+    static const kb::ui::ScreenDesc s = [] {
+        kb::ui::ScreenDesc x{"store",
+                             "StorePanel",
+                             {{"Title", Kind::Text, "Store"},
+                              {"Mode", Kind::Text, ""},
+                              {"StoreBack", Kind::Button, "\u25C0 Back"},
+                              {"Cash", Kind::Text, ""},
+                              {"PreviousCar", Kind::Button, "\u25C0"},
+                              {"NextCar", Kind::Button, "\u25B6"},
+                              {"Sheet", Kind::Image, ""},
+                              {"Sheet/VehicleName", Kind::Text, ""},
+                              {"Sheet/VehicleState", Kind::Text, ""},
+                              {"Sheet/Cards/Strip", Kind::Any, ""},
+                              {"Sheet/ENGINEBar", Kind::Image, ""},
+                              {"Sheet/BRAKESBar", Kind::Image, ""},
+                              {"Sheet/ACCELERATIONBar", Kind::Image, ""},
+                              {"Sheet/PurchasePanel/CashPrice", Kind::Text, ""},
+                              {"Sheet/PurchasePanel/GoldPrice", Kind::Text, ""},
+                              {"Sheet/PurchasePanel/Buy", Kind::Button, "Buy"},
+                              {"Sheet/Select", Kind::Button, "Select \u25B6"}},
+                             true,
+                             ""};
+        x.templates = {
+            {"Card",
+             {{"Card", Kind::Button, ""}, {"Card/Name", Kind::Text, ""}, {"Card/Price", Kind::Text, ""}}},
+            {"Paint", {{"Paint", Kind::Image, ""}, {"Paint/Swatch", Kind::Image, ""}}}};
+        // A vehicle on sale in a mode of three, its card and its two paints.
+        x.sample = [](const kb::ui::BuiltScreen& screen) {
+            screen.text("Cash")->text = "12500";
+            screen.text("Mode")->text = "Truck and Trailer";
+            screen.text("Sheet/VehicleName")->text = "Cargo Runner";
+            screen.text("Sheet/VehicleState")->text = "For sale";
+            screen.text("Sheet/PurchasePanel/CashPrice")->text = "6000";
+            screen.text("Sheet/PurchasePanel/GoldPrice")->text = "60";
+            screen.find("Sheet/Select")->setActive(false);
+            for (int p = 0; p < 2; ++p) screen.instantiate("Paint", *screen.find("Sheet"), "Paints");
+            for (const char* name : {"City Bus", "Cargo Runner", "Long Liner"})
+                for (kb::GameObject* card :
+                     screen.instantiate("Card", *screen.find("Sheet/Cards/Strip"), "Cards")) {
+                    card->find("Name")->getComponent<kb::Text>()->text = name;
+                    card->find("Price")->getComponent<kb::Text>()->text = "6000";
+                }
+        };
+        return x;
+    }();
+    return s;
+}
+
 const kb::ui::ScreenDesc& storeError() {
     static const kb::ui::ScreenDesc s{"store_error",
                                       "ErrorPanel",
@@ -191,6 +249,60 @@ const kb::ui::ScreenDesc& storeError() {
                                        {"ErrorBack", Kind::Button, "Back to store"}},
                                       true,
                                       ""};
+    return s;
+}
+
+const kb::ui::ScreenDesc& garage() {
+    static const kb::ui::ScreenDesc s = [] {
+        kb::ui::ScreenDesc x{"garage", "GaragePanel",
+                             panelHeader("Garage", "GarageBack",
+                                         {{"Sheet/GaragePlay", Kind::Button, "Play \u25B6"},
+                                          {"GarageLoading", Kind::Image, ""},
+                                          {"GarageLoading/Text", Kind::Text, "Loading..."}}),
+                             true, ""};
+        x.templates = {{"Paint",
+                        {{"Paint", Kind::Button, ""},
+                         {"Paint/Swatch", Kind::Image, ""},
+                         {"Paint/Label", Kind::Text, ""}}}};
+        x.sample = [](const kb::ui::BuiltScreen& screen) {
+            screen.text("Mode")->text = "Truck and Trailer";
+            for (const char* label : {"Paint 1", "Paint 2"})
+                for (kb::GameObject* o : screen.instantiate("Paint", *screen.top, "Paints"))
+                    o->find("Label")->getComponent<kb::Text>()->text = label;
+        };
+        return x;
+    }();
+    return s;
+}
+
+const kb::ui::ScreenDesc& busSelection() {
+    static const kb::ui::ScreenDesc s = [] {
+        kb::ui::ScreenDesc x{
+            "bus_selection", "BusSelectionPanel",
+            panelHeader("Your vehicles", "BusSelectionBack",
+                        {{"Hint", Kind::Text, "Pick one of your vehicles to paint and drive"}}),
+            true, ""};
+        x.templates = {{"Bus",
+                        {{"Bus", Kind::Button, ""},
+                         {"Bus/Name", Kind::Text, ""},
+                         {"Bus/Detail", Kind::Text, ""},
+                         {"Bus/Lock", Kind::Image, ""},
+                         {"Bus/Lock/Name", Kind::Text, ""},
+                         {"Bus/Lock/Text", Kind::Text, "LOCKED"}}}};
+        // Three vehicles, the last one locked.
+        x.sample = [](const kb::ui::BuiltScreen& screen) {
+            screen.text("Mode")->text = "Truck and Trailer";
+            for (int i = 0; i < 3; ++i)
+                for (kb::GameObject* card : screen.instantiate("Bus", *screen.top, "Vehicles")) {
+                    for (const char* name : {"Name", "Lock/Name"})
+                        card->find(name)->getComponent<kb::Text>()->text = "Cargo Runner";
+                    card->find("Detail")->getComponent<kb::Text>()->text =
+                        "Engine 100 \u00B7 Brakes 100 \u00B7 Acceleration 100";
+                    card->find("Lock")->setActive(i == 2);
+                }
+        };
+        return x;
+    }();
     return s;
 }
 
@@ -263,9 +375,9 @@ const kb::ui::ScreenDesc& timeUp() {
 }
 
 std::vector<kb::ui::ScreenDesc> all() {
-    return {pause(),      settings(),     quit(),      prompt("Prompt"), menuLoading(),
-            freeCash(),   levelLoading(), rateStars(), ratePrompt(),     levelSelection(),
-            storeError(), garageInfo(),   fail(),      complete(),       timeUp()};
+    return {pause(),        settings(),     quit(),       prompt("Prompt"), menuLoading(), freeCash(),
+            levelLoading(), rateStars(),    ratePrompt(), levelSelection(), store(),       storeError(),
+            garage(),       busSelection(), garageInfo(), fail(),           complete(),    timeUp()};
 }
 
 }  // namespace content::screens

@@ -20,7 +20,10 @@ const kb::ui::ScreenDesc& levelLoading();
 const kb::ui::ScreenDesc& rateStars();
 const kb::ui::ScreenDesc& ratePrompt();
 const kb::ui::ScreenDesc& levelSelection();
+const kb::ui::ScreenDesc& store();
 const kb::ui::ScreenDesc& storeError();
+const kb::ui::ScreenDesc& garage();
+const kb::ui::ScreenDesc& busSelection();
 const kb::ui::ScreenDesc& garageInfo();
 const kb::ui::ScreenDesc& fail();
 // The level's complete panel: its star row is filled with one "StarSlot" copy per star the route
