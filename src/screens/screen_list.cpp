@@ -396,10 +396,53 @@ const kb::ui::ScreenDesc& fail() {
     return s;
 }
 
+const kb::ui::ScreenDesc& complete() {
+    static const kb::ui::ScreenDesc s = [] {
+        kb::ui::ScreenDesc x{"complete",
+                             "CompletePanel",
+                             {{"Text", Kind::Text, "Level complete!"},
+                              {"Hint", Kind::Text, ""},
+                              {"StarsCaption", Kind::Text, "Stars found"},
+                              {"Summary", Kind::Text, ""},
+                              {"CompleteMenu", Kind::Button, "Menu"}},
+                             true,
+                             ""};
+        x.templates = {{"StarSlot", {{"StarSlot", Kind::Text, "\u2605"}, {"Star", Kind::Text, "\u2605"}}}};
+        // A route with two stars, one found, and the HUD's "Next" in its place.
+        x.sample = [](const kb::ui::BuiltScreen& screen) {
+            for (int i = 0; i < 2; ++i)
+                for (kb::GameObject* o : screen.instantiate("StarSlot", *screen.top, "StarRow"))
+                    if (o->name() == "Star") o->setActive(i == 0);
+            kb::Engine& e = screen.top->engine();
+            kb::GameObject* next = e.createObject("Next", screen.top);
+            next->addComponent<kb::RectTransform>();
+            next->addComponent<kb::Image>()->color = kb::colors::white;
+            next->addComponent<kb::Button>();
+            kb::ui::moveIntoSlot(*next, screen, "Next");
+        };
+        return x;
+    }();
+    return s;
+}
+
+const kb::ui::ScreenDesc& timeUp() {
+    static const kb::ui::ScreenDesc s{
+        "time_up",
+        "TimeUpPanel",
+        {{"Title", Kind::Text, "Time's up"},
+         {"Text", Kind::Text, "Drive through the green gate before the clock shows 00"},
+         {"FailRestart", Kind::Button, "Try again"},
+         {"FailMenu", Kind::Button, "Menu"}},
+        true,
+        ""};
+    return s;
+}
+
 std::vector<kb::ui::ScreenDesc> all() {
-    return {firstMenu(),   welcome(),    pause(),        settings(),     quit(),       prompt("Prompt"),
-            menuLoading(), freeCash(),   levelLoading(), rateStars(),    ratePrompt(), levelSelection(),
-            store(),       storeError(), garage(),       busSelection(), garageInfo(), fail()};
+    return {firstMenu(),      welcome(),        pause(),    settings(),     quit(),
+            prompt("Prompt"), menuLoading(),    freeCash(), levelLoading(), rateStars(),
+            ratePrompt(),     levelSelection(), store(),    storeError(),   garage(),
+            busSelection(),   garageInfo(),     fail(),     complete(),     timeUp()};
 }
 
 }  // namespace content::screens

@@ -28,6 +28,11 @@ const kb::ui::ScreenDesc& garage();
 const kb::ui::ScreenDesc& busSelection();
 const kb::ui::ScreenDesc& garageInfo();
 const kb::ui::ScreenDesc& fail();
+// The level's complete panel: its star row is filled with one "StarSlot" copy per star the route
+// places, and the HUD's "Next" is moved into its place "Next".
+const kb::ui::ScreenDesc& complete();
+// What the countdown shows when its time runs out (a panel of its own: the clock sets no fail reason).
+const kb::ui::ScreenDesc& timeUp();
 
 // All of them, for the checks.
 std::vector<kb::ui::ScreenDesc> all();
