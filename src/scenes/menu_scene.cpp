@@ -245,7 +245,8 @@ kb::GameObject* buildSettings(MenuBuild& b, kb::GameObject& canvas, kb::GameObje
 }
 
 kb::GameObject* buildQuitPanel(MenuBuild& b, kb::GameObject& canvas) {
-    const kb::ui::BuiltScreen screen = kb::ui::buildScreen(*b.engine, &canvas, screens::quit());
+    b.quitScreen = kb::ui::buildScreen(*b.engine, &canvas, screens::quit());
+    const kb::ui::BuiltScreen& screen = b.quitScreen;
     kb::GameObject* panel = screen.top;
     kb::Button* yes = screen.button("btnQuitYes");
     b.buttons.emplace_back(yes);

@@ -37,6 +37,7 @@ struct MenuBuild {
     kb::Ref<kb::GameObject> canvas;        // the UI root; panels go under it
     kb::Ref<kb::GameObject> firstMenu;
     kb::ui::BuiltScreen firstScreen;      // the first menu's screen file, for its widgets and templates
+    kb::ui::BuiltScreen quitScreen;       // the quit panel's, whose template shows a game of ours
     kb::Ref<kb::GameObject> menuButtons;  // the first menu's button rows (addMenuButton)
     kb::Ref<kb::GameObject> menuBus;      // the bus on the platform, in the background
     kb::Ref<kb::GameObject> platform;     // the turning platform under it

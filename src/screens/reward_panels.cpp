@@ -22,10 +22,6 @@ constexpr int kFreeCashReward = 500;
 constexpr int kChestCash = 500;
 constexpr double kChestHours = 2.0;
 
-kb::Text* title(kb::Engine& e, kb::GameObject* panel, const std::string& text, float y) {
-    return ui::text(e, "Title", panel, text, {380.0f, 50.0f}, {32.0f, kb::colors::white}, ui::kCentre,
-                    {0.0f, y});
-}
 }  // namespace
 
 // Makes the rating prompt's check once per start of the scene that holds it.
@@ -127,26 +123,19 @@ kb::GameObject* buildStarPanel(kb::Engine& e, kb::GameObject* canvas) {
 }
 
 kb::GameObject* buildAdsTestPanel(kb::Engine& e, kb::GameObject* canvas) {
-    kb::GameObject* panel = ui::modal(e, "AdsTest", canvas, {440.0f, 420.0f});
+    const kb::ui::BuiltScreen screen = kb::ui::buildScreen(e, canvas, screens::adsTest());
+    kb::GameObject* panel = screen.top;
     auto* t = panel->addComponent<AdsTest>();
-    title(e, panel, "Ad test", 160.0f);
     struct Row {
         const char* op;
-        const char* caption;
         void (AdsTest::*action)();
     };
-    const Row rows[] = {{"kestoInterStitial", "Network A interstitial", &AdsTest::kestoInterStitial},
-                        {"tarvoVideoSkipable", "Network B video", &AdsTest::tarvoVideoSkipable},
-                        {"tarvoVideoRewarded", "Network B rewarded", &AdsTest::tarvoVideoRewarded},
-                        {"brimoInterstitial", "Network C interstitial", &AdsTest::brimoInterstitial}};
-    float y = 90.0f;
-    for (const Row& row : rows) {
-        ui::button(e, row.op, panel, row.caption, {340.0f, 52.0f}, ui::kLight, ui::kCentre, {0.0f, y}, 20.0f)
-            ->addListener(row.op, t, row.action);
-        y -= 62.0f;
-    }
-    ui::button(e, "Close", panel, "Close", {180.0f, 52.0f}, ui::kAccent, ui::kCentre, {0.0f, -170.0f}, 22.0f)
-        ->addListener("Close", panel, [](kb::GameObject& o) { o.setActive(false); });
+    const Row rows[] = {{"kestoInterStitial", &AdsTest::kestoInterStitial},
+                        {"tarvoVideoSkipable", &AdsTest::tarvoVideoSkipable},
+                        {"tarvoVideoRewarded", &AdsTest::tarvoVideoRewarded},
+                        {"brimoInterstitial", &AdsTest::brimoInterstitial}};
+    for (const Row& row : rows) screen.button(row.op)->addListener(row.op, t, row.action);
+    screen.button("Close")->addListener("Close", panel, [](kb::GameObject& o) { o.setActive(false); });
     return panel;
 }
 

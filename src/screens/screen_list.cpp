@@ -130,12 +130,66 @@ const kb::ui::ScreenDesc& settings() {
 }
 
 const kb::ui::ScreenDesc& quit() {
-    static const kb::ui::ScreenDesc s{"quit",
-                                      "quitPannel",
-                                      {{"Title", Kind::Text, "Leave the game?"},
-                                       {"Text", Kind::Text, "Your cash and buses are saved."},
-                                       {"btnQuitYes", Kind::Button, "Quit"},
-                                       {"btnQuitNo", Kind::Button, "Stay"}},
+    static const kb::ui::ScreenDesc s = [] {
+        kb::ui::ScreenDesc x{"quit",
+                             "quitPannel",
+                             {{"Title", Kind::Text, "Leave the game?"},
+                              {"Text", Kind::Text, "Your cash and buses are saved."},
+                              {"btnQuitYes", Kind::Button, "Quit"},
+                              {"btnQuitNo", Kind::Button, "Stay"}},
+                             true,
+                             ""};
+        // One game of ours, shown under the question.
+        x.templates = {{"Game",
+                        {{"Game", Kind::Any, ""},
+                         {"Game/Title", Kind::Text, ""},
+                         {"Game/Text", Kind::Text, ""},
+                         {"Game/btnGetGame", Kind::Button, "Get it"}}}};
+        x.sample = [](const kb::ui::BuiltScreen& screen) {
+            for (kb::GameObject* card : screen.instantiate("Game", *screen.top, "Games")) {
+                card->setActive(true);
+                card->find("Title")->getComponent<kb::Text>()->text = "Harbour Crane";
+                card->find("Text")->getComponent<kb::Text>()->text =
+                    "Wind up the hairpins before the sun sets.";
+            }
+        };
+        return x;
+    }();
+    return s;
+}
+
+const kb::ui::ScreenDesc& moreGames() {
+    static const kb::ui::ScreenDesc s = [] {
+        kb::ui::ScreenDesc x{"more_games",
+                             "popupMoreGame",
+                             {{"Title", Kind::Text, "More games"},
+                              {"Description", Kind::Text, ""},
+                              {"emptyText", Kind::Text, "Our other games show here once they have loaded."},
+                              {"btnYes", Kind::Button, "All games"},
+                              {"btnNo", Kind::Button, "Close"}},
+                             true,
+                             ""};
+        x.templates = {{"Game", {{"Game", Kind::Button, ""}}}};
+        // Three games' pictures loaded.
+        x.sample = [](const kb::ui::BuiltScreen& screen) {
+            screen.text("Description")->text = "More games from the makers of Kerbside.";
+            screen.find("emptyText")->setActive(false);
+            for (int i = 0; i < 3; ++i) screen.instantiate("Game", *screen.top, "Games");
+        };
+        return x;
+    }();
+    return s;
+}
+
+const kb::ui::ScreenDesc& adsTest() {
+    static const kb::ui::ScreenDesc s{"ads_test",
+                                      "AdsTest",
+                                      {{"Title", Kind::Text, "Ad test"},
+                                       {"kestoInterStitial", Kind::Button, "Network A interstitial"},
+                                       {"tarvoVideoSkipable", Kind::Button, "Network B video"},
+                                       {"tarvoVideoRewarded", Kind::Button, "Network B rewarded"},
+                                       {"brimoInterstitial", Kind::Button, "Network C interstitial"},
+                                       {"Close", Kind::Button, "Close"}},
                                       true,
                                       ""};
     return s;
@@ -439,10 +493,10 @@ const kb::ui::ScreenDesc& timeUp() {
 }
 
 std::vector<kb::ui::ScreenDesc> all() {
-    return {firstMenu(),      welcome(),        pause(),    settings(),     quit(),
-            prompt("Prompt"), menuLoading(),    freeCash(), levelLoading(), rateStars(),
-            ratePrompt(),     levelSelection(), store(),    storeError(),   garage(),
-            busSelection(),   garageInfo(),     fail(),     complete(),     timeUp()};
+    return {firstMenu(),  welcome(),        pause(),       settings(),   quit(),         moreGames(),
+            adsTest(),    prompt("Prompt"), menuLoading(), freeCash(),   levelLoading(), rateStars(),
+            ratePrompt(), levelSelection(), store(),       storeError(), garage(),       busSelection(),
+            garageInfo(), fail(),           complete(),    timeUp()};
 }
 
 }  // namespace content::screens
