@@ -29,6 +29,70 @@ std::vector<kb::ui::WidgetNeed> panelHeader(const char* title, const char* back,
 
 }  // namespace
 
+const kb::ui::ScreenDesc& firstMenu() {
+    static const kb::ui::ScreenDesc s = [] {
+        kb::ui::ScreenDesc x{"menu",
+                             "firstMenu",
+                             {{"cash_text", Kind::Text, ""},
+                              {"Title", Kind::Text, "KERBSIDE"},
+                              {"Subtitle", Kind::Text, ""},
+                              {"btnPlay", Kind::Button, "\u25B6  PLAY"},
+                              {"ModePicker", Kind::Any, ""},
+                              {"MenuButtons", Kind::Any, ""},
+                              {"MenuButtons/btnSetting", Kind::Button, "Settings"},
+                              {"MenuButtons/btnStore", Kind::Button, "Store"},
+                              {"MenuButtons/btnBusSelection", Kind::Button, "Garage"},
+                              {"MenuButtons/btnGarageBus", Kind::Button, "Paint shop"},
+                              {"MenuButtons/btnQuit", Kind::Button, "Quit"},
+                              {"btnFreeCash", Kind::Button, "Free cash"},
+                              {"btnRateUs", Kind::Button, "Rate us"},
+                              {"btnMoreGames", Kind::Button, "More games"},
+                              {"btnPrivacy", Kind::Button, "Privacy"},
+                              {"btnFollowUs", Kind::Button, "Follow us"},
+                              {"ChestByTime", Kind::Image, ""},
+                              {"ChestByTime/lockedObject/hours", Kind::Text, "0"},
+                              {"ChestByTime/lockedObject/min", Kind::Text, "0"},
+                              {"ChestByTime/lockedObject/sec", Kind::Text, "0"},
+                              {"ChestByTime/chestInfo", Kind::Text, ""},
+                              {"ChestByTime/unlockedObject/cashDisplayerText", Kind::Text, ""},
+                              {"ChestByTime/unlockedObject/GetReward", Kind::Button, ""},
+                              {"ChestByTime/unlockedObject/GetReward/Label", Kind::Text, ""}},
+                             false,
+                             ""};
+        x.templates = {{"ModeButton", {{"Mode", Kind::Button, "Mode"}}},
+                       {"MenuButton", {{"Button", Kind::Button, "Button"}}}};
+        // The truck mode's first menu with its chest counting down.
+        x.sample = [](const kb::ui::BuiltScreen& screen) {
+            screen.text("cash_text")->text = "125000";
+            screen.text("Subtitle")->text = "Truck and trailer driver";
+            for (const char* mode : {"Bus", "Monster Truck", "Mini Truck", "Truck and Trailer"})
+                for (kb::GameObject* o :
+                     screen.instantiate("ModeButton", *screen.find("ModePicker"), "Modes"))
+                    o->find("Label")->getComponent<kb::Text>()->text = mode;
+            screen.find("ChestByTime")->setActive(true);
+            for (const char* part : {"hours", "min", "sec"})
+                screen.text(std::string("ChestByTime/lockedObject/") + part)->text = "59";
+            screen.text("ChestByTime/chestInfo")->text = "Get 500 cash in 23 : 59 : 59 .";
+        };
+        return x;
+    }();
+    return s;
+}
+
+const kb::ui::ScreenDesc& welcome() {
+    static const kb::ui::ScreenDesc s{"welcome",
+                                      "LoadingGame_Manager",
+                                      {{"Title", Kind::Text, "KERBSIDE"},
+                                       {"Welcome", Kind::Text, "Welcome, driver!"},
+                                       {"Text", Kind::Text, ""},
+                                       {"btnOverlayPlay", Kind::Button, "\u25B6  PLAY"},
+                                       {"Link Privacy policy", Kind::Button, "Privacy policy"},
+                                       {"Link More games", Kind::Button, "More games"}},
+                                      false,
+                                      ""};
+    return s;
+}
+
 const kb::ui::ScreenDesc& pause() {
     static const kb::ui::ScreenDesc s{"pause",
                                       "PausePanel",
@@ -66,12 +130,66 @@ const kb::ui::ScreenDesc& settings() {
 }
 
 const kb::ui::ScreenDesc& quit() {
-    static const kb::ui::ScreenDesc s{"quit",
-                                      "quitPannel",
-                                      {{"Title", Kind::Text, "Leave the game?"},
-                                       {"Text", Kind::Text, "Your cash and buses are saved."},
-                                       {"btnQuitYes", Kind::Button, "Quit"},
-                                       {"btnQuitNo", Kind::Button, "Stay"}},
+    static const kb::ui::ScreenDesc s = [] {
+        kb::ui::ScreenDesc x{"quit",
+                             "quitPannel",
+                             {{"Title", Kind::Text, "Leave the game?"},
+                              {"Text", Kind::Text, "Your cash and buses are saved."},
+                              {"btnQuitYes", Kind::Button, "Quit"},
+                              {"btnQuitNo", Kind::Button, "Stay"}},
+                             true,
+                             ""};
+        // One game of ours, shown under the question.
+        x.templates = {{"Game",
+                        {{"Game", Kind::Any, ""},
+                         {"Game/Title", Kind::Text, ""},
+                         {"Game/Text", Kind::Text, ""},
+                         {"Game/btnGetGame", Kind::Button, "Get it"}}}};
+        x.sample = [](const kb::ui::BuiltScreen& screen) {
+            for (kb::GameObject* card : screen.instantiate("Game", *screen.top, "Games")) {
+                card->setActive(true);
+                card->find("Title")->getComponent<kb::Text>()->text = "Harbour Crane";
+                card->find("Text")->getComponent<kb::Text>()->text =
+                    "Wind up the hairpins before the sun sets.";
+            }
+        };
+        return x;
+    }();
+    return s;
+}
+
+const kb::ui::ScreenDesc& moreGames() {
+    static const kb::ui::ScreenDesc s = [] {
+        kb::ui::ScreenDesc x{"more_games",
+                             "popupMoreGame",
+                             {{"Title", Kind::Text, "More games"},
+                              {"Description", Kind::Text, ""},
+                              {"emptyText", Kind::Text, "Our other games show here once they have loaded."},
+                              {"btnYes", Kind::Button, "All games"},
+                              {"btnNo", Kind::Button, "Close"}},
+                             true,
+                             ""};
+        x.templates = {{"Game", {{"Game", Kind::Button, ""}}}};
+        // Three games' pictures loaded.
+        x.sample = [](const kb::ui::BuiltScreen& screen) {
+            screen.text("Description")->text = "More games from the makers of Kerbside.";
+            screen.find("emptyText")->setActive(false);
+            for (int i = 0; i < 3; ++i) screen.instantiate("Game", *screen.top, "Games");
+        };
+        return x;
+    }();
+    return s;
+}
+
+const kb::ui::ScreenDesc& adsTest() {
+    static const kb::ui::ScreenDesc s{"ads_test",
+                                      "AdsTest",
+                                      {{"Title", Kind::Text, "Ad test"},
+                                       {"kestoInterStitial", Kind::Button, "Network A interstitial"},
+                                       {"tarvoVideoSkipable", Kind::Button, "Network B video"},
+                                       {"tarvoVideoRewarded", Kind::Button, "Network B rewarded"},
+                                       {"brimoInterstitial", Kind::Button, "Network C interstitial"},
+                                       {"Close", Kind::Button, "Close"}},
                                       true,
                                       ""};
     return s;
@@ -488,11 +606,11 @@ const kb::ui::ScreenDesc& timeUp() {
 }
 
 std::vector<kb::ui::ScreenDesc> all() {
-    return {pause(),        settings(),     quit(),       prompt("Prompt"), menuLoading(),  freeCash(),
-            levelLoading(), rateStars(),    ratePrompt(), levelSelection(), store(),        storeError(),
-            garage(),       busSelection(), garageInfo(), fail(),           complete(),     timeUp(),
-            hud(),          pickUpHud(),    tutorial(),   infoNotice(),     unlockNotice(), fade(),
-            goals(),        introSkip()};
+    return {firstMenu(),  welcome(),        pause(),        settings(),   quit(),         moreGames(),
+            adsTest(),    prompt("Prompt"), menuLoading(),  freeCash(),   levelLoading(), rateStars(),
+            ratePrompt(), levelSelection(), store(),        storeError(), garage(),       busSelection(),
+            garageInfo(), fail(),           complete(),     timeUp(),     hud(),          pickUpHud(),
+            tutorial(),   infoNotice(),     unlockNotice(), fade(),       goals(),        introSkip()};
 }
 
 }  // namespace content::screens

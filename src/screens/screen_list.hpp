@@ -9,9 +9,13 @@
 
 namespace content::screens {
 
+const kb::ui::ScreenDesc& firstMenu();
+const kb::ui::ScreenDesc& welcome();
 const kb::ui::ScreenDesc& pause();
 const kb::ui::ScreenDesc& settings();
 const kb::ui::ScreenDesc& quit();
+const kb::ui::ScreenDesc& moreGames();
+const kb::ui::ScreenDesc& adsTest();
 // One yes/no prompt's layout, for the panel named `name`.
 kb::ui::ScreenDesc prompt(const std::string& name);
 const kb::ui::ScreenDesc& menuLoading();
