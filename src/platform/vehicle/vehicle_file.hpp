@@ -32,6 +32,24 @@ struct VehicleShape {
     bool mirrors = true;
 };
 
+// How a truck's trailer is drawn (never its physics, which come from the truck's tuning): the body's
+// profile ("box" a van body with ribbed sides, "curtain" a curtain-sider with straps, "tanker" a round
+// tank on a frame), the rounding of the box's roof edge, the ribs or straps along each side, side
+// skirts between the axles, the tyres' diameter as a share of the wheel radius and their width, a third
+// axle drawn behind the two (axles 3), and the lamps: tail lights and amber markers along the sides.
+struct TrailerShape {
+    std::string profile = "box";
+    float roofRounding = 0.15f;
+    int ribs = 8;
+    bool skirts = false;
+    float wheelScale = 1.0f;
+    float wheelWidth = 0.5f;
+    int axles = 2;
+    Color taillight{0.75f, 0.05f, 0.04f, 1.0f};
+    bool markers = true;
+    Color marker{1.0f, 0.55f, 0.08f, 1.0f};
+};
+
 // How a vehicle is drawn: its body style ("bus", "monster", "pickup", "truck"), its paints (paint id
 // = position, at least one) and its trim colour; a truck may pull a trailer of trailerLength metres.
 struct VehicleLook {
@@ -39,7 +57,8 @@ struct VehicleLook {
     std::vector<Color> paints;
     Color stripe = colors::white;
     float trailerLength = 0.0f;
-    VehicleShape shape;  // from the entry's "look"; the built-in one when that is missing or in error
+    VehicleShape shape;    // from the entry's "look"; the built-in one when that is missing or in error
+    TrailerShape trailer;  // from the entry's "trailerLook", the same way
 };
 
 // What the store shows: prices and the three ratings (0..100).
