@@ -171,6 +171,12 @@ void buildLevelHud(GameplayBuild& b, GameManager& manager, int cashSlots, int tu
     bindHudButton(b, failScreen.button("FailMenu"), "menu",
                   onManager(manager, [](GameManager& m) { m.menu(); }));
 
+    // The countdown's own panel: it says the time ran out, whatever failed the last run.
+    const kb::ui::BuiltScreen timeUp = kb::ui::buildScreen(e, canvasObject, screens::timeUp());
+    bindHudButton(b, timeUp.button("FailRestart"), "restart",
+                  onManager(manager, [](GameManager& m) { m.restart(); }));
+    bindHudButton(b, timeUp.button("FailMenu"), "menu", onManager(manager, [](GameManager& m) { m.menu(); }));
+
     auto* infoPanel = makeNotice(e, "InfoPanel", canvasObject,
                                  "Wrong way round: drive into the bay nose first", ui::kWarning, -592.0f);
     auto* unlock = makeNotice(e, "UnlockBusInfo", canvasObject,

@@ -9,9 +9,13 @@
 
 namespace content::screens {
 
+const kb::ui::ScreenDesc& firstMenu();
+const kb::ui::ScreenDesc& welcome();
 const kb::ui::ScreenDesc& pause();
 const kb::ui::ScreenDesc& settings();
 const kb::ui::ScreenDesc& quit();
+const kb::ui::ScreenDesc& moreGames();
+const kb::ui::ScreenDesc& adsTest();
 // One yes/no prompt's layout, for the panel named `name`.
 kb::ui::ScreenDesc prompt(const std::string& name);
 const kb::ui::ScreenDesc& menuLoading();
@@ -20,9 +24,17 @@ const kb::ui::ScreenDesc& levelLoading();
 const kb::ui::ScreenDesc& rateStars();
 const kb::ui::ScreenDesc& ratePrompt();
 const kb::ui::ScreenDesc& levelSelection();
+const kb::ui::ScreenDesc& store();
 const kb::ui::ScreenDesc& storeError();
+const kb::ui::ScreenDesc& garage();
+const kb::ui::ScreenDesc& busSelection();
 const kb::ui::ScreenDesc& garageInfo();
 const kb::ui::ScreenDesc& fail();
+// The level's complete panel: its star row is filled with one "StarSlot" copy per star the route
+// places, and the HUD's "Next" is moved into its place "Next".
+const kb::ui::ScreenDesc& complete();
+// What the countdown shows when its time runs out (a panel of its own: the clock sets no fail reason).
+const kb::ui::ScreenDesc& timeUp();
 
 // All of them, for the checks.
 std::vector<kb::ui::ScreenDesc> all();

@@ -24,6 +24,8 @@
 #include "platform/vehicle/minimap.hpp"
 #include "platform/vehicle/touch_input.hpp"
 #include "screens/ui_style.hpp"
+#include "state/global_constant.hpp"
+#include "support/click.hpp"
 #include "support/layout_checks.hpp"
 #include "world/pickups.hpp"
 
@@ -215,6 +217,33 @@ TEST_F(FailPanelText, EveryReasonFitsItsBox) {
         EXPECT_LE(used.x, box.x) << text->text;
         EXPECT_LE(used.y, box.y) << text->text << " takes " << lines << " lines";
     }
+}
+
+// The countdown sets no fail reason: when its time runs out the player reads that the time ran out,
+// not the reason some earlier run failed for.
+TEST_F(FailPanelText, TheCountdownsTimeOutSaysTheTimeRanOut) {
+    startShipped();
+    ASSERT_TRUE(engine.runUntil([&] { return driving(); }, 15.0, l1::kFrame));
+    GlobalConstant::failReason = 1;  // left by an earlier run
+    kb::GameObject& canvas = level().canvas.required();
+    const kb::Ref<timer> clock =
+        content::buildCountdown(engine, canvas, widget("TimeUpPanel"), widget("MobileControls"));
+    runSeconds(10.0);
+    EXPECT_FALSE(clock);
+    EXPECT_TRUE(widget("TimeUpPanel").activeSelf());
+    EXPECT_EQ(widget("TimeUpPanel/Title").getComponent<kb::Text>()->text, "Time's up");
+    EXPECT_FALSE(widget("FailPanel").activeSelf());
+    // Drawn over the HUD and the clock's last "00", and its buttons work like the fail panel's.
+    const auto nodes = kb::render::layoutCanvases(engine, {540.0f, 960.0f});
+    const kb::render::UiNode* panelNode = kb::render::nodeOf(nodes, &widget("TimeUpPanel"));
+    ASSERT_NE(panelNode, nullptr);
+    for (const char* under : {"HUD", "HUD/TimeText", "ToturialPanel", "GoalsCard"})
+        if (const kb::render::UiNode* n = kb::render::nodeOf(nodes, level().canvas->find(under))) {
+            EXPECT_LT(n, panelNode) << under;
+        }
+    support::postClick(engine, *widget("TimeUpPanel/FailMenu").getComponent<kb::Button>());
+    frame();
+    EXPECT_TRUE(widget("LoadingPanel").activeSelf());
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowShapes, HudLayout,
