@@ -93,6 +93,41 @@ const kb::ui::ScreenDesc& welcome() {
     return s;
 }
 
+const kb::ui::ScreenDesc& houseAds() {
+    static const kb::ui::ScreenDesc s = [] {
+        kb::ui::ScreenDesc x{"house_ads",
+                             "AdPanels",
+                             {{"Banner", Kind::Image, ""},
+                              {"Banner/Text", Kind::Text, ""},
+                              {"Promotion", Kind::Image, ""},
+                              {"Promotion/Card/Title", Kind::Text, ""},
+                              {"Promotion/Card/Text", Kind::Text, ""},
+                              {"Promotion/Card/By", Kind::Text, "House ad"},
+                              {"Promotion/Card/Close", Kind::Button, "Close"},
+                              {"Promotion/Card/Follow", Kind::Button, "Take a look"},
+                              {"Video", Kind::Image, ""},
+                              {"Video/Title", Kind::Text, "Video"},
+                              {"Video/Hint", Kind::Text, ""},
+                              {"Video/Bus", Kind::Any, ""},
+                              {"Video/Countdown", Kind::Text, ""},
+                              {"Video/Track/Progress", Kind::Image, ""},
+                              {"Video/Skip", Kind::Button, "Skip"}},
+                             false,
+                             ""};
+        // The full-screen promotion over the banner.
+        x.sample = [](const kb::ui::BuiltScreen& screen) {
+            screen.find("Banner")->setActive(true);
+            screen.text("Banner/Text")->text = "Kerbside: Ride the night bus";
+            screen.find("Promotion")->setActive(true);
+            screen.text("Promotion/Card/Title")->text = "Ride the night bus";
+            screen.text("Promotion/Card/Text")->text =
+                "New routes through the sleeping city, every stop lit.";
+        };
+        return x;
+    }();
+    return s;
+}
+
 const kb::ui::ScreenDesc& pause() {
     static const kb::ui::ScreenDesc s{"pause",
                                       "PausePanel",
@@ -493,10 +528,10 @@ const kb::ui::ScreenDesc& timeUp() {
 }
 
 std::vector<kb::ui::ScreenDesc> all() {
-    return {firstMenu(),  welcome(),        pause(),       settings(),   quit(),         moreGames(),
-            adsTest(),    prompt("Prompt"), menuLoading(), freeCash(),   levelLoading(), rateStars(),
-            ratePrompt(), levelSelection(), store(),       storeError(), garage(),       busSelection(),
-            garageInfo(), fail(),           complete(),    timeUp()};
+    return {firstMenu(),    welcome(),    pause(),          settings(),    quit(),       moreGames(),
+            adsTest(),      houseAds(),   prompt("Prompt"), menuLoading(), freeCash(),   levelLoading(),
+            rateStars(),    ratePrompt(), levelSelection(), store(),       storeError(), garage(),
+            busSelection(), garageInfo(), fail(),           complete(),    timeUp()};
 }
 
 }  // namespace content::screens

@@ -16,6 +16,8 @@ const kb::ui::ScreenDesc& settings();
 const kb::ui::ScreenDesc& quit();
 const kb::ui::ScreenDesc& moreGames();
 const kb::ui::ScreenDesc& adsTest();
+// The house ads' banner, promotion and video, on a canvas of their own over every scene.
+const kb::ui::ScreenDesc& houseAds();
 // One yes/no prompt's layout, for the panel named `name`.
 kb::ui::ScreenDesc prompt(const std::string& name);
 const kb::ui::ScreenDesc& menuLoading();

@@ -279,9 +279,26 @@ void refresh(const MeshRenderer& r, MeshDrawCache& c, const Material* material, 
     std::memcpy(c.instance + 29, glm::value_ptr(emission), 3 * sizeof(float));
     c.centre = Vec3{model[3]};
     c.top = c.centre.y + 0.5f * (std::abs(model[0].y) + std::abs(model[1].y) + std::abs(model[2].y));
-    c.radius =
-        0.5f * std::sqrt(glm::dot(Vec3{model[0]}, Vec3{model[0]}) + glm::dot(Vec3{model[1]}, Vec3{model[1]}) +
-                         glm::dot(Vec3{model[2]}, Vec3{model[2]}));
+    const float ax = glm::length(Vec3{model[0]}), ay = glm::length(Vec3{model[1]}),
+                az = glm::length(Vec3{model[2]});
+    c.radius = 0.5f * std::sqrt(ax * ax + ay * ay + az * az);
+    // Round shapes turn about their y axis; a sphere is round every way; a rounded box is round at its
+    // corners, a fifth of its section.
+    switch (r.shape) {
+        case MeshShape::Sphere:
+            c.round = 0.5f * std::max({ax, ay, az});
+            break;
+        case MeshShape::Capsule:
+        case MeshShape::Cylinder:
+        case MeshShape::Disc:
+            c.round = 0.5f * std::max(ax, az);
+            break;
+        case MeshShape::RoundedBox:
+            c.round = 0.2f * std::max(ax, ay);
+            break;
+        default:
+            c.round = 0.0f;
+    }
     c.poseAt = GameObject::transformSerial();
     c.material = material;
     c.materialSerial = material ? material->serial() : 0;
@@ -307,12 +324,6 @@ bool boxVisible(const std::array<Plane, 6>& planes, Vec3 low, Vec3 high) {
 
 float distanceToBox(Vec3 p, Vec3 low, Vec3 high) {
     return glm::length(glm::max(glm::max(low - p, p - high), Vec3{0.0f}));
-}
-
-bool isRound(int shape) {
-    const auto s = static_cast<MeshShape>(shape);
-    return s == MeshShape::Sphere || s == MeshShape::Capsule || s == MeshShape::Cylinder ||
-           s == MeshShape::Disc || s == MeshShape::RoundedBox;
 }
 
 }  // namespace
@@ -439,10 +450,11 @@ void MeshDrawer::rebuildStatic(std::vector<std::pair<Item, const MeshRenderer*>>
             Cell& cell = cells_.back();
             cell.low = glm::min(cell.low, low);
             cell.high = glm::max(cell.high, high);
+            cell.round = std::max(cell.round, c.round);
             ++cell.count;
         } else {
-            cells_.push_back(
-                {low, high, item.shape, item.mirrored, item.castsShadow, static_cast<int>(i), 1, frame_});
+            cells_.push_back({low, high, c.round, item.shape, item.mirrored, item.castsShadow,
+                              static_cast<int>(i), 1, frame_});
         }
     }
     glBindBuffer(GL_ARRAY_BUFFER, staticBuffer_);
@@ -490,11 +502,11 @@ void MeshDrawer::drawRange(unsigned buffer, int shape, int detail, bool mirrored
 
 // Draws consecutive items of one shape, winding and detail together.
 void MeshDrawer::drawDynamic(const std::vector<const Item*>& items, std::size_t first, std::size_t last,
-                             Vec3 eye) {
+                             Vec3 eye, float focal) {
     auto detailOf = [&](const Item* i) {
-        return isRound(i->shape) && glm::distance(i->cache->centre, eye) - i->cache->radius > kDetailDistance
-                   ? 1
-                   : 0;
+        if (focal <= 0.0f) return kDetailLevels - 1;
+        const float distance = std::max(glm::distance(i->cache->centre, eye) - i->cache->radius, 0.05f);
+        return detailFor(i->cache->shape, i->cache->round * focal / distance);
     };
     std::size_t start = first;
     while (start < last) {
@@ -569,13 +581,14 @@ MeshDrawer::ShadowView MeshDrawer::drawShadowMap(const Camera& camera, float asp
         return a->shape != b->shape ? a->shape < b->shape : a->mirrored < b->mirrored;
     });
     if (!casters.empty()) uploadDynamic(casters);
-    // Far from the camera's eye anything round is small in the map: the coarse meshes do.
-    drawDynamic(casters, 0, casters.size(), eye + Vec3{1e4f});
+    // Round things are small in the map, whose texels are coarser than the screen's pixels: the coarse
+    // meshes do.
+    drawDynamic(casters, 0, casters.size(), eye, 0.0f);
     int first = 0, count = 0, shape = -1;
     bool mirrored = false;
     auto flush = [&] {
         if (count > 0)
-            drawRange(staticBuffer_, shape, 1, mirrored, static_cast<std::size_t>(first),
+            drawRange(staticBuffer_, shape, kDetailLevels - 1, mirrored, static_cast<std::size_t>(first),
                       static_cast<std::size_t>(count));
         count = 0;
     };
@@ -683,6 +696,9 @@ void MeshDrawer::draw(const Camera& camera, Viewport viewport, float aspect, boo
     const Mat4 vp = viewProjection(camera, aspect, fog ? look_.fogEnd : 0.0f);
     const auto planes = frustumPlanes(vp);
     const Vec3 eye = camera.gameObject().position();
+    // Pixels a metre spans at a metre's distance, for the level of detail.
+    const float focal = static_cast<float>(viewport.height) /
+                        (2.0f * std::tan(0.5f * glm::radians(std::clamp(camera.fieldOfView, 1.0f, 179.0f))));
 
     std::vector<const Item*> visible;
     visible.reserve(dynamic_.size());
@@ -750,7 +766,7 @@ void MeshDrawer::draw(const Camera& camera, Viewport viewport, float aspect, boo
     // before it is shaded.
     if (!visible.empty()) uploadDynamic(visible);
     const auto opaqueCount = static_cast<std::size_t>(split - visible.begin());
-    drawDynamic(visible, 0, opaqueCount, eye);
+    drawDynamic(visible, 0, opaqueCount, eye, focal);
 
     // The still scenery, cell by cell; neighbouring visible cells of a shape draw as one.
     struct Pending {
@@ -774,7 +790,8 @@ void MeshDrawer::draw(const Camera& camera, Viewport viewport, float aspect, boo
         cell.seen = frame_;
         stats_.drawn += cell.count;
         const int detail =
-            isRound(cell.shape) && distanceToBox(eye, cell.low, cell.high) > kDetailDistance ? 1 : 0;
+            detailFor(static_cast<MeshShape>(cell.shape),
+                      cell.round * focal / std::max(distanceToBox(eye, cell.low, cell.high), 0.05f));
         if (run.count > 0 && run.shape == cell.shape && run.mirrored == cell.mirrored &&
             run.detail == detail && run.first + run.count == cell.first) {
             run.count += cell.count;
@@ -791,14 +808,14 @@ void MeshDrawer::draw(const Camera& camera, Viewport viewport, float aspect, boo
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
-        drawDynamic(visible, opaqueCount, glowStart, eye);
+        drawDynamic(visible, opaqueCount, glowStart, eye, focal);
     }
     if (glowStart < visible.size()) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_ONE, GL_ONE);
         glDepthMask(GL_FALSE);
         glUniform1f(prog.glow, 1.0f);
-        drawDynamic(visible, glowStart, visible.size(), eye);
+        drawDynamic(visible, glowStart, visible.size(), eye, focal);
         glUniform1f(prog.glow, 0.0f);
     }
     glDisable(GL_BLEND);

@@ -71,8 +71,6 @@ class MeshDrawer {
     static constexpr std::uint64_t kSettleFrames = 60;
     // Side of the squares the still scenery is grouped in for culling, in metres.
     static constexpr float kCellSize = 48.0f;
-    // Round shapes further than this draw with fewer segments.
-    static constexpr float kDetailDistance = 70.0f;
     // Kept scenery out of sight is looked at for changes once in this many frames.
     static constexpr std::uint64_t kSlices = 8;
     // Side of the sun's shadow map in texels.
@@ -98,6 +96,7 @@ class MeshDrawer {
     struct Cell {
         Vec3 low;
         Vec3 high;
+        float round;  // the largest round part in it
         int shape;
         bool mirrored;
         bool castsShadow;
@@ -128,7 +127,9 @@ class MeshDrawer {
     void uploadDynamic(const std::vector<const Item*>& items);
     void drawRange(unsigned buffer, int shape, int detail, bool mirrored, std::size_t first,
                    std::size_t count);
-    void drawDynamic(const std::vector<const Item*>& items, std::size_t first, std::size_t last, Vec3 eye);
+    // `focal`: pixels a metre spans a metre away, for the level of detail; 0 for the coarsest.
+    void drawDynamic(const std::vector<const Item*>& items, std::size_t first, std::size_t last, Vec3 eye,
+                     float focal);
 
     struct MeshProgram {
         unsigned program = 0;
