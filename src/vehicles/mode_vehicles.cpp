@@ -132,7 +132,7 @@ void addTrailerControl(GameplayBuild& b) {
     kb::GameObject* horn = controls->find("btnHorn");
     const kb::Vec3 at =
         horn ? horn->localPosition() + kb::Vec3{0.0f, 62.0f, 0.0f} : kb::Vec3{0.0f, 0.0f, 0.0f};
-    kb::Button* hitch = ui::button(*b.engine, "AttachTrailer", controls, "HITCH", {90.0f, 48.0f}, ui::kLight,
+    kb::Button* hitch = ui::button(*b.engine, "AttachTrailer", controls, "HITCH", {90.0f, 60.0f}, ui::kLight,
                                    ui::kCentre, {at.x, at.y}, 17.0f);
     auto* state = hitch->gameObject().addComponent<HitchButton>();
     state->input = input;
