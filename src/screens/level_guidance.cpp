@@ -14,6 +14,7 @@
 #include "platform/core/engine.hpp"
 #include "platform/media/render_model.hpp"
 #include "platform/ui/screen_file.hpp"
+#include "platform/ui/theme.hpp"
 #include "platform/vehicle/camera_modes.hpp"
 #include "platform/vehicle/minimap.hpp"
 #include "platform/vehicle/sight_line.hpp"
@@ -325,6 +326,9 @@ void buildGuidance(GameplayBuild& b) {
             if (kb::Text* t = label.get()) t->text = ViewCaption::caption(m.view());
         });
         place(button->gameObject(), "View");
+        // Pressed and greyed as the theme draws the tool column's other buttons.
+        if (const kb::ui::ButtonStyle* look = kb::ui::theme().button("light"))
+            button->stateColors = kb::Button::StateColors{look->normal, look->pressed, look->disabled};
         auto* follow = button->gameObject().addComponent<ViewCaption>();
         follow->modes = modes;
         follow->label = label;
