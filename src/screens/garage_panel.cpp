@@ -2,6 +2,7 @@
 // The layouts are assets/ui/screens/bus_selection.json and garage.json; this binds their widgets.
 
 #include <string>
+#include <vector>
 
 #include "menus/garage.hpp"
 #include "menus/mode_picker.hpp"
@@ -10,6 +11,7 @@
 #include "screens/progression_detail.hpp"
 #include "screens/screen_list.hpp"
 #include "state/game_data.hpp"
+#include "state/global_constant.hpp"
 #include "vehicles/mode_vehicles.hpp"
 
 namespace content::detail {
@@ -31,6 +33,20 @@ kb::Button* listed(ProgressionPanels& out, kb::Button* b) {
     out.buttons.emplace_back(b);
     return b;
 }
+
+// Names the vehicle the garage shows: the one chosen last.
+class GarageCaption final : public kb::Component {
+  public:
+    kb::Ref<kb::Text> text;
+    std::vector<std::string> names;
+
+  protected:
+    void onLateFrame() override {
+        kb::Text* t = text.get();
+        const int i = GlobalConstant::CarIndex;
+        if (t && i >= 0 && i < static_cast<int>(names.size())) t->text = names[static_cast<std::size_t>(i)];
+    }
+};
 
 void setText(kb::GameObject& o, const char* path, const std::string& text) {
     if (kb::GameObject* t = o.find(path))
@@ -78,6 +94,10 @@ void buildGarage(const ProgressionHost& host, const kb::VehicleMode& vehicles, P
     garage->skin1Disable = kb::makeSprite("skin1_off", other);
     garage->skin2Enable = kb::makeSprite("skin2_on", chosen);
     garage->skin2Disable = kb::makeSprite("skin2_off", other);
+
+    auto* caption = g->addComponent<GarageCaption>();
+    caption->text = screen.text("Sheet/VehicleName");
+    for (const auto& v : vehicles.vehicles) caption->names.push_back(v.tuning.name);
 
     listed(out, screen.button("Sheet/GaragePlay"))
         ->addListener("loadScene", garage, &garegeTexture::loadScene);

@@ -409,7 +409,8 @@ const kb::ui::ScreenDesc& garage() {
     static const kb::ui::ScreenDesc s = [] {
         kb::ui::ScreenDesc x{"garage", "GaragePanel",
                              panelHeader("Garage", "GarageBack",
-                                         {{"Sheet/GaragePlay", Kind::Button, "Play \u25B6"},
+                                         {{"Sheet/VehicleName", Kind::Text, ""},
+                                          {"Sheet/GaragePlay", Kind::Button, "Play \u25B6"},
                                           {"GarageLoading", Kind::Image, ""},
                                           {"GarageLoading/Text", Kind::Text, "Loading..."}}),
                              true, ""};
@@ -419,6 +420,7 @@ const kb::ui::ScreenDesc& garage() {
                          {"Paint/Label", Kind::Text, ""}}}};
         x.sample = [](const kb::ui::BuiltScreen& screen) {
             screen.text("Mode")->text = "Truck and Trailer";
+            screen.text("Sheet/VehicleName")->text = "Cargo Runner";
             for (const char* label : {"Paint 1", "Paint 2"})
                 for (kb::GameObject* o : screen.instantiate("Paint", *screen.top, "Paints"))
                     o->find("Label")->getComponent<kb::Text>()->text = label;

@@ -107,7 +107,9 @@ FrameRenderer::~FrameRenderer() {
 }
 
 bool FrameRenderer::init(const std::string& fontPath) {
-    return meshes_.init() && ui_.init(fontPath);
+    if (!meshes_.init() || !ui_.init(fontPath)) return false;
+    sky_.init();  // without it the sky stays the one colour
+    return true;
 }
 
 void FrameRenderer::drawMap(const Camera& camera, Viewport inset) {
@@ -167,7 +169,7 @@ void FrameRenderer::draw(const Engine& engine, int width, int height, const Butt
         skyCleared = coversWindow(view, width, height);
     }
     if (!views.empty()) meshes_.gather(engine);
-    clearRect({0, 0, width, height}, skyCleared ? meshes_.sky() : kNoCamera, true);
+    clearRect({0, 0, width, height}, skyCleared ? sky_.clearColor(meshes_.lighting()) : kNoCamera, true);
 
     // Laid out first: an inset camera may draw into a widget's rectangle.
     layout_ = layoutCanvases(engine, Vec2{static_cast<float>(width), static_cast<float>(height)});
@@ -189,15 +191,17 @@ void FrameRenderer::draw(const Engine& engine, int width, int height, const Butt
         // The camera keeps its own aspect, as the game fixes it whatever the window's shape: a window of
         // another shape gets bars rather than a stretched street.
         const Viewport view = fitAspect(width, height, v.camera->aspect);
-        if (first) {
-            if (!skyCleared) clearRect(view, meshes_.sky());
+        const bool clears = first;
+        if (clears) {
+            if (!skyCleared) clearRect(view, sky_.clearColor(meshes_.lighting()));
         } else {
             glDepthMask(GL_TRUE);
             glClear(GL_DEPTH_BUFFER_BIT);
         }
         first = false;
-        meshes_.draw(*v.camera, view,
-                     static_cast<float>(view.width) / static_cast<float>(std::max(view.height, 1)));
+        const float aspect = static_cast<float>(view.width) / static_cast<float>(std::max(view.height, 1));
+        meshes_.draw(*v.camera, view, aspect);
+        if (clears) sky_.draw(*v.camera, view, aspect, meshes_.lighting());
     }
 
     ui_.draw(layout_, Vec2{static_cast<float>(width), static_cast<float>(height)}, pressed);
