@@ -450,7 +450,8 @@ TEST_P(HintsOffTheBus, NoHintCoversTheVehiclesBody) {
             ASSERT_TRUE(seen);
             const auto nodes = kb::render::layoutCanvases(engine, window);
             for (const char* name : hints) {
-                // The guidance shows its hints as the bay's state asks (the ring once in, a hint while short).
+                // The guidance shows its hints as the bay's state asks (the ring once in, a hint while
+                // short).
                 const kb::render::UiNode* n = kb::render::nodeOf(nodes, &widget(name));
                 if (!n) continue;
                 const auto c = kb::render::screenCorners(*n);
