@@ -108,6 +108,13 @@ void BM_WholeFrame(benchmark::State& state) {
     state.counters["draw_calls"] = (stats.meshes.drawCalls + stats.ui.drawCalls) / frames;
     close(s);
 }
-BENCHMARK(BM_WholeFrame)->ArgName("menu")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+// A fixed number of frames, so every run (and a build to compare with) plays the same part of the scene.
+BENCHMARK(BM_WholeFrame)
+    ->ArgName("menu")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(240)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace

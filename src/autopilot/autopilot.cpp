@@ -186,6 +186,11 @@ bool Autopilot::reachedVerdict(const GameplayBuild& b) {
         return true;
     }
     kb::GameObject* canvas = b.canvas.get();
+    if (kb::GameObject* timeUp = canvas ? canvas->find("TimeUpPanel") : nullptr;
+        timeUp && timeUp->activeSelf()) {
+        finish(Verdict::Failed, "failed (the countdown ran out, score " + std::to_string(score_) + ")");
+        return true;
+    }
     kb::GameObject* complete = canvas ? canvas->find("CompletePanel") : nullptr;
     if (complete && complete->activeSelf()) {
         finish(Verdict::Complete, "complete (score " + std::to_string(score_) + ", stars " +

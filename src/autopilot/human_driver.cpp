@@ -248,6 +248,7 @@ void HumanDriver::onFrame() {
     if (elapsed_ > watchdogSeconds) return finish(Verdict::Stalled, "stalled");
     if (hud("CompletePanel")) return finish(Verdict::Complete, "complete");
     if (hud("FailPanel")) return finish(Verdict::Failed, "failed");
+    if (hud("TimeUpPanel")) return finish(Verdict::Failed, "failed: the countdown ran out");
 
     seen_.push_back(look());
     if (kb::GameObject* o = hud("PickUpHud/GemsText"))

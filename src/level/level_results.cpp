@@ -33,18 +33,12 @@ void LevelResults::onEnabled() {
 
     // One slot per star the level places (as many as there are icons at most), lit for those found: a
     // level with one star shows one, not one of three.
+    if (makeStarSlots && starIcons.empty()) makeStarSlots(*this, std::clamp(placed, 0, kMaxStarSlots));
     const int slots = std::min(placed, static_cast<int>(starIcons.size()));
     for (std::size_t i = 0; i < starIcons.size(); ++i) {
         const int k = static_cast<int>(i);
-        const kb::Vec3 at{
-            starRowX + starSpacing * (static_cast<float>(k) - 0.5f * static_cast<float>(slots - 1)),
-            starIcons[i]->localPosition().y, 0.0f};
-        starIcons[i]->setLocalPosition(at);
         starIcons[i]->setActive(k < stars && k < slots);
-        if (i < starSlots.size() && starSlots[i]) {
-            starSlots[i]->setLocalPosition({at.x, starSlots[i]->localPosition().y, 0.0f});
-            starSlots[i]->setActive(k < slots);
-        }
+        if (i < starSlots.size() && starSlots[i]) starSlots[i]->setActive(k < slots);
     }
     if (kb::GameObject* caption = starCaption.get()) caption->setActive(slots > 0);
     // What the level keeps: its best run so far, this one included.

@@ -2,6 +2,7 @@
 // On the level-complete panel: keeps the run's stars and cash when the panel shows, lights the stars
 // earned, and its "Next" plays the level after this one.
 
+#include <functional>
 #include <vector>
 
 #include "level/layouts.hpp"
@@ -16,12 +17,13 @@ class LevelResults : public kb::Component {
     int levelCount = kLayoutCount;
     // Lit for the stars collected in this run.
     std::vector<kb::Ref<kb::GameObject>> starIcons;
-    // The unlit slot under each icon; only the level's own stars get one, in a row centred on
-    // `starRowX`, `starSpacing` apart, beside `starCaption`.
+    // The unlit slot under each icon; only the level's own stars get one, beside `starCaption`.
     std::vector<kb::Ref<kb::GameObject>> starSlots;
     kb::Ref<kb::GameObject> starCaption{"starCaption"};
-    float starRowX = 0.0f;
-    float starSpacing = 56.0f;
+    // Where the panel's row is made when it shows: adds one icon and one slot for each of the stars
+    // the level places (at most kMaxStarSlots). Without it the icons given are used.
+    std::function<void(LevelResults&, int stars)> makeStarSlots;
+    static constexpr int kMaxStarSlots = 5;
     kb::Ref<kb::Text> summaryText{"summaryText"};
 
     // Bound to the panel's "Next".

@@ -38,17 +38,21 @@ ParkingCorrection parkingCorrection(const ParkingManager& b, kb::Vec3 centre, kb
     const ParkingCorrection back{"back up " + metres(centre.z), Way::Back};
 
     // A whole side of corners untouched: the body stands off to the other side. Steering across
-    // takes driving on, so from level with the spot or past it the bus backs up first.
+    // takes driving on: from level with the spot or past it, or parallel beside it most of a width off
+    // with less than three times the gap left ahead, the bus backs up first, far enough (about four
+    // times the gap behind the spot) to come in again across it. (Already turned in, it drives on.)
     const bool offSide = (!b.t0 && !b.t3) || (!b.t1 && !b.t2);
+    const float runUp = 4.0f * std::fabs(centre.x);
+    const bool wideOff =
+        std::fabs(centre.x) > 2.0f && std::fabs(heading) < 10.0f && -centre.z < 3.0f * std::fabs(centre.x);
     // The way to point the nose to close the gap across while driving on, and how far off that it is.
     const float wanted = std::clamp(-centre.x * 12.0f, -20.0f, 20.0f);
     const float turn = wanted - heading;
     const ParkingCorrection steer{turn > 0.0f ? "steer right" : "steer left",
                                   turn > 0.0f ? Way::Right : Way::Left};
     if (offSide) {
-        // Room to come in again across the gap: about four times the gap behind the spot.
-        if (centre.z > -1.0f)
-            return {"back up " + metres(std::max(3.0f, centre.z + 4.0f * std::fabs(centre.x))), Way::Back};
+        if (centre.z > -1.0f || wideOff)
+            return {"back up " + metres(std::max(3.0f, centre.z + runUp)), Way::Back};
         return std::fabs(turn) > 3.0f ? steer : forward;
     }
     // Both ends in but a corner out: that corner's side of the body stands off it.

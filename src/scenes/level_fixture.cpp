@@ -205,7 +205,7 @@ const GameplayBuild& buildGameplayScene(kb::Engine& e, const GameplayOptions& op
         if (hook) hook(b);
     // Notices, panels and the fade stay over whatever the hooks added to the canvas.
     for (const char* overlay : {"InfoPanel", "UnlockBusInfo", "ToturialPanel", "CompletePanel", "FailPanel",
-                                "PausePanel", "LoadingPanel", "Fade"})
+                                "TimeUpPanel", "PausePanel", "LoadingPanel", "Fade"})
         if (kb::GameObject* widget = canvasObject->find(overlay)) ui::bringToFront(*widget);
 
     return b;

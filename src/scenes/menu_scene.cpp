@@ -15,6 +15,7 @@
 #include "menus/settings.hpp"
 #include "menus/sound_manager.hpp"
 #include "menus/vehicle_view.hpp"
+#include "platform/core/log.hpp"
 #include "platform/media/audio.hpp"
 #include "platform/media/render_model.hpp"
 #include "platform/physics/collider.hpp"
@@ -161,30 +162,18 @@ void buildBackground(MenuBuild& b) {
 // ---------------------------------------------------------------- panels
 
 kb::GameObject* buildFirstMenu(MenuBuild& b, kb::GameObject& canvas) {
-    kb::Engine& e = *b.engine;
-    kb::GameObject* first = ui::widget(e, "firstMenu", &canvas, ui::kCanvasSize);
-    ui::box(e, "TopBar", first, {ui::kCanvasSize.x * 3.0f, 92.0f}, ui::kBar, ui::kTop, {0.0f, -46.0f});
-    ui::text(e, "CashCaption", first, "CASH", {140.0f, 20.0f}, ui::kCaption, ui::kTopRight, {-80.0f, -24.0f});
-    kb::Text* cash = ui::text(e, "cash_text", first, "", {150.0f, 36.0f}, {28.0f, ui::kGold}, ui::kTopRight,
-                              {-80.0f, -58.0f});
-    b.menu->cash_text = cash;
-    ui::text(e, "Title", first, "KERBSIDE", {520.0f, 76.0f}, {64.0f, ui::kAccent}, ui::kTop, {0.0f, -170.0f});
-    ui::text(e, "Subtitle", first, modeSubtitle(modeVehicles(GameData::Instance().getMode()).name),
-             {500.0f, 34.0f}, {24.0f, kb::colors::white}, ui::kTop, {0.0f, -226.0f});
-
-    // Play and the button rows stand above the house-ad banner's strip, which stays for the whole run.
-    constexpr float kShadeHeight = 290.0f + ui::kBannerStrip;
-    ui::box(e, "BottomShade", first, {ui::kCanvasSize.x * 3.0f, kShadeHeight}, ui::kBar, ui::kBottom,
-            {0.0f, kShadeHeight * 0.5f});
-    kb::Button* play = namedButton(b, "btnPlay", first, "\u25B6  PLAY", {320.0f, 88.0f}, ui::kAccent,
-                                   ui::kBottom, {0.0f, 215.0f + ui::kBannerStrip}, 34.0f);
+    b.firstScreen = kb::ui::buildScreen(*b.engine, &canvas, screens::firstMenu());
+    const kb::ui::BuiltScreen& screen = b.firstScreen;
+    b.menu->cash_text = screen.text("cash_text");
+    screen.text("Subtitle")->text = modeSubtitle(modeVehicles(GameData::Instance().getMode()).name);
+    b.menuButtons = screen.find("MenuButtons");
+    b.firstMenu = screen.top;
+    kb::Button* play = firstMenuButton(b, "btnPlay", "\u25B6  PLAY");
     play->addListener("LoadLevel", [loader = b.loader, sound = b.sound] {
         if (SoundManager* s = sound.get()) s->btnClickSound();
         if (Loading* l = loader.get()) l->LoadLevel("gameplay", 0.25f);
     });
-    b.menuButtons =
-        ui::widget(e, "MenuButtons", first, {540.0f, 140.0f}, ui::kBottom, {0.0f, 60.0f + ui::kBannerStrip});
-    return first;
+    return screen.top;
 }
 
 kb::GameObject* buildSettings(MenuBuild& b, kb::GameObject& canvas, kb::GameObject& music) {
@@ -256,7 +245,8 @@ kb::GameObject* buildSettings(MenuBuild& b, kb::GameObject& canvas, kb::GameObje
 }
 
 kb::GameObject* buildQuitPanel(MenuBuild& b, kb::GameObject& canvas) {
-    const kb::ui::BuiltScreen screen = kb::ui::buildScreen(*b.engine, &canvas, screens::quit());
+    b.quitScreen = kb::ui::buildScreen(*b.engine, &canvas, screens::quit());
+    const kb::ui::BuiltScreen& screen = b.quitScreen;
     kb::GameObject* panel = screen.top;
     kb::Button* yes = screen.button("btnQuitYes");
     b.buttons.emplace_back(yes);
@@ -315,39 +305,24 @@ void buildLoader(MenuBuild& b, kb::GameObject& canvas) {
 }
 
 void buildOverlay(MenuBuild& b, kb::GameObject& canvas) {
-    kb::Engine& e = *b.engine;
-    kb::GameObject* overlay =
-        ui::box(e, "LoadingGame_Manager", &canvas, ui::kCanvasSize * 3.0f, {0.06f, 0.07f, 0.09f, 0.96f});
-    ui::text(e, "Title", overlay, "KERBSIDE", {520.0f, 90.0f}, {68.0f, ui::kAccent}, ui::kCentre,
-             {0.0f, 250.0f});
-    ui::text(e, "Welcome", overlay, "Welcome, driver!", {480.0f, 50.0f}, {32.0f, kb::colors::white},
-             ui::kCentre, {0.0f, 150.0f});
-    ui::text(e, "Text", overlay,
-             "Drive the bus to each stop, park in the marked bay and carry your passengers. Fares add up "
-             "to buy new buses.",
-             {440.0f, 120.0f}, {22.0f, ui::kMuted}, ui::kCentre, {0.0f, 50.0f});
-    auto* manager = overlay->addComponent<LoadingGame_Manager>();
+    const kb::ui::BuiltScreen screen = kb::ui::buildScreen(*b.engine, &canvas, screens::welcome());
+    auto* manager = screen.top->addComponent<LoadingGame_Manager>();
     b.overlay = manager;
-    kb::Ref<LoadingGame_Manager> ref = manager;
-    kb::Button* play = namedButton(b, "btnOverlayPlay", overlay, "\u25B6  PLAY", {320.0f, 88.0f}, ui::kAccent,
-                                   ui::kCentre, {0.0f, -110.0f}, 34.0f);
-    play->addListener("btnPlayClick", [ref] {
-        if (LoadingGame_Manager* m = ref.get()) m->btnPlayClick();
-    });
+    kb::Button* play = screen.button("btnOverlayPlay");
+    b.buttons.emplace_back(play);
+    play->addListener("btnPlayClick", manager, &LoadingGame_Manager::btnPlayClick);
     // Links out come from the advertising manager's configuration, when one is running.
-    if (const AddsManager* ads = AddsManager::Instance()) {
-        const std::pair<const char*, std::string> links[] = {{"Privacy policy", ads->PrivacyPolicyLink},
-                                                             {"More games", ads->moreGamesLink}};
-        float x = -100.0f;
-        for (const auto& [caption, url] : links) {
-            if (url.empty()) continue;
-            kb::Button* link = namedButton(b, std::string("Link ") + caption, overlay, caption,
-                                           {190.0f, 54.0f}, ui::kLight, ui::kCentre, {x, -220.0f}, 20.0f);
-            link->addListener("OpenLink", [ref, address = url] {
-                if (LoadingGame_Manager* m = ref.get()) m->OpenLink(address);
-            });
-            x += 200.0f;
-        }
+    const AddsManager* ads = AddsManager::Instance();
+    const std::pair<const char*, std::string> links[] = {
+        {"Link Privacy policy", ads ? ads->PrivacyPolicyLink : std::string()},
+        {"Link More games", ads ? ads->moreGamesLink : std::string()}};
+    for (const auto& [name, url] : links) {
+        kb::Button* link = screen.button(name);
+        link->gameObject().setActive(!url.empty());
+        if (url.empty()) continue;
+        b.buttons.emplace_back(link);
+        link->addListener("OpenLink", manager,
+                          [address = url](LoadingGame_Manager& m) { m.OpenLink(address); });
     }
 }
 
@@ -357,27 +332,15 @@ kb::GameObject* buildSound(MenuBuild& b) {
     return b.sound->gameObject().find("BG");
 }
 
-// Side buttons (added at the first menu's top corners) stand in one column per side, under the title
-// and whatever the hooks put below it, above the platform's front edge.
-void arrangeSideColumns(kb::GameObject& first) {
-    constexpr float kTopOfColumns = -452.0f;
-    constexpr float kStep = 52.0f;
-    for (float side : {0.0f, 1.0f}) {
-        std::vector<kb::GameObject*> column;
-        for (kb::GameObject* o : first.children()) {
-            const auto* rect = o->getComponent<kb::RectTransform>();
-            if (!rect || !o->getComponent<kb::Button>() || rect->anchor != kb::Vec2{side, 1.0f}) continue;
-            if (o->localPosition().y > -120.0f) continue;  // in the top bar
-            column.push_back(o);
+// A first-menu button the file shows but no part of the game took is hidden rather than left dead.
+void hideUnboundButtons(const kb::GameObject& o) {
+    for (kb::GameObject* c : o.children()) {
+        if (const kb::Button* button = c->getComponent<kb::Button>();
+            button && button->boundOperations().empty()) {
+            kb::log::warning("The first menu's " + c->name() + " does nothing in this build; it is hidden");
+            c->setActive(false);
         }
-        std::stable_sort(column.begin(), column.end(), [](const kb::GameObject* a, const kb::GameObject* b) {
-            return a->localPosition().y > b->localPosition().y;
-        });
-        for (std::size_t i = 0; i < column.size(); ++i) {
-            const float halfWidth = column[i]->getComponent<kb::RectTransform>()->size.x * 0.5f;
-            const float x = side == 0.0f ? halfWidth + 10.0f : -halfWidth - 10.0f;
-            column[i]->setLocalPosition({x, kTopOfColumns - kStep * static_cast<float>(i), 0.0f});
-        }
+        hideUnboundButtons(*c);
     }
 }
 
@@ -419,7 +382,6 @@ MenuBuild buildMenuScene(kb::Engine& e, const MenuOptions& options) {
     buildLoader(b, *canvas);
     kb::GameObject* first = buildFirstMenu(b, *canvas);
     menu->firstMenu = first;
-    b.firstMenu = first;
     addMenuButton(b, "btnSetting", "Settings");
     addMenuButton(b, "btnQuit", "Quit");
     menu->settingPannel = buildSettings(b, *canvas, *music);
@@ -429,7 +391,7 @@ MenuBuild buildMenuScene(kb::Engine& e, const MenuOptions& options) {
     for (const auto& hook : options.panels)
         if (hook) hook(b);
 
-    arrangeSideColumns(*first);
+    hideUnboundButtons(*first);
     buildOverlay(b, *canvas);
     backKey->overlay = b.overlay;
     // The quit panel, the prompts and the loader lie over whatever the hooks added.

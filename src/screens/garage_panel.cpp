@@ -1,40 +1,70 @@
-// Bus selection and the garage, with the garage's showroom of the mode's vehicles.
+// Bus selection and the garage (the paint shop), with the garage's showroom of the mode's vehicles.
+// The layouts are assets/ui/screens/bus_selection.json and garage.json; this binds their widgets.
+
+#include <string>
+#include <vector>
 
 #include "menus/garage.hpp"
 #include "menus/mode_picker.hpp"
 #include "menus/sound_manager.hpp"
+#include "platform/ui/theme.hpp"
 #include "screens/progression_detail.hpp"
 #include "screens/screen_list.hpp"
 #include "state/game_data.hpp"
+#include "state/global_constant.hpp"
 #include "vehicles/mode_vehicles.hpp"
 
 namespace content::detail {
 namespace {
 
-constexpr kb::Color kLocked{0.30f, 0.32f, 0.36f, 1.0f};
+using kb::ui::BuiltScreen;
 
 // Plays the click the way the panel switcher does.
 void click(kb::Component& c) {
     if (auto* sound = c.engine().findObjectOfType<SoundManager>()) sound->btnClickSound();
 }
 
-}  // namespace
+kb::Color themeColor(const char* name, kb::Color fallback) {
+    const kb::Color* c = kb::ui::theme().color(name);
+    return c ? *c : fallback;
+}
 
-void buildGaragePanels(const ProgressionHost& host, ProgressionPanels& out) {
+kb::Button* listed(ProgressionPanels& out, kb::Button* b) {
+    out.buttons.emplace_back(b);
+    return b;
+}
+
+// Names the vehicle the garage shows: the one chosen last.
+class GarageCaption final : public kb::Component {
+  public:
+    kb::Ref<kb::Text> text;
+    std::vector<std::string> names;
+
+  protected:
+    void onLateFrame() override {
+        kb::Text* t = text.get();
+        const int i = GlobalConstant::CarIndex;
+        if (t && i >= 0 && i < static_cast<int>(names.size())) t->text = names[static_cast<std::size_t>(i)];
+    }
+};
+
+void setText(kb::GameObject& o, const char* path, const std::string& text) {
+    if (kb::GameObject* t = o.find(path))
+        if (auto* x = t->getComponent<kb::Text>()) x->text = text;
+}
+
+// The garage: the chosen vehicle on its platform, two paints and play.
+void buildGarage(const ProgressionHost& host, const kb::VehicleMode& vehicles, ProgressionPanels& out) {
     kb::Engine& e = *host.engine;
-    kb::GameObject* canvas = host.canvas.get();
-    const int mode = GameData::Instance().getMode();
-    const kb::VehicleMode& vehicles = modeVehicles(mode);
-
-    // The garage: the chosen vehicle on its platform, two paints and play.
-    kb::GameObject* g = panel(e, "GaragePanel", canvas, kb::colors::clear);
+    const BuiltScreen screen = kb::ui::buildScreen(e, host.canvas.get(), screens::garage());
+    kb::GameObject* g = screen.top;
     auto* garage = g->addComponent<garegeTexture>();
     out.garagePanel = g;
     out.garage = garage;
     panelCamera(e, *g, kGarageShowroom + kb::Vec3{-15.0f, 9.0f, 19.0f},
                 kGarageShowroom + kb::Vec3{0.0f, -3.5f, 0.0f});
-    kb::Button* garageBack = header(out, e, g, "Garage", "GarageBack");
-    garageBack->addListener("GarageBack", garage, [host](garegeTexture& t) {
+    screen.text("Mode")->text = modeName(GameData::Instance().getMode());
+    listed(out, screen.button("GarageBack"))->addListener("GarageBack", garage, [host](garegeTexture& t) {
         if (host.btnClick) {
             host.btnClick("btnGarageBusBack");
             return;
@@ -45,109 +75,123 @@ void buildGaragePanels(const ProgressionHost& host, ProgressionPanels& out) {
         t.gameObject().setActive(false);
         click(t);
     });
-    kb::GameObject* sheet =
-        ui::box(e, "Sheet", g, {ui::kCanvasSize.x * 3.0f, 300.0f}, ui::kCard, ui::kBottom, {0.0f, 150.0f});
-    ui::text(e, "PaintCaption", sheet, "CHOOSE A PAINT", {300.0f, 24.0f}, ui::kCaption, ui::kTop,
-             {0.0f, -26.0f});
-    kb::Button* paint0 = namedButton(out, e, "Paint0", sheet, "Paint 1", {200.0f, 64.0f}, kb::colors::white,
-                                     ui::kTop, {-110.0f, -80.0f});
-    paint0->addListener("changeBusTexture", garage, [](garegeTexture& t) { t.changeBusTexture(0); });
-    kb::Button* paint1 = namedButton(out, e, "Paint1", sheet, "Paint 2", {200.0f, 64.0f}, kb::colors::white,
-                                     ui::kTop, {110.0f, -80.0f});
-    paint1->addListener("changeBusTexture", garage, [](garegeTexture& t) { t.changeBusTexture(1); });
-    garage->skin1 = paint0->gameObject().getComponent<kb::Image>();
-    garage->skin2 = paint1->gameObject().getComponent<kb::Image>();
+
     // Each paint button carries a swatch of that paint on the chosen vehicle.
     auto* swatches = g->addComponent<PaintSwatches>();
-    for (kb::Button* b : {paint0, paint1})
-        swatches->swatches.emplace_back(ui::box(e, "Swatch", &b->gameObject(), {34.0f, 34.0f},
-                                                kb::colors::white, ui::kCentre, {-66.0f, 0.0f})
-                                            ->getComponent<kb::Image>());
+    kb::Ref<kb::Image>* skins[] = {&garage->skin1, &garage->skin2};
+    for (int id = 0; id < 2; ++id)
+        for (kb::GameObject* o : screen.instantiate("Paint", *g, "Paints")) {
+            o->setName("Paint" + std::to_string(id));
+            setText(*o, "Label", "Paint " + std::to_string(id + 1));
+            listed(out, o->getComponent<kb::Button>())
+                ->addListener("changeBusTexture", garage, [id](garegeTexture& t) { t.changeBusTexture(id); });
+            *skins[id] = o->getComponent<kb::Image>();
+            swatches->swatches.emplace_back(o->find("Swatch")->getComponent<kb::Image>());
+        }
     for (const auto& v : vehicles.vehicles) swatches->paints.push_back(v.look.paints);
-    garage->skin1Enable = kb::makeSprite("skin1_on", ui::kAccent);
-    garage->skin1Disable = kb::makeSprite("skin1_off", ui::kLight);
-    garage->skin2Enable = kb::makeSprite("skin2_on", ui::kAccent);
-    garage->skin2Disable = kb::makeSprite("skin2_off", ui::kLight);
-    kb::Button* play = namedButton(out, e, "GaragePlay", sheet, "Play \u25B6", {300.0f, 76.0f}, ui::kAccent,
-                                   ui::kBottom, {0.0f, 48.0f + kBannerStrip}, 28.0f);
-    play->addListener("loadScene", garage, &garegeTexture::loadScene);
-    kb::GameObject* loading =
-        ui::box(e, "GarageLoading", g, ui::kCanvasSize * 3.0f, {0.05f, 0.06f, 0.08f, 0.96f});
-    ui::text(e, "Text", loading, "Loading...", {400.0f, 60.0f}, ui::kTitle);
-    loading->setActive(false);
+    const kb::Color chosen = themeColor("accent", ui::kAccent), other = themeColor("light", ui::kLight);
+    garage->skin1Enable = kb::makeSprite("skin1_on", chosen);
+    garage->skin1Disable = kb::makeSprite("skin1_off", other);
+    garage->skin2Enable = kb::makeSprite("skin2_on", chosen);
+    garage->skin2Disable = kb::makeSprite("skin2_off", other);
+
+    auto* caption = g->addComponent<GarageCaption>();
+    caption->text = screen.text("Sheet/VehicleName");
+    for (const auto& v : vehicles.vehicles) caption->names.push_back(v.tuning.name);
+
+    listed(out, screen.button("Sheet/GaragePlay"))
+        ->addListener("loadScene", garage, &garegeTexture::loadScene);
+    kb::GameObject* loading = screen.find("GarageLoading");
+    ui::bringToFront(*loading);
     garage->loading = loading;
     garage->soundBG = host.music;
+}
 
-    // Bus selection: one button per vehicle of the mode, open once it is owned.
-    kb::GameObject* s = panel(e, "BusSelectionPanel", canvas, {0.09f, 0.10f, 0.13f, 1.0f});
+// "Engine 40 · Brakes 50 · Acceleration 35": what sets the vehicles apart, on their cards.
+std::string ratingsLine(const kb::VehicleEntry& v) {
+    return "Engine " + std::to_string(v.listing.engine) + " \u00B7 Brakes " +
+           std::to_string(v.listing.brake) + " \u00B7 Acceleration " + std::to_string(v.listing.acceleration);
+}
+
+// One vehicle's card, locked until the bus selection opens it, and its model in the showroom.
+void addVehicle(const BuiltScreen& screen, kb::Engine& e, const kb::VehicleEntry& v, std::size_t i,
+                busSelection& selection, ProgressionPanels& out) {
+    const int id = static_cast<int>(i);
+    for (kb::GameObject* card : screen.instantiate("Bus", *screen.top, "Vehicles")) {
+        card->setName("Bus" + std::to_string(i));
+        setText(*card, "Name", v.tuning.name);
+        setText(*card, "Detail", ratingsLine(v));
+        setText(*card, "Lock/Name", v.tuning.name);
+        kb::Button* b = listed(out, card->getComponent<kb::Button>());
+        b->gameObject().getComponent<kb::Image>()->sprite = kb::makeSprite("bus_locked");
+        b->interactable = false;
+        b->addListener("selectBus", &selection, [id](busSelection& x) { x.selectBus(id); });
+        selection.buses.emplace_back(b);
+        kb::GameObject* lock = card->find("Lock");
+        lock->addComponent<kb::Button>()->addListener("lockClickInfo", &selection,
+                                                      &busSelection::lockClickInfo);
+        selection.locks.emplace_back(lock);
+    }
+    kb::GameObject* model = e.createObject("GarageModel" + std::to_string(i), selection.vehicleObj.get());
+    model->setLocalEulerAngles({0.0f, -125.0f, 0.0f});
+    buildVehicleModel(*model, v);
+    model->setActive(false);
+    selection.busModel.emplace_back(model);
+}
+
+// Bus selection: one card per vehicle of the mode, open once it is owned; a locked card keeps its
+// name readable on its lock and answers a tap with the info panel.
+void buildSelection(const ProgressionHost& host, const kb::VehicleMode& vehicles, ProgressionPanels& out) {
+    kb::Engine& e = *host.engine;
+    const BuiltScreen screen = kb::ui::buildScreen(e, host.canvas.get(), screens::busSelection());
+    kb::GameObject* s = screen.top;
     auto* selection = s->addComponent<busSelection>();
     out.busSelectionPanel = s;
     out.selection = selection;
-    kb::Button* back = header(out, e, s, "Your vehicles", "BusSelectionBack");
-    ui::text(e, "Hint", s, "Pick one of your vehicles to paint and drive", {480.0f, 30.0f},
-             {19.0f, ui::kMuted}, ui::kTop, {0.0f, -130.0f});
-    back->addListener("BusSelectionBack", selection, [host](busSelection& b) {
-        if (host.btnClick) {
-            host.btnClick("btnlevelBusBack");
-            return;
-        }
-        if (host.BGCamera) host.BGCamera->setActive(true);
-        if (host.dragCamera) host.dragCamera->setActive(false);
-        host.firstMenu->setActive(true);
-        b.gameObject().setActive(false);
-        click(b);
-    });
-    const float rows = static_cast<float>(vehicles.vehicles.size());
-    const float listHeight = 90.0f * rows + 40.0f + kBannerStrip;
-    kb::GameObject* list = ui::box(e, "List", s, {ui::kCanvasSize.x * 3.0f, listHeight}, ui::kCard,
-                                   ui::kBottom, {0.0f, listHeight * 0.5f});
+    screen.text("Mode")->text = modeName(GameData::Instance().getMode());
+    listed(out, screen.button("BusSelectionBack"))
+        ->addListener("BusSelectionBack", selection, [host](busSelection& b) {
+            if (host.btnClick) {
+                host.btnClick("btnlevelBusBack");
+                return;
+            }
+            if (host.BGCamera) host.BGCamera->setActive(true);
+            if (host.dragCamera) host.dragCamera->setActive(false);
+            host.firstMenu->setActive(true);
+            b.gameObject().setActive(false);
+            click(b);
+        });
+
     kb::GameObject* room = showroom(e, "GarageShowroom", kGarageShowroom);
     kb::GameObject* holder = e.createObject("GarageVehicles", room);
     holder->setActive(false);
     selection->vehicleObj = holder;
-    selection->garagePanel = g;
+    selection->garagePanel = out.garagePanel;
     selection->BGCamera = host.BGCamera;
     selection->drageCamera = host.dragCamera;
-    selection->unlockedSprite = kb::makeSprite("bus_open", ui::kAccent);
-    for (std::size_t i = 0; i < vehicles.vehicles.size(); ++i) {
-        const kb::VehicleEntry& v = vehicles.vehicles[i];
-        const int id = static_cast<int>(i);
-        const float y = (rows - 1.0f) * 50.0f - 100.0f * static_cast<float>(i) + kBannerStrip * 0.5f;
-        kb::Button* b = namedButton(out, e, "Bus" + std::to_string(i), list, v.tuning.name, {400.0f, 84.0f},
-                                    kb::colors::white, ui::kCentre, {0.0f, y}, 24.0f);
-        b->gameObject().getComponent<kb::Image>()->sprite = kb::makeSprite("bus_locked", kLocked);
-        b->interactable = false;
-        b->addListener("selectBus", selection, [id](busSelection& x) { x.selectBus(id); });
-        selection->buses.emplace_back(b);
-        // A locked bus answers a tap with the info panel.
-        kb::GameObject* lock =
-            ui::box(e, "Lock", &b->gameObject(), {400.0f, 84.0f}, {0.05f, 0.06f, 0.08f, 0.35f});
-        // Under the name, not across it: the player should still read which bus is locked.
-        ui::text(e, "Text", lock, "LOCKED \u00B7 buy it in the store", {340.0f, 22.0f}, {15.0f, ui::kGold},
-                 ui::kCentre, {0.0f, -29.0f});
-        lock->addComponent<kb::Button>()->addListener("lockClickInfo", selection,
-                                                      &busSelection::lockClickInfo);
-        selection->locks.emplace_back(lock);
-
-        kb::GameObject* model = e.createObject("GarageModel" + std::to_string(i), holder);
-        model->setLocalPosition({0.0f, 0.0f, 0.0f});
-        model->setLocalEulerAngles({0.0f, -125.0f, 0.0f});
-        buildVehicleModel(*model, v);
-        model->setActive(false);
-        selection->busModel.emplace_back(model);
-    }
-    auto* view = g->addComponent<GarageView>();
+    // Open and locked cards differ by state: the theme's normal, pressed and greyed faces.
+    selection->unlockedSprite = kb::makeSprite("bus_open");
+    for (std::size_t i = 0; i < vehicles.vehicles.size(); ++i)
+        addVehicle(screen, e, vehicles.vehicles[i], i, *selection, out);
+    auto* view = out.garagePanel->addComponent<GarageView>();
     view->vehicleObj = holder;
     view->models = selection->busModel;
 
-    const kb::ui::BuiltScreen infoScreen = kb::ui::buildScreen(e, canvas, screens::garageInfo());
+    const BuiltScreen infoScreen = kb::ui::buildScreen(e, host.canvas.get(), screens::garageInfo());
     kb::GameObject* info = infoScreen.top;
-    kb::Button* ok = infoScreen.button("InfoOk");
-    out.buttons.emplace_back(ok);
-    ok->addListener("InfoOk", selection, [infoPanel = kb::Ref<kb::GameObject>(info)](busSelection&) {
-        infoPanel->setActive(false);
-    });
+    listed(out, infoScreen.button("InfoOk"))
+        ->addListener("InfoOk", selection, [infoPanel = kb::Ref<kb::GameObject>(info)](busSelection&) {
+            infoPanel->setActive(false);
+        });
     selection->infoPanel = info;
+}
+
+}  // namespace
+
+void buildGaragePanels(const ProgressionHost& host, ProgressionPanels& out) {
+    const kb::VehicleMode& vehicles = modeVehicles(GameData::Instance().getMode());
+    buildGarage(host, vehicles, out);
+    buildSelection(host, vehicles, out);
 }
 
 }  // namespace content::detail

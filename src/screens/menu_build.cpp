@@ -1,46 +1,28 @@
 #include "screens/menu_build.hpp"
 
-#include <algorithm>
 #include <string>
-#include <vector>
 
 #include "menus/main_menu.hpp"
-#include "screens/ui_style.hpp"
+#include "platform/core/log.hpp"
 
 namespace content {
+namespace {
 
-kb::Button* namedButton(MenuBuild& b, const std::string& name, kb::GameObject* parent,
-                        const std::string& caption, kb::Vec2 size, kb::Color color, kb::Vec2 anchor,
-                        kb::Vec2 offset, float fontSize) {
-    kb::Button* button = ui::button(*b.engine, name, parent, caption, size, color, anchor, offset, fontSize);
-    b.buttons.emplace_back(button);
-    return button;
+kb::Button* namedButtonUnder(const kb::GameObject& o, const std::string& name) {
+    for (const kb::GameObject* c : o.children()) {
+        if (c->name() == name)
+            if (auto* b = c->getComponent<kb::Button>()) return b;
+        if (kb::Button* b = namedButtonUnder(*c, name)) return b;
+    }
+    return nullptr;
 }
+
+}  // namespace
 
 void bindBtnClick(kb::Button& button, const kb::Ref<Main_menu>& menu) {
     button.addListener("BtnClick", [menu, name = button.gameObject().name()] {
         if (Main_menu* m = menu.get()) m->BtnClick(name);
     });
-}
-
-void layOutMenuButtons(kb::GameObject& row) {
-    // Up to three to a row, rows going down; the quit button always last.
-    std::vector<kb::GameObject*> buttons = row.children();
-    if (auto quit = std::find_if(buttons.begin(), buttons.end(),
-                                 [](const kb::GameObject* o) { return o->name() == "btnQuit"; });
-        quit != buttons.end()) {
-        kb::GameObject* q = *quit;
-        buttons.erase(quit);
-        buttons.push_back(q);
-    }
-    const int n = static_cast<int>(buttons.size());
-    for (int i = 0; i < n; ++i) {
-        const int inRow = std::min(3, n - (i / 3) * 3);
-        const int col = i % 3;
-        const float x = (static_cast<float>(col) - static_cast<float>(inRow - 1) * 0.5f) * 166.0f;
-        const float y = 40.0f - static_cast<float>(i / 3) * 66.0f;
-        buttons[static_cast<std::size_t>(i)]->setLocalPosition({x, y, 0.0f});
-    }
 }
 
 kb::Button* MenuBuild::button(const std::string& name) const {
@@ -49,12 +31,29 @@ kb::Button* MenuBuild::button(const std::string& name) const {
     return nullptr;
 }
 
+kb::Button* firstMenuButton(MenuBuild& b, const std::string& name, const std::string& caption) {
+    kb::GameObject* first = b.firstMenu.get();
+    kb::Button* button = first ? namedButtonUnder(*first, name) : nullptr;
+    if (!button) {
+        for (kb::GameObject* o :
+             b.firstScreen.instantiate("MenuButton", b.menuButtons.required(), "MoreButtons")) {
+            o->setName(name);
+            if (kb::GameObject* label = o->find("Label"))
+                if (auto* t = label->getComponent<kb::Text>()) t->text = caption;
+            button = o->getComponent<kb::Button>();
+        }
+    }
+    if (!button) {
+        kb::log::error("The first menu has no button '" + name + "' and no template to make one");
+        return nullptr;
+    }
+    b.buttons.emplace_back(button);
+    return button;
+}
+
 kb::Button* addMenuButton(MenuBuild& b, const std::string& name, const std::string& caption) {
-    kb::GameObject& row = b.menuButtons.required();
-    kb::Button* button =
-        namedButton(b, name, &row, caption, {156.0f, 58.0f}, ui::kLight, ui::kCentre, {0.0f, 0.0f}, 22.0f);
-    bindBtnClick(*button, b.menu);
-    layOutMenuButtons(row);
+    kb::Button* button = firstMenuButton(b, name, caption);
+    if (button) bindBtnClick(*button, b.menu);
     return button;
 }
 

@@ -9,6 +9,7 @@
 #include "platform/core/engine.hpp"
 #include "platform/core/game_object.hpp"
 #include "platform/core/ref.hpp"
+#include "platform/ui/screen_file.hpp"
 #include "platform/ui/widgets.hpp"
 
 class Main_menu;
@@ -35,7 +36,9 @@ struct MenuBuild {
     kb::Ref<LoadingGame_Manager> overlay;  // the first-screen overlay
     kb::Ref<kb::GameObject> canvas;        // the UI root; panels go under it
     kb::Ref<kb::GameObject> firstMenu;
-    kb::Ref<kb::GameObject> menuButtons;  // the first menu's button column (addMenuButton)
+    kb::ui::BuiltScreen firstScreen;      // the first menu's screen file, for its widgets and templates
+    kb::ui::BuiltScreen quitScreen;       // the quit panel's, whose template shows a game of ours
+    kb::Ref<kb::GameObject> menuButtons;  // the first menu's button rows (addMenuButton)
     kb::Ref<kb::GameObject> menuBus;      // the bus on the platform, in the background
     kb::Ref<kb::GameObject> platform;     // the turning platform under it
     // Named buttons, bound to their operations.
@@ -52,16 +55,13 @@ struct MenuOptions {
     std::vector<MenuHook> panels;
 };
 
-// A first-menu button named `name` that calls Main_menu::BtnClick(name), below the ones already there.
+// The first menu's button `name` as its screen file places it; one the file does not know is copied
+// from its "MenuButton" template, captioned `caption`, into the last row. Remembered in the build.
+kb::Button* firstMenuButton(MenuBuild& build, const std::string& name, const std::string& caption);
+// The same, calling Main_menu::BtnClick(name).
 kb::Button* addMenuButton(MenuBuild& build, const std::string& name, const std::string& caption);
 
-// A named button of the menu, remembered in the build.
-kb::Button* namedButton(MenuBuild& b, const std::string& name, kb::GameObject* parent,
-                        const std::string& caption, kb::Vec2 size, kb::Color color, kb::Vec2 anchor,
-                        kb::Vec2 offset, float fontSize = 22.0f);
 // A button that calls the panel switcher with its own name.
 void bindBtnClick(kb::Button& button, const kb::Ref<Main_menu>& menu);
-// Lays the first menu's button column out again, up to three to a row.
-void layOutMenuButtons(kb::GameObject& row);
 
 }  // namespace content

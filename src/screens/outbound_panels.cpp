@@ -8,10 +8,13 @@
 #include "rewards/more_games_shelf.hpp"
 #include "rewards/prompts.hpp"
 #include "screens/menu_build.hpp"
+#include "screens/screen_list.hpp"
 #include "screens/ui_style.hpp"
 
 namespace content {
 namespace {
+
+constexpr int kMoreGamesTiles = 3;
 
 kb::Button* buttonIn(kb::GameObject& panel, const char* name) {
     kb::GameObject* o = panel.find(name);
@@ -37,63 +40,49 @@ void attachPrompt(kb::GameObject* panel, std::vector<std::string> descriptions) 
 }
 
 kb::GameObject* buildMoreGamesPanel(MenuBuild& b) {
-    kb::Engine& e = *b.engine;
-    kb::GameObject* panel = ui::modal(e, "popupMoreGame", b.canvas.get(), {480.0f, 640.0f});
+    const kb::ui::BuiltScreen screen = kb::ui::buildScreen(*b.engine, b.canvas.get(), screens::moreGames());
+    kb::GameObject* panel = screen.top;
     auto* prompt = panel->addComponent<_MoreGames>();
     auto* shelf = panel->addComponent<MoreGamesShelf>();
-    ui::text(e, "Title", panel, "More games", {440.0f, 56.0f}, {34.0f, kb::colors::white}, ui::kCentre,
-             {0.0f, 270.0f});
-    prompt->descriptionText = ui::text(e, "Description", panel, "", {440.0f, 32.0f}, {19.0f, ui::kMuted},
-                                       ui::kCentre, {0.0f, 222.0f});
+    prompt->descriptionText = screen.text("Description");
     prompt->descritions = {"Tap a game to see it.", "More games from the makers of Kerbside."};
     prompt->showRandomDescriptions = true;
-    shelf->emptyText = ui::text(e, "emptyText", panel, "Our other games show here once they have loaded.",
-                                {400.0f, 90.0f}, ui::kBody, ui::kCentre, {0.0f, -10.0f});
-    for (int i = 0; i < 3; ++i) {
-        const float y = 120.0f - 136.0f * static_cast<float>(i);
-        kb::Button* tile = ui::button(e, "Game" + std::to_string(i), panel, "", {232.0f, 131.0f}, ui::kLight,
-                                      ui::kCentre, {0.0f, y});
-        tile->addListener("OpenGame", shelf, [i](MoreGamesShelf& s) { s.OpenGame(i); });
-        auto* picture = tile->gameObject().getComponent<kb::Image>();
-        picture->color = kb::colors::white;
-        shelf->tiles.emplace_back(picture);
-    }
-    ui::button(e, "btnYes", panel, "All games", {190.0f, 64.0f}, ui::kAccent, ui::kCentre, {-105.0f, -270.0f},
-               24.0f)
-        ->addListener("btnYes", prompt, &_MoreGames::btnYes);
-    ui::button(e, "btnNo", panel, "Close", {190.0f, 64.0f}, ui::kLight, ui::kCentre, {105.0f, -270.0f}, 24.0f)
-        ->addListener("btnNo", prompt, &_MoreGames::btnNo);
+    shelf->emptyText = screen.text("emptyText");
+    for (int i = 0; i < kMoreGamesTiles; ++i)
+        for (kb::GameObject* tile : screen.instantiate("Game", *panel, "Games")) {
+            tile->setName("Game" + std::to_string(i));
+            tile->getComponent<kb::Button>()->addListener("OpenGame", shelf,
+                                                          [i](MoreGamesShelf& s) { s.OpenGame(i); });
+            shelf->tiles.emplace_back(tile->getComponent<kb::Image>());
+        }
+    screen.button("btnYes")->addListener("btnYes", prompt, &_MoreGames::btnYes);
+    screen.button("btnNo")->addListener("btnNo", prompt, &_MoreGames::btnNo);
     return panel;
 }
 
-// One cross-promotion card under the quit panel's own; the panel shows exactly one each time.
-void addCrossPromotion(MenuBuild& b, kb::GameObject* quit, const std::vector<CrossPromotion>& games) {
-    if (!quit || games.empty()) return;
-    kb::Engine& e = *b.engine;
-    auto* manager = quit->addComponent<QuitGame_Manager>();
+// One cross-promotion card under the quit panel's own, from the quit screen's template; the panel
+// shows exactly one each time.
+void addCrossPromotion(MenuBuild& b, const kb::ui::BuiltScreen& quit,
+                       const std::vector<CrossPromotion>& games) {
+    if (!quit.top || games.empty()) return;
+    auto* manager = quit.top->addComponent<QuitGame_Manager>();
     for (std::size_t i = 0; i < games.size(); ++i) {
         const CrossPromotion& g = games[i];
-        kb::GameObject* card = ui::box(e, "Game" + std::to_string(i), quit, {420.0f, 150.0f}, ui::kCard,
-                                       ui::kCentre, {0.0f, -250.0f});
-        ui::text(e, "Caption", card, "ALSO FROM US", {380.0f, 20.0f}, ui::kCaption, ui::kCentre,
-                 {0.0f, 52.0f});
-        ui::text(e, "Title", card, g.title, {250.0f, 34.0f}, {26.0f, ui::kAccent}, ui::kCentre,
-                 {-70.0f, 18.0f});
-        ui::text(e, "Text", card, g.text, {250.0f, 56.0f}, {17.0f, kb::colors::white}, ui::kCentre,
-                 {-70.0f, -30.0f});
-        ui::button(e, "btnGetGame", card, "Get it", {120.0f, 58.0f}, ui::kLight, ui::kCentre,
-                   {130.0f, -10.0f}, 22.0f)
-            ->addListener("OpenLink", manager, [link = g.link](QuitGame_Manager& m) { m.OpenLink(link); });
-        card->setActive(false);
-        manager->Games.emplace_back(card);
+        for (kb::GameObject* card : quit.instantiate("Game", *quit.top, "Games")) {
+            card->setName("Game" + std::to_string(i));
+            card->find("Title")->getComponent<kb::Text>()->text = g.title;
+            card->find("Text")->getComponent<kb::Text>()->text = g.text;
+            kb::Button* get = card->find("btnGetGame")->getComponent<kb::Button>();
+            b.buttons.emplace_back(get);
+            get->addListener("OpenLink", manager, [link = g.link](QuitGame_Manager& m) { m.OpenLink(link); });
+            card->setActive(false);
+            manager->Games.emplace_back(card);
+        }
     }
 }
 
-// A column of small buttons at the right edge, over the background beside the bus.
-void addLinkButtons(MenuBuild& b) {
-    kb::GameObject* first = b.firstMenu.get();
-    if (!first) return;
-    kb::Engine& e = *b.engine;
+// The first menu's buttons that open the outbound prompts.
+void bindLinkButtons(MenuBuild& b) {
     struct Entry {
         const char* name;
         const char* caption;
@@ -102,14 +91,9 @@ void addLinkButtons(MenuBuild& b) {
     const Entry entries[] = {{"btnMoreGames", "More games", &MainMenuButton::OnClickMoreGames},
                              {"btnPrivacy", "Privacy", &MainMenuButton::OnClickPrivcyPolicy},
                              {"btnFollowUs", "Follow us", &MainMenuButton::OnclickFacebook}};
-    float y = -452.0f;
-    for (const Entry& entry : entries) {
-        kb::Button* button = ui::button(e, entry.name, first, entry.caption, {132.0f, 44.0f}, ui::kLight,
-                                        ui::kTopRight, {-74.0f, y}, 17.0f);
-        button->addListener(entry.name, b.promptButtons.get(), entry.open);
-        b.buttons.emplace_back(button);
-        y -= 52.0f;
-    }
+    for (const Entry& entry : entries)
+        if (kb::Button* button = firstMenuButton(b, entry.name, entry.caption))
+            button->addListener(entry.name, b.promptButtons.get(), entry.open);
 }
 
 void menuOutbound(MenuBuild& b) {
@@ -127,9 +111,9 @@ void menuOutbound(MenuBuild& b) {
         if (kb::GameObject* o = p.get()) o->setActive(false);
     });
 
-    addCrossPromotion(b, b.menu->quitPannel.get(),
+    addCrossPromotion(b, b.quitScreen,
                       loadCrossPromotion((kb::assetsDir() / "config" / "cross_promotion.json").string()));
-    addLinkButtons(b);
+    bindLinkButtons(b);
 }
 
 }  // namespace

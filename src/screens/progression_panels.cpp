@@ -7,6 +7,7 @@
 #include "menus/sound_manager.hpp"
 #include "platform/media/audio.hpp"
 #include "platform/media/render_model.hpp"
+#include "platform/ui/theme.hpp"
 #include "screens/menu_build.hpp"
 #include "screens/progression_detail.hpp"
 #include "state/game_data.hpp"
@@ -35,8 +36,7 @@ ProgressionPanels buildProgressionPanels(const ProgressionHost& host) {
 void addProgressionPanels(MenuBuild& b) {
     kb::Engine& e = *b.engine;
     Main_menu& menu = b.menu.required();
-    kb::GameObject& first = b.firstMenu.required();
-    kb::GameObject* picker = ui::widget(e, "ModePicker", &first, {528.0f, 80.0f}, ui::kTop, {0.0f, -375.0f});
+    kb::GameObject* picker = b.firstScreen.find("ModePicker");
 
     ProgressionHost host;
     host.engine = &e;
@@ -50,6 +50,7 @@ void addProgressionPanels(MenuBuild& b) {
         if (Main_menu* x = m.get()) x->BtnClick(name);
     };
     host.modePickerParent = picker;
+    host.menuScreen = &b.firstScreen;
     // A vehicle the player does not own in this mode (another mode's index) is not the one PLAY and
     // the garage drive; the garage's own choice stays.
     const int mode = GameData::Instance().getMode();
@@ -82,21 +83,6 @@ void addProgressionPanels(MenuBuild& b) {
 
 namespace detail {
 
-kb::GameObject* panel(kb::Engine& e, const std::string& name, kb::GameObject* parent, kb::Color backdrop) {
-    kb::GameObject* o = ui::widget(e, name, parent, ui::kCanvasSize);
-    if (backdrop.a > 0.0f) ui::box(e, "Backdrop", o, ui::kCanvasSize * 3.0f, backdrop);
-    o->setActive(false);
-    return o;
-}
-
-kb::Button* namedButton(ProgressionPanels& out, kb::Engine& e, const std::string& name,
-                        kb::GameObject* parent, const std::string& caption, kb::Vec2 size, kb::Color color,
-                        kb::Vec2 anchor, kb::Vec2 offset, float fontSize) {
-    kb::Button* b = ui::button(e, name, parent, caption, size, color, anchor, offset, fontSize);
-    out.buttons.emplace_back(b);
-    return b;
-}
-
 kb::GameObject* panelCamera(kb::Engine& e, kb::GameObject& panel, kb::Vec3 from, kb::Vec3 target) {
     // Not under the canvas: a camera there draws as a map inset.
     kb::GameObject* o = e.createObject(panel.name() + "Camera");
@@ -125,38 +111,27 @@ kb::GameObject* showroom(kb::Engine& e, const std::string& name, kb::Vec3 at) {
     return room;
 }
 
-kb::Button* header(ProgressionPanels& out, kb::Engine& e, kb::GameObject* panel, const std::string& title,
-                   const std::string& back) {
-    ui::box(e, "TopBar", panel, {ui::kCanvasSize.x * 3.0f, 92.0f}, ui::kBar, ui::kTop, {0.0f, -46.0f});
-    ui::text(e, "Title", panel, title, {260.0f, 40.0f}, {28.0f, kb::colors::white}, ui::kTop, {0.0f, -34.0f});
-    // Every panel is for the current mode: it says which under the title.
-    ui::text(e, "Mode", panel, modeName(GameData::Instance().getMode()), {260.0f, 22.0f},
-             {15.0f, ui::kAccent}, ui::kTop, {0.0f, -70.0f});
-    return namedButton(out, e, back, panel, "\u25C0 Back", {110.0f, 56.0f}, ui::kLight, ui::kTopLeft,
-                       {68.0f, -46.0f});
-}
-
 const std::string& modeName(int mode) {
     return modeVehicles(mode).name;
 }
 
 void buildModePicker(const ProgressionHost& host, ProgressionPanels& out) {
     kb::GameObject* parent = host.modePickerParent.get();
-    if (!parent) return;
-    kb::Engine& e = *host.engine;
+    if (!parent || !host.menuScreen) return;
     auto* picker = parent->addComponent<ModePicker>();
-    picker->selectedSprite = kb::makeSprite("mode_selected", ui::kAccent);
-    picker->normalSprite = kb::makeSprite("mode_normal", ui::kLight);
-    // One row across the screen, between the title's buttons and the vehicle on its platform.
-    ui::text(e, "ModeCaption", parent, "GAME MODE", {300.0f, 20.0f}, ui::kCaption, ui::kCentre,
-             {0.0f, 30.0f});
-    for (int m = 0; m < kModeCount; ++m) {
-        const kb::Vec2 at{-198.0f + 132.0f * static_cast<float>(m), -8.0f};
-        kb::Button* b = namedButton(out, e, "Mode" + std::to_string(m), parent, modeName(m), {126.0f, 50.0f},
-                                    kb::colors::white, ui::kCentre, at, 16.0f);
-        b->addListener("selectMode", picker, [m](ModePicker& p) { p.selectMode(m); });
-        picker->modeButtons.emplace_back(b->gameObject().getComponent<kb::Image>());
-    }
+    const kb::Color* chosen = kb::ui::theme().color("accent");
+    const kb::Color* other = kb::ui::theme().color("light");
+    picker->selectedSprite = kb::makeSprite("mode_selected", chosen ? *chosen : ui::kAccent);
+    picker->normalSprite = kb::makeSprite("mode_normal", other ? *other : ui::kLight);
+    for (int m = 0; m < kModeCount; ++m)
+        for (kb::GameObject* o : host.menuScreen->instantiate("ModeButton", *parent, "Modes")) {
+            o->setName("Mode" + std::to_string(m));
+            if (kb::GameObject* label = o->find("Label")) label->getComponent<kb::Text>()->text = modeName(m);
+            kb::Button* b = o->getComponent<kb::Button>();
+            out.buttons.emplace_back(b);
+            b->addListener("selectMode", picker, [m](ModePicker& p) { p.selectMode(m); });
+            picker->modeButtons.emplace_back(o->getComponent<kb::Image>());
+        }
     out.modePicker = picker;
 }
 

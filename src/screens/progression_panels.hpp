@@ -10,6 +10,7 @@
 #include "platform/core/engine.hpp"
 #include "platform/core/game_object.hpp"
 #include "platform/core/ref.hpp"
+#include "platform/ui/screen_file.hpp"
 #include "platform/ui/widgets.hpp"
 
 class Store;
@@ -33,8 +34,10 @@ struct ProgressionHost {
     // The main menu's panel switcher, for the back buttons that are rows of it; empty: the panels
     // switch the same objects themselves.
     std::function<void(const std::string&)> btnClick;
-    // Where the first menu's mode picker goes (a widget under the first menu); none: no picker.
+    // Where the first menu's mode picker goes (a widget under the first menu) and the screen that
+    // holds it, whose "ModeButton" template gives one button per mode; none: no picker.
     kb::Ref<kb::GameObject> modePickerParent;
+    const kb::ui::BuiltScreen* menuScreen = nullptr;
 };
 
 struct ProgressionPanels {

@@ -21,15 +21,7 @@ namespace {
 constexpr int kFreeCashReward = 500;
 constexpr int kChestCash = 500;
 constexpr double kChestHours = 2.0;
-constexpr kb::Vec2 kSideButton{132.0f, 44.0f};
 
-constexpr kb::Color kChestWood{0.55f, 0.33f, 0.16f, 1.0f};
-constexpr kb::Color kChestBand{0.85f, 0.66f, 0.22f, 1.0f};
-
-kb::Text* title(kb::Engine& e, kb::GameObject* panel, const std::string& text, float y) {
-    return ui::text(e, "Title", panel, text, {380.0f, 50.0f}, {32.0f, kb::colors::white}, ui::kCentre,
-                    {0.0f, y});
-}
 }  // namespace
 
 // Makes the rating prompt's check once per start of the scene that holds it.
@@ -74,42 +66,26 @@ kb::GameObject* buildFreeCashPopup(kb::Engine& e, kb::GameObject* canvas) {
     return popup;
 }
 
-kb::GameObject* buildChest(kb::Engine& e, kb::GameObject* parent, kb::Vec2 anchor, kb::Vec2 offset) {
-    // A strip: the chest on the left, the countdown or the claim button on the right, a line below.
-    kb::GameObject* card = ui::box(e, "ChestByTime", parent, {250.0f, 86.0f}, ui::kBar, anchor, offset);
-    card->setActive(false);  // the chest starts once its views are in place
-    auto* c = card->addComponent<ChestByTime>();
+kb::GameObject* bindChest(kb::GameObject& card) {
+    card.setActive(false);  // the chest starts once its views are in place
+    auto* c = card.addComponent<ChestByTime>();
     c->rewardCash = kChestCash;
     c->timeInHours = kChestHours;
-
-    kb::GameObject* locked = ui::widget(e, "lockedObject", card, {250.0f, 86.0f});
-    ui::box(e, "Chest", locked, {54.0f, 38.0f}, kChestWood, ui::kCentre, {-88.0f, 12.0f});
-    ui::box(e, "Band", locked, {54.0f, 6.0f}, kChestBand, ui::kCentre, {-88.0f, 18.0f});
-    ui::box(e, "Lock", locked, {10.0f, 12.0f}, kChestBand, ui::kCentre, {-88.0f, 9.0f});
-    const ui::TextStyle digits{24.0f, kb::colors::white};
-    c->hours = ui::text(e, "hours", locked, "0", {40.0f, 30.0f}, digits, ui::kCentre, {-18.0f, 14.0f});
-    ui::text(e, "Colon", locked, ":", {14.0f, 30.0f}, digits, ui::kCentre, {9.0f, 14.0f});
-    c->min = ui::text(e, "min", locked, "0", {40.0f, 30.0f}, digits, ui::kCentre, {36.0f, 14.0f});
-    ui::text(e, "Colon", locked, ":", {14.0f, 30.0f}, digits, ui::kCentre, {63.0f, 14.0f});
-    c->sec = ui::text(e, "sec", locked, "0", {40.0f, 30.0f}, digits, ui::kCentre, {90.0f, 14.0f});
-    c->chestInfo =
-        ui::text(e, "chestInfo", card, "", {240.0f, 22.0f}, {14.0f, ui::kMuted}, ui::kCentre, {0.0f, -27.0f});
-
-    kb::GameObject* open = ui::widget(e, "unlockedObject", card, {250.0f, 86.0f});
-    ui::box(e, "Chest", open, {54.0f, 30.0f}, kChestWood, ui::kCentre, {-88.0f, 8.0f});
-    ui::box(e, "Gold", open, {46.0f, 12.0f}, ui::kGold, ui::kCentre, {-88.0f, 29.0f});
-    c->cashDisplayerText = ui::text(e, "cashDisplayerText", open, "", {54.0f, 22.0f},
-                                    {15.0f, kb::colors::white}, ui::kCentre, {-88.0f, 8.0f});
-    kb::Button* claim = ui::button(e, "GetReward", open, "", {160.0f, 44.0f}, ui::kAccent, ui::kCentre,
-                                   {36.0f, 10.0f}, 16.0f);
-    claim->addListener("GetReward", c, &ChestByTime::GetReward);
-    c->recievedCash = claim->gameObject().find("Label")->getComponent<kb::Text>();
+    auto text = [&](const char* path) { return card.find(path)->getComponent<kb::Text>(); };
+    c->hours = text("lockedObject/hours");
+    c->min = text("lockedObject/min");
+    c->sec = text("lockedObject/sec");
+    c->chestInfo = text("chestInfo");
+    c->cashDisplayerText = text("unlockedObject/cashDisplayerText");
+    kb::GameObject* claim = card.find("unlockedObject/GetReward");
+    claim->getComponent<kb::Button>()->addListener("GetReward", c, &ChestByTime::GetReward);
+    c->recievedCash = claim->find("Label")->getComponent<kb::Text>();
+    kb::GameObject* open = card.find("unlockedObject");
     open->setActive(false);
-
-    c->lockedObject = locked;
+    c->lockedObject = card.find("lockedObject");
     c->unlockedObject = open;
-    card->setActive(true);
-    return card;
+    card.setActive(true);
+    return &card;
 }
 
 kb::GameObject* buildRatePrompt(kb::Engine& e) {
@@ -147,26 +123,19 @@ kb::GameObject* buildStarPanel(kb::Engine& e, kb::GameObject* canvas) {
 }
 
 kb::GameObject* buildAdsTestPanel(kb::Engine& e, kb::GameObject* canvas) {
-    kb::GameObject* panel = ui::modal(e, "AdsTest", canvas, {440.0f, 420.0f});
+    const kb::ui::BuiltScreen screen = kb::ui::buildScreen(e, canvas, screens::adsTest());
+    kb::GameObject* panel = screen.top;
     auto* t = panel->addComponent<AdsTest>();
-    title(e, panel, "Ad test", 160.0f);
     struct Row {
         const char* op;
-        const char* caption;
         void (AdsTest::*action)();
     };
-    const Row rows[] = {{"kestoInterStitial", "Network A interstitial", &AdsTest::kestoInterStitial},
-                        {"tarvoVideoSkipable", "Network B video", &AdsTest::tarvoVideoSkipable},
-                        {"tarvoVideoRewarded", "Network B rewarded", &AdsTest::tarvoVideoRewarded},
-                        {"brimoInterstitial", "Network C interstitial", &AdsTest::brimoInterstitial}};
-    float y = 90.0f;
-    for (const Row& row : rows) {
-        ui::button(e, row.op, panel, row.caption, {340.0f, 52.0f}, ui::kLight, ui::kCentre, {0.0f, y}, 20.0f)
-            ->addListener(row.op, t, row.action);
-        y -= 62.0f;
-    }
-    ui::button(e, "Close", panel, "Close", {180.0f, 52.0f}, ui::kAccent, ui::kCentre, {0.0f, -170.0f}, 22.0f)
-        ->addListener("Close", panel, [](kb::GameObject& o) { o.setActive(false); });
+    const Row rows[] = {{"kestoInterStitial", &AdsTest::kestoInterStitial},
+                        {"tarvoVideoSkipable", &AdsTest::tarvoVideoSkipable},
+                        {"tarvoVideoRewarded", &AdsTest::tarvoVideoRewarded},
+                        {"brimoInterstitial", &AdsTest::brimoInterstitial}};
+    for (const Row& row : rows) screen.button(row.op)->addListener(row.op, t, row.action);
+    screen.button("Close")->addListener("Close", panel, [](kb::GameObject& o) { o.setActive(false); });
     return panel;
 }
 
@@ -189,11 +158,9 @@ void menuRewards(MenuBuild& b) {
     kb::GameObject* canvas = b.canvas.get();
 
     replacePanel(b, b.promptButtons->popupFreeCash, buildFreeCashPopup(e, canvas));
-    kb::GameObject* first = b.firstMenu.get();
-    // A column on the left, mirroring the prompts' column on the right, so the rows keep their places.
-    ui::button(e, "btnFreeCash", first, "Free cash", kSideButton, ui::kAccent, ui::kTopLeft, {74.0f, -452.0f},
-               17.0f)
-        ->addListener("OnClickbtnFreeCash", b.promptButtons.get(), &MainMenuButton::OnClickbtnFreeCash);
+    if (kb::Button* freeCash = firstMenuButton(b, "btnFreeCash", "Free cash"))
+        freeCash->addListener("OnClickbtnFreeCash", b.promptButtons.get(),
+                              &MainMenuButton::OnClickbtnFreeCash);
 
     kb::GameObject* stars = buildStarPanel(e, canvas);
     if (kb::Button* later = stars->find("btnRateUsBack")->getComponent<kb::Button>()) {
@@ -201,11 +168,10 @@ void menuRewards(MenuBuild& b) {
         later->addListener("BtnClick", b.menu.get(), [](Main_menu& m) { m.BtnClick("btnRateUsBack"); });
     }
     replacePanel(b, b.menu->rateUSPanel, stars);
-    ui::button(e, "btnRateUs", first, "Rate us", kSideButton, ui::kLight, ui::kTopLeft, {74.0f, -504.0f},
-               17.0f)
-        ->addListener("BtnClick", b.menu.get(), [](Main_menu& m) { m.BtnClick("btnRateUs"); });
+    if (kb::Button* rate = firstMenuButton(b, "btnRateUs", "Rate us"))
+        rate->addListener("BtnClick", b.menu.get(), [](Main_menu& m) { m.BtnClick("btnRateUs"); });
 
-    buildChest(e, first, ui::kTopLeft, {130.0f, -46.0f});
+    if (kb::GameObject* chest = b.firstScreen.find("ChestByTime")) bindChest(*chest);
     buildRatePrompt(e);
     setRatingPromptPanel([]() -> kb::GameObject* {
         RateUS_Popup* prompt = RateUS_Popup::instance.get();

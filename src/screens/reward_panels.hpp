@@ -25,8 +25,9 @@ kb::GameObject* addAdsManager(kb::Engine& e);
 
 // The free-cash popup (inactive): question, reward-on-its-way and not-available panels.
 kb::GameObject* buildFreeCashPopup(kb::Engine& e, kb::GameObject* canvas);
-// The timed chest's strip, centred `offset` from the anchor point of the parent.
-kb::GameObject* buildChest(kb::Engine& e, kb::GameObject* parent, kb::Vec2 anchor, kb::Vec2 offset);
+// Starts the timed chest on its strip as a screen file lays it out (the strip inactive, with its
+// locked and unlocked views, countdown texts and claim button).
+kb::GameObject* bindChest(kb::GameObject& card);
 // The rating prompt: a top-level object with its own canvas that survives scene changes (a second
 // one destroys itself), and a scene object that gives it a chance to show each time the scene starts.
 // Its panel starts hidden.

@@ -14,6 +14,7 @@
 #include "platform/media/animation.hpp"
 #include "platform/media/render_model.hpp"
 #include "platform/physics/physics_world.hpp"
+#include "platform/ui/screen_file.hpp"
 #include "platform/vehicle/touch_input.hpp"
 #include "platform/vehicle/vehicle.hpp"
 #include "screens/ui_style.hpp"
@@ -22,7 +23,9 @@
 #include "state/run_choice.hpp"
 #include "state/vehicle_choice.hpp"
 #include "vehicles/city_bus.hpp"
+#include "vehicles/glass_sheen.hpp"
 #include "vehicles/trailer_rig.hpp"
+#include "vehicles/tyre_trails.hpp"
 #include "vehicles/vehicle_looks.hpp"
 #include "vehicles/vehicle_sound.hpp"
 #include "world/gameplay_build.hpp"
@@ -64,33 +67,25 @@ busTexture* addPaint(kb::GameObject& root, const std::vector<kb::GameObject*>& p
     return paint;
 }
 
-constexpr kb::Color kUnlitStar{0.32f, 0.34f, 0.39f, 1.0f};
-
 // The complete panel keeps the run's result, shows the stars collected, and its "Next" plays the
 // level after this one.
 void addResultsToCompletePanel(GameplayBuild& b) {
-    kb::Engine& e = *b.engine;
     kb::GameObject* panel = b.canvas->find("CompletePanel");
     if (!panel) return;
     auto* results = panel->addComponent<LevelResults>();
     results->levelCount = modeLevelCount(GameData::Instance().getMode());
-    // The stars found on the route, one slot per star it places, beside their caption.
-    results->starRowX = 50.0f;
-    results->starCaption = &ui::text(e, "StarsCaption", panel, "Stars found", {130.0f, 30.0f},
-                                     {20.0f, ui::kMuted}, ui::kCentre, {-105.0f, -2.0f})
-                                ->gameObject();
-    for (int i = 0; i < 3; ++i) {
-        const kb::Vec2 at{-6.0f + 56.0f * static_cast<float>(i), -2.0f};
-        kb::Text* slot = ui::text(e, "StarSlot" + std::to_string(i), panel, "\u2605", {52.0f, 52.0f},
-                                  {44.0f, kUnlitStar}, ui::kCentre, at);
-        kb::Text* lit = ui::text(e, "Star" + std::to_string(i), panel, "\u2605", {52.0f, 52.0f},
-                                 {44.0f, ui::kGold}, ui::kCentre, at);
-        lit->gameObject().setActive(false);
-        results->starIcons.emplace_back(&lit->gameObject());
-        results->starSlots.emplace_back(&slot->gameObject());
-    }
-    results->summaryText = ui::text(e, "Summary", panel, "", {360.0f, 30.0f}, {20.0f, kb::colors::white},
-                                    ui::kCentre, {0.0f, -125.0f});
+    const kb::ui::BuiltScreen screen = kb::ui::screenOf(*panel);
+    // The stars found on the route: its row gets one slot per star the route places.
+    if (kb::GameObject* caption = screen.find("StarsCaption")) results->starCaption = caption;
+    results->makeStarSlots = [screen](LevelResults& r, int slots) {
+        for (int i = 0; i < slots; ++i)
+            for (kb::GameObject* o : screen.instantiate("StarSlot", *screen.top, "StarRow")) {
+                const bool lit = o->name() == "Star";
+                o->setName(o->name() + std::to_string(i));
+                (lit ? r.starIcons : r.starSlots).emplace_back(o);
+            }
+    };
+    results->summaryText = screen.text("Summary");
     if (kb::Button* next = b.button("Next")) {
         next->removeAllListeners();
         // Bound through the controller, whose level it continues: once the controller is gone a press
@@ -137,7 +132,7 @@ void addTrailerControl(GameplayBuild& b) {
     kb::GameObject* horn = controls->find("btnHorn");
     const kb::Vec3 at =
         horn ? horn->localPosition() + kb::Vec3{0.0f, 62.0f, 0.0f} : kb::Vec3{0.0f, 0.0f, 0.0f};
-    kb::Button* hitch = ui::button(*b.engine, "AttachTrailer", controls, "HITCH", {90.0f, 48.0f}, ui::kLight,
+    kb::Button* hitch = ui::button(*b.engine, "AttachTrailer", controls, "HITCH", {90.0f, 60.0f}, ui::kLight,
                                    ui::kCentre, {at.x, at.y}, 17.0f);
     auto* state = hitch->gameObject().addComponent<HitchButton>();
     state->input = input;
@@ -204,6 +199,8 @@ void buildModeVehicle(GameplayBuild&, kb::GameObject& root, const kb::VehicleEnt
         // No door to slide: the fixture fits passenger paths to the volumes.
         root.addComponent<kb::Animator>();
     }
+    addGlassSheen(root);
+    addTyreTrails(root, entry.look.shape, entry.tuning);
 }
 
 busTexture* buildVehicleModel(kb::GameObject& root, const kb::VehicleEntry& entry) {
@@ -224,6 +221,7 @@ busTexture* buildVehicleModel(kb::GameObject& root, const kb::VehicleEntry& entr
                 child->setLocalPosition(child->localPosition() + kb::Vec3{0.0f, 0.0f, shift});
         }
     }
+    addGlassSheen(root);
     return addPaint(root, painted, entry);
 }
 

@@ -17,6 +17,7 @@
 #include "state/game_data.hpp"
 #include "state/global_constant.hpp"
 #include "vehicles/mode_vehicles.hpp"
+#include "vehicles/vehicle_parts.hpp"
 #include "world/meshes.hpp"
 
 namespace content {
@@ -25,37 +26,119 @@ namespace {
 constexpr kb::Color kLegs{0.25f, 0.26f, 0.28f, 1.0f};
 constexpr kb::Color kMarker{1.0f, 0.77f, 0.16f, 1.0f};
 
-// The box with its band, its lamps and a bumper bar at the back, on `parent` in the trailer's frame.
+constexpr kb::Color kRail{0.70f, 0.71f, 0.73f, 1.0f};
+
+// The body in its look's profile with its band, lamps, markers and a bumper bar at the back, on
+// `parent` in the trailer's frame.
 std::vector<kb::GameObject*> trailerBody(kb::GameObject& parent, const kb::TrailerTuning& t,
                                          const kb::VehicleEntry& entry, kb::Vec3 at) {
+    const kb::TrailerShape& shape = entry.look.trailer;
     const kb::Color paint = entry.look.paints.empty() ? kb::colors::white : entry.look.paints.front();
+    const kb::Color body = entry.look.stripe;
     const kb::Vec3 s = t.bodySize;
     const float mid = t.bottom + s.y * 0.5f;
     std::vector<kb::GameObject*> painted;
-    block(parent, "Box", s, at + kb::Vec3{0.0f, mid, 0.0f}, entry.look.stripe);
-    painted.push_back(block(parent, "Band", {s.x + 0.03f, 0.35f, s.z - 0.4f},
-                            at + kb::Vec3{0.0f, t.bottom + 0.55f, 0.0f}, paint));
-    block(parent, "Underframe", {s.x * 0.5f, 0.25f, s.z - 0.6f}, at + kb::Vec3{0.0f, t.bottom - 0.12f, 0.0f},
-          kTrim);
+    // Ribs or straps evenly along each side.
+    auto alongSides = [&](const char* name, int count, kb::Vec3 size, float y, kb::Color c) {
+        for (int i = 0; i < count; ++i) {
+            const float z = -s.z * 0.5f + s.z * (static_cast<float>(i) + 0.5f) / static_cast<float>(count);
+            for (float x : {-1.0f, 1.0f}) block(parent, name, size, at + kb::Vec3{x * s.x * 0.5f, y, z}, c);
+        }
+    };
+    if (shape.profile == "tanker") {
+        // A round tank lying along the trailer on a frame, rings in the paint.
+        const float d = std::min(s.x, s.y) * 0.92f;
+        const float y = t.bottom + d * 0.5f + 0.15f;
+        kb::GameObject* tank = meshPart(parent, "Tank", kb::MeshShape::Cylinder, {d, s.z - 0.7f, d},
+                                        at + kb::Vec3{0.0f, y, 0.0f}, body);
+        tank->setLocalEulerAngles({90.0f, 0.0f, 0.0f});
+        for (float z : {-1.0f, 1.0f})
+            meshPart(parent, "TankEnd", kb::MeshShape::Sphere, {d * 0.99f, d * 0.99f, 0.7f},
+                     at + kb::Vec3{0.0f, y, z * (s.z * 0.5f - 0.35f)}, shaded(body, 0.94f));
+        const int rings = std::max(2, shape.ribs / 3);
+        for (int i = 0; i < rings; ++i) {
+            const float z = -s.z * 0.4f + s.z * 0.8f * static_cast<float>(i) / static_cast<float>(rings - 1);
+            kb::GameObject* ring = meshPart(parent, "Ring", kb::MeshShape::Cylinder,
+                                            {d + 0.06f, 0.22f, d + 0.06f}, at + kb::Vec3{0.0f, y, z}, paint);
+            ring->setLocalEulerAngles({90.0f, 0.0f, 0.0f});
+            painted.push_back(ring);
+        }
+        block(parent, "Walkway", {0.5f, 0.06f, s.z * 0.6f}, at + kb::Vec3{0.0f, y + d * 0.5f + 0.02f, 0.0f},
+              kRail);
+        block(parent, "Frame", {s.x * 0.7f, 0.3f, s.z - 0.4f}, at + kb::Vec3{0.0f, t.bottom + 0.05f, 0.0f},
+              kTrim);
+    } else {
+        // A van body: straight sides under a roof whose edge is rounded off.
+        const float cap = std::clamp(shape.roofRounding, 0.0f, s.y * 0.25f);
+        const bool curtain = shape.profile == "curtain";
+        kb::GameObject* box =
+            block(parent, "Box", {s.x, s.y - cap, s.z},
+                  at + kb::Vec3{0.0f, t.bottom + (s.y - cap) * 0.5f, 0.0f}, curtain ? paint : body);
+        if (curtain) painted.push_back(box);
+        if (cap > 0.0f)
+            meshPart(parent, "Roof", kb::MeshShape::RoundedBox, {s.x, 2.0f * cap, s.z - 0.02f},
+                     at + kb::Vec3{0.0f, t.bottom + s.y - cap, 0.0f}, shaded(curtain ? kRail : body, 0.95f));
+        if (curtain) {
+            // Rails top and bottom, straps pulling the curtain tight between them.
+            for (float y : {t.bottom + 0.08f, t.bottom + s.y - cap - 0.06f})
+                block(parent, "Rail", {s.x + 0.04f, 0.12f, s.z}, at + kb::Vec3{0.0f, y, 0.0f}, kRail);
+            alongSides("Strap", std::max(shape.ribs, 1), {0.04f, s.y - cap - 0.2f, 0.07f}, mid - cap * 0.5f,
+                       shaded(paint, 0.6f));
+        } else {
+            painted.push_back(block(parent, "Band", {s.x + 0.03f, 0.35f, s.z - 0.4f},
+                                    at + kb::Vec3{0.0f, t.bottom + 0.55f, 0.0f}, paint));
+            alongSides("Rib", shape.ribs, {0.05f, s.y - cap - 0.1f, 0.06f}, mid - cap * 0.5f,
+                       shaded(body, 0.82f));
+            // The rear doors: a seam down the middle and their locking bars.
+            block(parent, "DoorSeam", {0.04f, s.y - cap - 0.2f, 0.03f},
+                  at + kb::Vec3{0.0f, mid - cap * 0.5f, -s.z * 0.5f - 0.01f}, shaded(body, 0.7f));
+            for (float x : {-0.35f, 0.35f})
+                block(parent, "DoorBar", {0.05f, s.y - cap - 0.3f, 0.05f},
+                      at + kb::Vec3{x * s.x * 0.5f, mid - cap * 0.5f, -s.z * 0.5f - 0.03f}, kRail);
+        }
+        block(parent, "Underframe", {s.x * 0.5f, 0.25f, s.z - 0.6f},
+              at + kb::Vec3{0.0f, t.bottom - 0.12f, 0.0f}, kTrim);
+    }
+    if (shape.skirts) {
+        // Panels along the sides between the landing legs and the axles.
+        const float front = s.z * 0.5f - 2.0f;
+        const float back = t.axle + t.axleSpacing * (shape.axles == 3 ? 1.0f : 0.5f) + t.wheelRadius + 0.3f;
+        if (front > back)
+            for (float x : {-1.0f, 1.0f})
+                block(parent, "Skirt", {0.05f, 0.6f, front - back},
+                      at + kb::Vec3{x * (s.x * 0.5f - 0.05f), t.bottom - 0.3f, (front + back) * 0.5f}, kTrim);
+    }
+    const kb::Color dimTail = shaded(shape.taillight, 0.65f);
     for (float x : {-1.0f, 1.0f})
         block(parent, "TailLight", {0.24f, 0.2f, 0.05f},
-              at + kb::Vec3{x * (s.x * 0.5f - 0.25f), t.bottom + 0.3f, -s.z * 0.5f - 0.02f},
-              {0.5f, 0.05f, 0.05f, 1.0f}, {0.75f, 0.05f, 0.04f, 1.0f});
+              at + kb::Vec3{x * (s.x * 0.5f - 0.25f), t.bottom + 0.3f, -s.z * 0.5f - 0.02f}, dimTail,
+              shape.taillight);
+    if (shape.markers) {
+        // Amber lamps along the lower edge of both sides, so its length shows in the dark.
+        const int count = std::max(2, static_cast<int>(s.z / 3.0f));
+        alongSides("Marker", count, {0.07f, 0.1f, 0.18f}, t.bottom + 0.12f, shape.marker);
+    }
     block(parent, "Bumper", {s.x - 0.2f, 0.15f, 0.12f},
           at + kb::Vec3{0.0f, t.wheelRadius + 0.2f, -s.z * 0.5f + 0.1f}, kTrim);
     return painted;
 }
 
-kb::GameObject* tyre(kb::GameObject& wheel, float radius, float width, float out) {
-    const float d = 2.0f * radius;
-    kb::GameObject* tyre =
-        meshPart(wheel, "Tyre", kb::MeshShape::Cylinder, {d, width, d}, {out, 0.0f, 0.0f}, kTyre);
-    tyre->setLocalEulerAngles({0.0f, 0.0f, 90.0f});
-    meshPart(*tyre, "Hub", kb::MeshShape::Cylinder, {d * 0.45f, width + 0.02f, d * 0.45f}, kb::Vec3{0.0f},
-             kHub);
-    return tyre;
+// The tyre on one trailer wheel, and when the look has three axles the drawn third behind the rear one
+// (following the rear wheel's turn when physics poses it).
+void trailerTyres(kb::GameObject& wheel, int index, const kb::TrailerTuning& t, const kb::TrailerShape& shape,
+                  bool followsPhysics) {
+    const float d = 2.0f * t.wheelRadius * shape.wheelScale;
+    const float out = (index % 2 == 0 ? -1.0f : 1.0f) * 0.15f;
+    addTyre(wheel, "Tyre", out, d, shape.wheelWidth);
+    if (shape.axles < 3 || index < 2 || !wheel.parent()) return;
+    kb::GameObject* third = wheel.engine().createObject(wheel.name() + "Third", wheel.parent());
+    third->setLocalPosition(wheel.localPosition() - kb::Vec3{0.0f, 0.0f, t.axleSpacing});
+    addTyre(*third, "Tyre", out, d, shape.wheelWidth);
+    if (!followsPhysics) return;
+    auto* follow = third->addComponent<TrailingWheel>();
+    follow->lead = &wheel;
+    follow->spacing = t.axleSpacing;
 }
-
 }  // namespace
 
 kb::TrailerTuning trailerFor(const kb::VehicleEntry& entry) {
@@ -74,7 +157,7 @@ std::vector<kb::GameObject*> addTrailerLook(kb::GameObject& trailer, const kb::T
     std::vector<kb::GameObject*> painted = trailerBody(look, t, entry, kb::Vec3{0.0f});
     for (int i = 0; i < 4; ++i)
         if (kb::GameObject* wheel = trailer.find(kb::kTrailerWheelNames[i]))
-            tyre(*wheel, t.wheelRadius, 0.5f, (i % 2 == 0 ? -1.0f : 1.0f) * 0.15f);
+            trailerTyres(*wheel, i, t, entry.look.trailer, true);
     // Parked, it stands on two legs, with a yellow marker over the kingpin for the driver to aim at.
     if (kb::GameObject* legs = trailer.find(kb::kTrailerLegsName)) {
         for (float x : {-1.0f, 1.0f})
@@ -125,7 +208,7 @@ std::vector<kb::GameObject*> addTrailerModel(kb::GameObject& vehicle, const kb::
         const float z = t.axle + (i < 2 ? 0.5f : -0.5f) * t.axleSpacing;
         kb::GameObject* wheel = vehicle.engine().createObject(kb::kTrailerWheelNames[i], &model);
         wheel->setLocalPosition({(i % 2 == 0 ? -0.5f : 0.5f) * t.track, t.wheelRadius, z});
-        tyre(*wheel, t.wheelRadius, 0.5f, (i % 2 == 0 ? -1.0f : 1.0f) * 0.15f);
+        trailerTyres(*wheel, i, t, entry.look.trailer, false);
     }
     return painted;
 }

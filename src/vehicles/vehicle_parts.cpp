@@ -11,9 +11,10 @@ namespace {
 
 constexpr kb::Color kMirror{0.10f, 0.10f, 0.11f, 1.0f};
 
-// One tyre on `wheel`, its axle along the wheel's x; two crossed spokes on the hub make its turning
-// visible.
-void tyre(kb::GameObject& wheel, const std::string& name, float out, float diameter, float width) {
+}  // namespace
+
+kb::GameObject* addTyre(kb::GameObject& wheel, const std::string& name, float out, float diameter,
+                        float width) {
     kb::GameObject* t =
         meshPart(wheel, name, kb::MeshShape::Cylinder, {diameter, width, diameter}, {out, 0.0f, 0.0f}, kTyre);
     t->setLocalEulerAngles({0.0f, 0.0f, 90.0f});
@@ -21,9 +22,8 @@ void tyre(kb::GameObject& wheel, const std::string& name, float out, float diame
     meshPart(*t, "Hub", kb::MeshShape::Cylinder, {hub, width + 0.02f, hub}, kb::Vec3{0.0f}, kHub);
     block(*t, "Spoke", {hub * 0.95f, width + 0.05f, hub * 0.16f}, kb::Vec3{0.0f}, kTrim);
     block(*t, "Spoke", {hub * 0.16f, width + 0.05f, hub * 0.95f}, kb::Vec3{0.0f}, kTrim);
+    return t;
 }
-
-}  // namespace
 
 void addTyres(kb::GameObject& vehicle, float wheelRadius, const kb::VehicleShape& shape) {
     const float d = 2.0f * wheelRadius * shape.wheelScale;
@@ -31,13 +31,13 @@ void addTyres(kb::GameObject& vehicle, float wheelRadius, const kb::VehicleShape
         kb::GameObject* wheel = vehicle.find(kb::kWheelNames[i]);
         if (!wheel) continue;
         const float out = (i % 2 == 0 ? -1.0f : 1.0f) * shape.wheelWidth * 0.3f;
-        tyre(*wheel, "Tyre", out, d, shape.wheelWidth);
+        addTyre(*wheel, "Tyre", out, d, shape.wheelWidth);
         if (shape.wheelCount < 6 || i < 2) continue;
         // The second rear axle is drawn only: it follows the rear wheel's pose.
         kb::GameObject* trailing =
             vehicle.engine().createObject(std::string(kb::kWheelNames[i]) + "Trailing", &vehicle);
         trailing->setLocalPosition(wheel->localPosition() - kb::Vec3{0.0f, 0.0f, d * 1.15f});
-        tyre(*trailing, "Tyre", out, d, shape.wheelWidth);
+        addTyre(*trailing, "Tyre", out, d, shape.wheelWidth);
         auto* follow = trailing->addComponent<TrailingWheel>();
         follow->lead = wheel;
         follow->spacing = d * 1.15f;

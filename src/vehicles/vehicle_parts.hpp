@@ -2,6 +2,8 @@
 // Parts every vehicle look shares, shaped by the vehicle's VehicleShape: tyres with spokes on the
 // wheel objects (so their spin and steering read), a drawn second rear axle, side mirrors and lights.
 
+#include <string>
+
 #include "platform/core/component.hpp"
 #include "platform/core/game_object.hpp"
 #include "platform/core/math.hpp"
@@ -9,6 +11,11 @@
 #include "platform/vehicle/vehicle_file.hpp"
 
 namespace content {
+
+// One tyre on `wheel`, its axle along the wheel's x and `out` metres along it, with crossed spokes on
+// the hub that show its turning.
+kb::GameObject* addTyre(kb::GameObject& wheel, const std::string& name, float out, float diameter,
+                        float width);
 
 // Tyres on the vehicle's four wheel objects, and the extra pair behind the rear axle when the shape
 // asks for six wheels.

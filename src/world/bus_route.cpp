@@ -15,6 +15,7 @@
 #include "platform/physics/collider.hpp"
 #include "platform/physics/rigidbody.hpp"
 #include "world/gameplay_build.hpp"
+#include "world/passenger_figure.hpp"
 #include "world/road_path.hpp"
 
 namespace content {
@@ -336,25 +337,17 @@ void buildPassenger(kb::GameObject& root, int kind) {
     root.addComponent<passengerMoveAndSite>();
     root.addComponent<lookAt>();
 
-    // Drawn as a coat (a capsule) and a head, well inside the trigger.
+    // Drawn as a figure that walks as it moves, well inside the trigger.
     static const kb::Color kSkins[] = {{0.93f, 0.76f, 0.62f, 1.0f},
                                        {0.62f, 0.44f, 0.32f, 1.0f},
                                        {0.80f, 0.60f, 0.45f, 1.0f},
                                        {0.45f, 0.31f, 0.22f, 1.0f}};
+    static const kb::Color kTrousers[] = {
+        {0.16f, 0.18f, 0.24f, 1.0f}, {0.30f, 0.26f, 0.22f, 1.0f}, {0.12f, 0.12f, 0.13f, 1.0f}};
     const auto pick = [kind](std::size_t n) { return static_cast<std::size_t>(kind < 0 ? 0 : kind) % n; };
-    const float coatHeight = kPassengerHeight - 0.32f;
-    kb::GameObject* figure = root.engine().createObject("Figure", &root);
-    figure->setLocalPosition({0.0f, coatHeight * 0.5f, 0.0f});
-    auto* coat = figure->addComponent<kb::MeshRenderer>();
-    coat->shape = kb::MeshShape::Capsule;
-    coat->size = {2.0f * kPassengerRadius, coatHeight, 2.0f * kPassengerRadius};
-    coat->setMaterial(kb::makeMaterial("passenger", kCoats[pick(std::size(kCoats))]));
-    kb::GameObject* head = root.engine().createObject("Head", &root);
-    head->setLocalPosition({0.0f, kPassengerHeight - 0.17f, 0.0f});
-    auto* face = head->addComponent<kb::MeshRenderer>();
-    face->shape = kb::MeshShape::Sphere;
-    face->size = kb::Vec3{0.3f};
-    face->setMaterial(kb::makeMaterial("skin", kSkins[(pick(std::size(kSkins)) + 1) % std::size(kSkins)]));
+    addPassengerFigure(root, kPassengerHeight,
+                       {kCoats[pick(std::size(kCoats))], kTrousers[pick(std::size(kTrousers))],
+                        kSkins[(pick(std::size(kSkins)) + 1) % std::size(kSkins)]});
 }
 
 }  // namespace content

@@ -79,7 +79,7 @@ void addPassengerPaths(TimeBody& timeBody, const BusVolumes& bus);
 
 // A waiting passenger: a floating body with a trigger sphere reaching a little past a parked bus's side
 // (it walks by velocity and pushes nothing), the "walk"/"waving" animator, boarding and
-// face-the-vehicle components, drawn as a coat (a capsule) and a head.
+// face-the-vehicle components, drawn as a figure that walks as it moves (passenger_figure).
 void buildPassenger(kb::GameObject& root, int kind);
 
 }  // namespace content

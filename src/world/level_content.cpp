@@ -67,7 +67,10 @@ void placeLevelContent(kb::GameObject& level, const LevelPlan& plan, kb::GameObj
         e.instantiate(pickUpTemplate(static_cast<PickUp>(p.kind)), f.at(p.at, p.offset), f.rotation(p.at),
                       &level);
 
-    kb::GameObject* failPanel = canvas ? canvas->find("FailPanel") : nullptr;
+    // The countdown shows its own panel when the time runs out (the clock sets no fail reason, so the
+    // fail panel would show whatever failed the last run); the fail panel where there is none.
+    kb::GameObject* failPanel = canvas ? canvas->find("TimeUpPanel") : nullptr;
+    if (!failPanel && canvas) failPanel = canvas->find("FailPanel");
     kb::GameObject* controls = canvas ? canvas->find("MobileControls") : nullptr;
     int cars = 0;
     for (const PropPlan& p : plan.props) {

@@ -13,10 +13,12 @@
 #include "platform/media/render_model.hpp"
 #include "platform/physics/collider.hpp"
 #include "platform/physics/rigidbody.hpp"
+#include "platform/ui/screen_file.hpp"
 #include "platform/vehicle/chase_camera.hpp"
 #include "platform/vehicle/touch_input.hpp"
 #include "platform/vehicle/vehicle.hpp"
 #include "screens/level_hud.hpp"
+#include "screens/screen_list.hpp"
 #include "screens/ui_style.hpp"
 #include "state/global_constant.hpp"
 #include "world/bus_route.hpp"
@@ -139,22 +141,16 @@ kb::GameObject* startSignal(kb::Engine& e, kb::GameObject& canvas) {
     return signal;
 }
 
-// "Next" belongs on the complete panel once there is one, beside a way back to the menu.
+// "Next" belongs on the complete panel once there is one, in the place its file keeps for it, beside
+// the way back to the menu.
 void putNextOnCompletePanel(GameplayBuild& b, const PickUpHud& hud) {
-    if (kb::Button* next = b.button("Next")) {
-        kb::GameObject& o = next->gameObject();
-        o.setParent(hud.completePanel.get());
-        if (auto* rect = o.getComponent<kb::RectTransform>()) {
-            rect->anchor = ui::kCentre;
-            rect->size = {180.0f, 60.0f};
-            if (kb::GameObject* label = o.find("Label"))
-                if (auto* labelRect = label->getComponent<kb::RectTransform>()) labelRect->size = rect->size;
-        }
-        o.setLocalPosition({95.0f, -60.0f, 0.0f});
-        if (GameManager* manager = b.manager.get())
-            makeHudButton(b, "CompleteMenu", hud.completePanel.get(), "Menu", {180.0f, 60.0f}, ui::kLight,
-                          ui::kCentre, {-95.0f, -60.0f}, "menu", kb::bind(manager, &GameManager::menu));
-    }
+    kb::GameObject* panel = hud.completePanel.get();
+    if (!panel) return;
+    const kb::ui::BuiltScreen screen = kb::ui::screenOf(*panel);
+    if (GameManager* manager = b.manager.get())
+        if (kb::Button* menu = screen.button("CompleteMenu"))
+            bindHudButton(b, menu, "menu", kb::bind(manager, &GameManager::menu));
+    if (kb::Button* next = b.button("Next")) kb::ui::moveIntoSlot(next->gameObject(), screen, "Next");
 }
 
 }  // namespace
@@ -219,23 +215,13 @@ kb::Engine::Template obstacleTemplate(kb::Vec3 size, bool stopCollider) {
 
 PickUpHud buildPickUpHud(kb::Engine& e, kb::GameObject& canvas) {
     PickUpHud hud;
-    // No rectangle of its own: the counters anchor to the window's top edge, in the HUD's bar.
-    kb::GameObject* root = e.createObject("PickUpHud", &canvas);
-    // The first counter is the score (stars count towards it too), named as the goals card names it.
-    const char* captions[] = {"POINTS", "STARS", "HITS"};
-    const float columns[] = {150.0f, 245.0f, 340.0f};
-    kb::Text* values[3] = {};
-    const char* names[] = {"GemsText", "StarText", "HitsText"};
-    for (int c = 0; c < 3; ++c) {
-        ui::text(e, std::string(names[c]) + "Caption", root, captions[c], {90.0f, 20.0f}, ui::kCaption,
-                 ui::kTopLeft, {columns[c], -24.0f});
-        values[c] =
-            ui::text(e, names[c], root, "", {90.0f, 34.0f}, ui::kValue, ui::kTopLeft, {columns[c], -58.0f});
-    }
-    hud.gemsText = values[0];
-    hud.starText = values[1];
-    hud.hitsText = values[2];
-    hud.hitsText->text = "0/15";
+    // The counters in the HUD's bar, laid out by their file: the first is the score (stars count
+    // towards it too), named as the goals card names it.
+    const kb::ui::BuiltScreen counters = kb::ui::buildScreen(e, &canvas, screens::pickUpHud());
+    kb::GameObject* root = counters.top;
+    hud.gemsText = counters.text("GemsText");
+    hud.starText = counters.text("StarText");
+    hud.hitsText = counters.text("HitsText");
 
     // What a pick-up shows for a second: its icon on a glow, with its score above, over the bus.
     kb::GameObject* effect = ui::box(e, "GemsEffect", root, {120.0f, 120.0f}, {1.0f, 0.95f, 0.6f, 0.35f},
@@ -254,12 +240,7 @@ PickUpHud buildPickUpHud(kb::Engine& e, kb::GameObject& canvas) {
     hud.popUp = ui::text(e, "GemsScoreText", effect, "", {200.0f, 48.0f}, {34.0f, ui::kGold}, ui::kCentre,
                          {0.0f, 85.0f});
 
-    kb::GameObject* complete = ui::modal(e, "CompletePanel", &canvas, {400.0f, 320.0f});
-    ui::text(e, "Text", complete, "Level complete!", {380.0f, 60.0f}, {38.0f, ui::kGold}, ui::kCentre,
-             {0.0f, 90.0f});
-    ui::text(e, "Hint", complete, "\u2605 Score and star targets reached \u2605", {360.0f, 36.0f},
-             {20.0f, ui::kMuted}, ui::kCentre, {0.0f, 35.0f});
-    hud.completePanel = complete;
+    hud.completePanel = kb::ui::buildScreen(e, &canvas, screens::complete()).top;
     return hud;
 }
 

@@ -19,6 +19,7 @@
 #include "platform/media/render_model.hpp"
 #include "platform/physics/collider.hpp"
 #include "platform/physics/rigidbody.hpp"
+#include "platform/render/ui_layout.hpp"
 #include "platform/store/prefs.hpp"
 #include "platform/vehicle/camera_modes.hpp"
 
@@ -278,7 +279,27 @@ TEST_F(Guidance, GoalsCardStatesTheRouteAndTheCompletePanelSaysHowItWent) {
     EXPECT_TRUE(complete.find("StarSlot0")->activeSelf());
     EXPECT_TRUE(complete.find("Star0")->activeSelf());
     for (const char* none : {"StarSlot1", "StarSlot2", "Star1", "Star2"})
-        EXPECT_FALSE(complete.find(none)->activeSelf()) << none;
+        EXPECT_EQ(complete.find(none), nullptr) << none;
+    // The row its file keeps for them holds the slot, beside the caption, inside the card.
+    const auto nodes = kb::render::layoutCanvases(engine, {540.0f, 960.0f});
+    auto rectOf = [&](const char* name) {
+        const kb::render::UiNode* n = kb::render::nodeOf(nodes, complete.find(name));
+        EXPECT_NE(n, nullptr) << name;
+        return n ? kb::render::screenCorners(*n) : std::array<kb::Vec2, 4>{};
+    };
+    const auto caption = rectOf("StarsCaption");
+    const auto slot = rectOf("StarSlot0");
+    const auto panelCard = rectOf("Card");
+    EXPECT_GT(slot[0].x, caption[1].x);
+    EXPECT_GT(slot[0].x, panelCard[0].x);
+    EXPECT_LT(slot[1].x, panelCard[1].x);
+    // The HUD's "Next" stands in its place on the panel, beside "Menu".
+    kb::GameObject* next = complete.find("Next");
+    ASSERT_NE(next, nullptr);
+    const auto nextAt = rectOf("Next");
+    const auto menuAt = rectOf("CompleteMenu");
+    EXPECT_NEAR(nextAt[0].y, menuAt[0].y, 0.5f);
+    EXPECT_GT(nextAt[0].x, menuAt[1].x);
 }
 
 TEST_F(Guidance, TheFinishShowsFromTheStartAsAPreviewUntilItGoesLive) {
@@ -406,6 +427,24 @@ TEST(ParkingCorrection, NamesTheMissingCorrectionFromTheFlags) {
          0,
          "back up 4 m",
          Way::Back},
+        {"parallel beside the spot a width to the left, a little short",
+         {false, false, false, false, false, false},
+         {-2.6f, 0, -2.0f},
+         0,
+         "back up 8 m",
+         Way::Back},
+        {"a width to the left with room ahead to steer across",
+         {false, false, false, false, false, false},
+         {-2.6f, 0, -12.0f},
+         0,
+         "steer right",
+         Way::Right},
+        {"parallel beside the spot half a width to the right: steering in still works",
+         {false, false, false, false, false, false},
+         {1.65f, 0, -6.6f},
+         -3.0f,
+         "steer left",
+         Way::Left},
         {"ends in, the tail off to the left",
          {true, true, false, true, true, true},
          {-0.3f, 0, 0.0f},

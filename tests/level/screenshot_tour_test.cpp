@@ -81,6 +81,37 @@ TEST_F(GuidanceTour, DISABLED_TourOfTheGuidance) {
     shot("g7_complete_panel");
 }
 
+// The level's screens one after another: the start card, the HUD while driving, and the fail, time-up
+// and complete panels over it (KB_SCREENSHOT_SHAPE shoots them at another window shape).
+TEST_F(GuidanceTour, DISABLED_TourOfTheLevelPanels) {
+    open(540, 960);
+    const std::string shape = std::to_string(window->width()) + "x" + std::to_string(window->height());
+    startShipped();
+    runSeconds(1.5);
+    shot("p1_start_card_" + shape);
+    ASSERT_TRUE(engine.runUntil([&] { return driving(); }, 15.0, l1::kFrame));
+    runSeconds(8.0);
+    shot("p2_hud_" + shape);
+    // A notice comes up where the bus is: it stands clear of it.
+    panel("InfoPanel").setActive(true);
+    shot("p2_notice_first_frame_" + shape);
+    runSeconds(0.1);
+    shot("p2_notice_" + shape);
+    panel("InfoPanel").setActive(false);
+    GlobalConstant::hits = 15;
+    gm().levelFail();
+    runSeconds(0.2);
+    shot("p3_fail_" + shape);
+    panel("FailPanel").setActive(false);
+    panel("TimeUpPanel").setActive(true);
+    runSeconds(0.2);
+    shot("p4_time_up_" + shape);
+    panel("TimeUpPanel").setActive(false);
+    panel("CompletePanel").setActive(true);
+    runSeconds(0.2);
+    shot("p5_complete_" + shape);
+}
+
 class HudShapeTour : public GuidanceTour, public ::testing::WithParamInterface<std::pair<int, int>> {};
 
 TEST_P(HudShapeTour, DISABLED_TheHudAtAnotherWindowShape) {

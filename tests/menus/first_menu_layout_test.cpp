@@ -1,72 +1,91 @@
-// The first menu with every panel's buttons in it, at three window shapes: nothing covers anything
-// else, everything lies inside the window and no button sits in the house-ad banner's strip.
+// The menu's screens as the shipped menu builds them from their files, each opened as a player opens
+// it, at every window shape the game supports (a small phone, a tall one, a tablet, a landscape window
+// and a tall phone with a notch): nothing covers anything else, nothing is off screen, every button is
+// a finger's size inside the safe area and every text fits.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "menus/scene_loading.hpp"
 #include "platform/core/engine.hpp"
-#include "platform/render/ui_layout.hpp"
+#include "platform/render/text_atlas.hpp"
+#include "platform/render/ui_check.hpp"
 #include "platform/store/memory_prefs.hpp"
+#include "platform/ui/theme.hpp"
 #include "scenes/menu_scene.hpp"
 #include "scenes/scenes.hpp"
-#include "screens/ui_style.hpp"
+#include "state/game_data.hpp"
 #include "state/global_constant.hpp"
-#include "support/layout_checks.hpp"
+#include "support/click.hpp"
 
 namespace {
 
-using Box = test_support::LayoutBox;
+class MenuScreensFit : public ::testing::TestWithParam<kb::render::UiShape> {
+  protected:
+    MenuScreensFit() {
+        kb::installPrefs(std::make_shared<kb::MemoryPrefs>());
+        GlobalConstant::resetForTests();
+        LoadingGame_Manager::isDisplayed = true;    // straight to the first menu
+        GameData::Instance().SetisPurchased(1, 0);  // one vehicle bought, one still locked
+        content::registerScenes(engine);
+        engine.loadScene(content::kMenuScene);
+        engine.runFrames(3);
+    }
+    ~MenuScreensFit() override { kb::installPrefs(nullptr); }
 
-class FirstMenuLayout : public ::testing::TestWithParam<kb::Vec2> {};
+    // The problems of the screen whose top is `name`, as it stands now.
+    std::vector<std::string> problems(const char* name) {
+        kb::GameObject* top = engine.find("Canvas")->find(name);
+        if (!top) return {std::string(name) + " is missing"};
+        return kb::render::checkLaidOut(engine, *top, GetParam(), atlas, kb::ui::theme().minTouch);
+    }
+    void click(const std::string& name) {
+        for (kb::Button* b : engine.findObjectsOfType<kb::Button>())
+            if (b->gameObject().name() == name && b->gameObject().activeInHierarchy()) {
+                support::postClick(engine, *b);
+                engine.runFrames(2);
+                return;
+            }
+        ADD_FAILURE() << "no button " << name;
+    }
 
-TEST_P(FirstMenuLayout, NothingOverlapsAndAllIsOnScreen) {
-    kb::installPrefs(std::make_shared<kb::MemoryPrefs>());
-    GlobalConstant::resetForTests();
-    LoadingGame_Manager::isDisplayed = true;
     kb::Engine engine;
-    content::registerScenes(engine);
-    engine.loadScene(content::kMenuScene);
-    engine.runFrames(3);
-    const kb::Vec2 window = GetParam();
-    const kb::GameObject* first = engine.find("firstMenu");
-    ASSERT_NE(first, nullptr);
-    std::vector<Box> boxes;
-    for (const auto& n : kb::render::layoutCanvases(engine, window)) {
-        const kb::GameObject* o = n.object;
-        // The first menu's own widgets, one level down; its bars lie behind them on purpose.
-        const bool inRow = o->parent() && o->parent()->name() == "MenuButtons";
-        if (o->parent() != first && !inRow) continue;
-        if (o->name() == "TopBar" || o->name() == "BottomShade" || o->name() == "MenuButtons") continue;
-        const auto c = kb::render::screenCorners(n);
-        Box b{o->name(), c[0], c[0], o->getComponent<kb::Button>() != nullptr};
-        for (const auto& v : c) {
-            b.min = glm::min(b.min, v);
-            b.max = glm::max(b.max, v);
-        }
-        boxes.push_back(b);
+    kb::render::TextAtlas atlas;
+};
+
+TEST_P(MenuScreensFit, EveryMenuScreenFitsTheWindow) {
+    ASSERT_TRUE(atlas.load()) << "the font is needed to measure the texts";
+    struct Step {
+        const char* open;  // button pressed first, or none
+        const char* screen;
+    };
+    const Step steps[] = {{nullptr, "firstMenu"},
+                          {"btnStore", "StorePanel"},
+                          {"NextCar", "StorePanel"},  // the vehicle bought
+                          {"NextCar", "StorePanel"},  // one on sale: prices and Buy
+                          {"PreviousCar", "StorePanel"},
+                          {"Select", "LevelPanel"},
+                          {"LevelsBack", "StorePanel"},
+                          {"StoreBack", "firstMenu"},
+                          {"btnBusSelection", "BusSelectionPanel"},
+                          {"Bus1", "GaragePanel"},
+                          {"GarageBack", "firstMenu"},
+                          {"btnGarageBus", "GaragePanel"}};
+    for (const Step& step : steps) {
+        if (step.open) click(step.open);
+        for (const std::string& p : problems(step.screen))
+            ADD_FAILURE() << p << (step.open ? std::string(" (after ") + step.open + ")" : std::string());
     }
-    ASSERT_GE(boxes.size(), 6u);
-    // The banner's canvas scales like the menu's, so its strip is as many window pixels high.
-    const float scale =
-        std::min(window.x / content::ui::kCanvasSize.x, window.y / content::ui::kCanvasSize.y);
-    const float stripTop = window.y - content::ui::kBannerStrip * scale;
-    for (const Box& b : boxes) {
-        if (b.button) {
-            EXPECT_LE(b.max.y, stripTop + test_support::kLayoutSlack)
-                << b.name << " in the banner's strip at " << window.x;
-        }
-    }
-    test_support::expectOnScreen(boxes, window);
-    test_support::expectApart(boxes, window);
-    kb::installPrefs(nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(WindowShapes, FirstMenuLayout,
-                         ::testing::Values(kb::Vec2{540.0f, 960.0f}, kb::Vec2{540.0f, 600.0f},
-                                           kb::Vec2{1280.0f, 720.0f}));
+INSTANTIATE_TEST_SUITE_P(WindowShapes, MenuScreensFit, ::testing::ValuesIn(kb::render::uiShapes()),
+                         [](const auto& shape) {
+                             std::string name = shape.param.name;
+                             for (char& c : name)
+                                 if (c == ' ') c = '_';
+                             return name;
+                         });
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "level/game_manager.hpp"
 #include "level/timer.hpp"
 #include "level/vehicle_script.hpp"
+#include "menus/scene_loading.hpp"
 #include "menus/store.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/random.hpp"
@@ -40,6 +41,7 @@ class PanelsTour : public ::testing::Test {
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         kb::installPrefs(store);
         GlobalConstant::resetForTests();
+        LoadingGame_Manager::isDisplayed = false;  // each tour starts at the welcome overlay
         kb::Random::seed(3);
         window = test_support::offscreenWindow();
         if (!window->ok()) GTEST_SKIP() << "no offscreen GL window here: " << window->error();

@@ -33,6 +33,11 @@ TEST(VehicleFile, ShippedVehiclesReadCleanlyWithRisingBusesAndTwoOfEveryOtherMod
     EXPECT_EQ(f.modes[2].vehicles[0].look.style, "pickup");
     EXPECT_EQ(f.modes[3].vehicles[0].look.style, "truck");
     EXPECT_GT(f.modes[3].vehicles[0].look.trailerLength, 0.0f);
+    // Monster trucks throw up the most dust; buses none.
+    EXPECT_GT(f.modes[1].vehicles[0].look.shape.dust, f.modes[2].vehicles[0].look.shape.dust);
+    EXPECT_EQ(buses[0].look.shape.dust, 0.0f);
+    // The two trucks pull trailers of different profiles.
+    EXPECT_NE(f.modes[3].vehicles[0].look.trailer.profile, f.modes[3].vehicles[1].look.trailer.profile);
 }
 
 TEST(VehicleFile, BadInputIsNamedByPathAndSkipsOnlyWhatItSpoils) {
@@ -103,6 +108,8 @@ TEST(VehicleFile, ALookIsReadWhole_ABadOneIsNamedAndDrawnAsTheBuiltInOne) {
         {R"({"roofRounding": 3})", "/modes/0/vehicles/0/look/roofRounding: out of range"},
         {R"({"wheelCount": 5})", "/look/wheelCount: expected 4 or 6"},
         {R"({"mirrors": "yes"})", "/look/mirrors: expected true or false"},
+        {R"({"dust": 2})", "/look/dust: out of range 0..1"},
+        {R"({"tyreMarks": 1})", "/look/tyreMarks: expected true or false"},
         {R"({"taillight": [2, 0, 0]})", "/look/taillight: expected a colour"},
         {R"({"windowBottom": 2, "windowTop": 1.5})", "/look/windowTop: must lie above"},
         {R"(7)", "/modes/0/vehicles/0/look: expected an object"},
@@ -119,6 +126,47 @@ TEST(VehicleFile, ALookIsReadWhole_ABadOneIsNamedAndDrawnAsTheBuiltInOne) {
         EXPECT_EQ(s.roofRounding, builtIn.roofRounding) << look;
         EXPECT_EQ(s.wheelCount, builtIn.wheelCount) << look;
         EXPECT_EQ(s.mirrors, builtIn.mirrors) << look;
+    }
+}
+
+TEST(VehicleFile, ATrailerLookIsReadWhole_ABadOneIsNamedAndLeavesTheTrucksOwnLook) {
+    const std::string head = R"({"modes": [{"name": "Truck", "vehicles": [{"name": "T", "style": "truck",
+        "paints": [[1, 0, 0]], "trailerLength": 8, "look": {"roofRounding": 0.6}, "trailerLook": )";
+    const kb::VehicleFile good = kb::parseVehicleFile(
+        head + R"({"profile": "tanker", "ribs": 6, "skirts": true, "wheelScale": 0.8, "wheelWidth": 0.3,
+            "axles": 3, "taillight": [1, 0, 0], "markers": false, "marker": [0, 1, 0]}}]}]})",
+        "f.json");
+    ASSERT_TRUE(good.errors.empty()) << good.errors.front();
+    const kb::TrailerShape& t = good.modes[0].vehicles[0].look.trailer;
+    EXPECT_EQ(t.profile, "tanker");
+    EXPECT_EQ(t.ribs, 6);
+    EXPECT_TRUE(t.skirts);
+    EXPECT_FLOAT_EQ(t.wheelScale, 0.8f);
+    EXPECT_EQ(t.axles, 3);
+    EXPECT_FALSE(t.markers);
+    EXPECT_FLOAT_EQ(t.marker.g, 1.0f);
+
+    const std::pair<const char*, const char*> bad[] = {
+        {R"({"profile": "boat"})",
+         "/modes/0/vehicles/0/trailerLook/profile: expected box, curtain or tanker"},
+        {R"({"axles": 4})", "/trailerLook/axles: out of range 2..3"},
+        {R"({"ribs": 1.5})", "/trailerLook/ribs: expected a whole number"},
+        {R"({"skirts": 1})", "/trailerLook/skirts: expected true or false"},
+        {R"({"marker": [0, 0]})", "/trailerLook/marker: expected a colour"},
+        {R"({"wheelScale": 2})", "/trailerLook/wheelScale: out of range"},
+        {R"([])", "/modes/0/vehicles/0/trailerLook: expected an object"},
+    };
+    for (const auto& [look, error] : bad) {
+        const kb::VehicleFile f = kb::parseVehicleFile(head + look + "}]}]}", "f.json");
+        ASSERT_EQ(f.modes.size(), 1u) << look;
+        ASSERT_EQ(f.modes[0].vehicles.size(), 1u) << look << " the truck stays usable";
+        ASSERT_FALSE(f.errors.empty()) << look;
+        EXPECT_NE(f.errors.front().find("f.json"), std::string::npos) << f.errors.front();
+        EXPECT_NE(f.errors.front().find(error), std::string::npos) << f.errors.front();
+        const kb::VehicleLook& l = f.modes[0].vehicles[0].look;
+        EXPECT_EQ(l.trailer.profile, kb::TrailerShape{}.profile) << look;
+        EXPECT_EQ(l.trailer.axles, kb::TrailerShape{}.axles) << look;
+        EXPECT_FLOAT_EQ(l.shape.roofRounding, 0.6f) << look << " the truck keeps its own look";
     }
 }
 

@@ -148,9 +148,11 @@ TEST_F(LevelScene, StandingStillInTheTimedStretchFailsTheLevel) {
     hold.brake = 1.0f;
     hold.handbrake = true;
     bus.getComponent<kb::Vehicle>()->setScriptedInput(hold);
-    kb::GameObject& fail = b.manager->failPanel.required();
+    // The time-out has its own panel, which says the time ran out.
+    kb::GameObject& fail = *b.canvas->find("TimeUpPanel");
     EXPECT_FALSE(fail.activeSelf());
     EXPECT_TRUE(engine.runUntil([&] { return fail.activeSelf(); }, 11.0, kFrame));
+    EXPECT_FALSE(b.manager->failPanel->activeSelf());
     EXPECT_FALSE(engine.find("MobileControls")) << "the driving controls are hidden";
     // The last "00" stays with the HUD, under the panel.
     const auto nodes = kb::render::layoutCanvases(engine, {540.0f, 960.0f});
@@ -160,7 +162,7 @@ TEST_F(LevelScene, StandingStillInTheTimedStretchFailsTheLevel) {
         return -1;
     };
     ASSERT_GE(order("TimeText"), 0);
-    EXPECT_LT(order("TimeText"), order("FailPanel"));
+    EXPECT_LT(order("TimeText"), order("TimeUpPanel"));
 }
 
 }  // namespace

@@ -11,37 +11,82 @@
 namespace kb::render {
 namespace {
 
-const char* kVertex = R"(#version 300 es
+// Window pixels to clip space, shared by the three programs.
+#define KB_UI_POSITION                                                                                   \
+    "gl_Position = vec4(aPosition.x / uScreen.x * 2.0 - 1.0, 1.0 - aPosition.y / uScreen.y * 2.0, 0.0, " \
+    "1.0);\n"
+
+const char* kSolidVertex = R"(#version 300 es
 layout(location = 0) in vec2 aPosition;
-layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
-layout(location = 3) in float aSlot;
 uniform vec2 uScreen;
-out vec2 vUv;
-out vec4 vColor;
-flat out int vSlot;
+flat out vec4 vColor;
 void main() {
-    vUv = aUv;
     vColor = aColor;
-    vSlot = int(aSlot);
-    gl_Position = vec4(aPosition.x / uScreen.x * 2.0 - 1.0, 1.0 - aPosition.y / uScreen.y * 2.0, 0.0, 1.0);
+    )" KB_UI_POSITION "}\n";
+
+const char* kSolidFragment = R"(#version 300 es
+precision mediump float;
+flat in vec4 vColor;
+out vec4 fragColor;
+void main() { fragColor = vColor; }
+)";
+
+const char* kRoundVertex = R"(#version 300 es
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aLocal;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec3 aShape;
+uniform vec2 uScreen;
+out vec2 vLocal;
+flat out vec4 vColor;
+flat out vec3 vShape;
+void main() {
+    vLocal = aLocal;
+    vColor = aColor;
+    vShape = aShape;
+    )" KB_UI_POSITION "}\n";
+
+// The distance of the pixel's centre to the rounded rectangle's edge (negative inside) gives its
+// coverage, so the corners come out smooth and a box without a radius is solid to its edge.
+const char* kRoundFragment = R"(#version 300 es
+precision highp float;
+in vec2 vLocal;
+flat in vec4 vColor;
+flat in vec3 vShape;
+out vec4 fragColor;
+void main() {
+    vec2 q = abs(vLocal) - vShape.xy + vShape.z;
+    float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vShape.z;
+    fragColor = vec4(vColor.rgb, vColor.a * clamp(0.5 - d, 0.0, 1.0));
 }
 )";
 
-const char* kFragment = R"(#version 300 es
+const char* kPictureVertex = R"(#version 300 es
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform vec2 uScreen;
+out vec2 vUv;
+flat out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    )" KB_UI_POSITION "}\n";
+
+const char* kPictureFragment = R"(#version 300 es
 precision mediump float;
 uniform sampler2D uTexture;
 in vec2 vUv;
-in vec4 vColor;
-flat in int vSlot;
+flat in vec4 vColor;
 out vec4 fragColor;
-// A solid box (slot -1) samples nothing, so it joins the draw of the pictures or texts around it.
-vec4 picture() { return vSlot < 0 ? vec4(1.0) : texture(uTexture, vUv); }
-void main() { fragColor = picture() * vColor; }
+void main() { fragColor = texture(uTexture, vUv) * vColor; }
 )";
 
-// Textures one draw samples.
-constexpr int kUnits = 1;
+#undef KB_UI_POSITION
+
+enum ProgramIndex { kSolid, kRound, kPicture };
+
 // Side of the shared glyph page (the least every GLES 3 device allows), and the border copied around
 // each face on it so filtering at a face's edge reads what clamping to its own texture would.
 constexpr int kPage = 2048;
@@ -51,10 +96,15 @@ constexpr int kGutter = 1;
 constexpr Color kPressedTint{0.78f, 0.78f, 0.78f, 1.0f};
 constexpr Color kDisabledTint{0.78f, 0.78f, 0.78f, 0.5f};
 
+bool overlap(Vec2 lowA, Vec2 highA, Vec2 lowB, Vec2 highB) {
+    return lowA.x < highB.x && lowB.x < highA.x && lowA.y < highB.y && lowB.y < highA.y;
+}
+
 }  // namespace
 
 UiDrawer::~UiDrawer() {
-    if (program_) glDeleteProgram(program_);
+    for (const Program& p : programs_)
+        if (p.id) glDeleteProgram(p.id);
     if (buffer_) glDeleteBuffers(1, &buffer_);
     if (vao_) glDeleteVertexArrays(1, &vao_);
     if (page_) glDeleteTextures(1, &page_);
@@ -63,28 +113,31 @@ UiDrawer::~UiDrawer() {
 }
 
 bool UiDrawer::init(const std::string& fontPath) {
-    program_ = buildProgram("ui", kVertex, kFragment);
-    if (!program_) return false;
-    screenLocation_ = glGetUniformLocation(program_, "uScreen");
-    glUseProgram(program_);
-    glUniform1i(glGetUniformLocation(program_, "uTexture"), 0);
+    const char* sources[3][3] = {{"ui solid", kSolidVertex, kSolidFragment},
+                                 {"ui round", kRoundVertex, kRoundFragment},
+                                 {"ui picture", kPictureVertex, kPictureFragment}};
+    for (int i = 0; i < 3; ++i) {
+        programs_[i].id = buildProgram(sources[i][0], sources[i][1], sources[i][2]);
+        if (!programs_[i].id) return false;
+        programs_[i].screen = glGetUniformLocation(programs_[i].id, "uScreen");
+    }
+    glUseProgram(programs_[kPicture].id);
+    glUniform1i(glGetUniformLocation(programs_[kPicture].id, "uTexture"), 0);
     atlas_.load(fontPath);
 
     glGenVertexArrays(1, &vao_);
     glBindVertexArray(vao_);
     glGenBuffers(1, &buffer_);
     glBindBuffer(GL_ARRAY_BUFFER, buffer_);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), nullptr);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                          reinterpret_cast<const void*>(2 * sizeof(float)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                          reinterpret_cast<const void*>(4 * sizeof(float)));
-    glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                          reinterpret_cast<const void*>(8 * sizeof(float)));
+    auto attribute = [](GLuint location, GLint floats, std::size_t offset) {
+        glEnableVertexAttribArray(location);
+        glVertexAttribPointer(location, floats, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                              reinterpret_cast<const void*>(offset));
+    };
+    attribute(0, 2, offsetof(Vertex, x));
+    attribute(1, 2, offsetof(Vertex, u));
+    attribute(2, 4, offsetof(Vertex, r));
+    attribute(3, 3, offsetof(Vertex, halfW));
     glBindVertexArray(0);
     return true;
 }
@@ -134,37 +187,31 @@ unsigned UiDrawer::fontTexture(FontFace& face) {
     return face.texture;
 }
 
-void UiDrawer::quad(unsigned texture, const glm::mat3& toScreen, Vec2 min, Vec2 max, Vec2 uvMin, Vec2 uvMax,
-                    Color c) {
+void UiDrawer::quad(Fill fill, unsigned texture, const glm::mat3& toScreen, Vec2 min, Vec2 max, Vec2 uvMin,
+                    Vec2 uvMax, Color c, float radius, Vec2 boxHalf) {
     if (c.a <= 0.0f) return;
-    // Quads stay in widget order; a draw ends only when its units are all taken by other textures.
-    if (batches_.empty()) batches_.push_back({{}, static_cast<int>(vertices_.size()), 0});
-    float slot = -1.0f;
-    if (texture) {
-        auto* b = &batches_.back();
-        auto it = std::find(b->textures.begin(), b->textures.end(), texture);
-        if (it == b->textures.end() && b->textures.size() == static_cast<std::size_t>(kUnits)) {
-            batches_.push_back({{}, static_cast<int>(vertices_.size()), 0});
-            b = &batches_.back();
-            it = b->textures.end();
-        }
-        if (it == b->textures.end()) {
-            b->textures.push_back(texture);
-            it = b->textures.end() - 1;
-        }
-        slot = static_cast<float>(it - b->textures.begin());
+    Quad q{fill, texture, {}, {}, {}, false};
+    const Vec2 local[4] = {{min.x, min.y}, {max.x, min.y}, {max.x, max.y}, {min.x, max.y}};
+    const Vec2 uv[4] = {{uvMin.x, uvMin.y}, {uvMax.x, uvMin.y}, {uvMax.x, uvMax.y}, {uvMin.x, uvMax.y}};
+    // A round box measures its edge in window pixels, whatever the canvas's scale.
+    const float sx = glm::length(Vec2(toScreen[0])), sy = glm::length(Vec2(toScreen[1]));
+    const Vec2 half{boxHalf.x * sx, boxHalf.y * sy};
+    const float r = std::min({radius * std::min(sx, sy), half.x, half.y});
+    for (int i = 0; i < 4; ++i) {
+        const Vec3 p = toScreen * Vec3{local[i], 1.0f};
+        const Vec2 t = fill == Fill::RoundBox ? Vec2{local[i].x * sx, local[i].y * sy} : uv[i];
+        q.corner[static_cast<std::size_t>(i)] = {p.x, p.y, t.x, t.y, c.r, c.g, c.b, c.a, half.x, half.y, r};
     }
-    auto vertex = [&](float x, float y, float u, float v) {
-        const Vec3 p = toScreen * Vec3{x, y, 1.0f};
-        vertices_.push_back({p.x, p.y, u, v, c.r, c.g, c.b, c.a, slot});
-    };
-    vertex(min.x, min.y, uvMin.x, uvMin.y);
-    vertex(max.x, min.y, uvMax.x, uvMin.y);
-    vertex(max.x, max.y, uvMax.x, uvMax.y);
-    vertex(min.x, min.y, uvMin.x, uvMin.y);
-    vertex(max.x, max.y, uvMax.x, uvMax.y);
-    vertex(min.x, max.y, uvMin.x, uvMax.y);
-    batches_.back().count += 6;
+    q.low = q.high = {q.corner[0].x, q.corner[0].y};
+    for (const Vertex& v : q.corner) {
+        q.low = glm::min(q.low, Vec2{v.x, v.y});
+        q.high = glm::max(q.high, Vec2{v.x, v.y});
+    }
+    const auto& k = q.corner;
+    q.axisAligned = (k[0].x == k[3].x && k[1].x == k[2].x && k[0].y == k[1].y && k[3].y == k[2].y) ||
+                    (k[0].y == k[3].y && k[1].y == k[2].y && k[0].x == k[1].x && k[3].x == k[2].x);
+    if (q.high.x <= q.low.x || q.high.y <= q.low.y) return;
+    quads_.push_back(q);
     ++stats_.quads;
 }
 
@@ -193,7 +240,13 @@ void UiDrawer::drawImage(const UiNode& node, const Button* pressed) {
     const Vec2 h = node.size * 0.5f;
     const Vec2 min{-h.x, -h.y};
     const Vec2 max{-h.x + node.size.x * fill, h.y};
-    quad(texture, node.toScreen, min, max, {0.0f, 1.0f}, {fill, 0.0f}, c);
+    if (texture) {
+        quad(Fill::Picture, texture, node.toScreen, min, max, {0.0f, 1.0f}, {fill, 0.0f}, c);
+        return;
+    }
+    const float radius = image->cornerRadius;
+    const Fill kind = radius > 0.0f ? Fill::RoundBox : c.a >= 1.0f ? Fill::OpaqueBox : Fill::Box;
+    quad(kind, 0, node.toScreen, min, max, {}, {}, c, radius, h);
 }
 
 void UiDrawer::prepareTexts(const std::vector<UiNode>& nodes) {
@@ -222,22 +275,71 @@ void UiDrawer::drawText(const UiNode& node) {
         const Vec2 origin{static_cast<float>(face->pageX), static_cast<float>(face->pageY)};
         auto onPage = [&](Vec2 uv) { return (uv * side + origin) / static_cast<float>(kPage); };
         for (const GlyphQuad& q : TextAtlas::layout(*face, text->text, text->fontSize, node.size))
-            quad(page_, node.toScreen, q.min, q.max, onPage(q.uvMin), onPage(q.uvMax), c);
+            quad(Fill::Picture, page_, node.toScreen, q.min, q.max, onPage(q.uvMin), onPage(q.uvMax), c);
         return;
     }
     const unsigned texture = fontTexture(*face);
     for (const GlyphQuad& q : TextAtlas::layout(*face, text->text, text->fontSize, node.size))
-        quad(texture, node.toScreen, q.min, q.max, q.uvMin, q.uvMax, c);
+        quad(Fill::Picture, texture, node.toScreen, q.min, q.max, q.uvMin, q.uvMax, c);
+}
+
+void UiDrawer::assignBatches() {
+    batches_.clear();
+    const std::size_t n = quads_.size();
+    // Hidden whole under a later opaque box: nothing of it would show.
+    for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t j = i + 1; j < n; ++j) {
+            const Quad& over = quads_[j];
+            if (over.fill == Fill::OpaqueBox && over.axisAligned && over.low.x <= quads_[i].low.x &&
+                over.low.y <= quads_[i].low.y && over.high.x >= quads_[i].high.x &&
+                over.high.y >= quads_[i].high.y) {
+                quads_[i].batch = -2;
+                break;
+            }
+        }
+    for (std::size_t i = 0; i < n; ++i) {
+        Quad& q = quads_[i];
+        if (q.batch == -2) continue;
+        // After every draw holding a quad it overlaps: the same draw may take it when it is of the
+        // same kind, as its quads stay in widget order.
+        int lowest = 0;
+        for (std::size_t j = 0; j < i; ++j) {
+            const Quad& p = quads_[j];
+            if (p.batch < 0 || !overlap(q.low, q.high, p.low, p.high)) continue;
+            const Batch& b = batches_[static_cast<std::size_t>(p.batch)];
+            const bool same = b.fill == q.fill && b.texture == q.texture;
+            lowest = std::max(lowest, p.batch + (same ? 0 : 1));
+        }
+        int chosen = -1;
+        for (std::size_t b = static_cast<std::size_t>(lowest); b < batches_.size(); ++b)
+            if (batches_[b].fill == q.fill && batches_[b].texture == q.texture) {
+                chosen = static_cast<int>(b);
+                break;
+            }
+        if (chosen < 0) {
+            chosen = static_cast<int>(batches_.size());
+            batches_.push_back({q.fill, q.texture, {}});
+        }
+        q.batch = chosen;
+        batches_[static_cast<std::size_t>(chosen)].quads.push_back(static_cast<int>(i));
+    }
 }
 
 void UiDrawer::draw(const std::vector<UiNode>& nodes, Vec2 windowSize, const Button* pressed) {
-    vertices_.clear();
-    batches_.clear();
+    quads_.clear();
     for (const UiNode& node : nodes) {
         drawImage(node, pressed);
         drawText(node);
     }
-    if (vertices_.empty()) return;
+    if (quads_.empty()) return;
+    assignBatches();
+
+    vertices_.clear();
+    for (const Batch& b : batches_)
+        for (int i : b.quads) {
+            const auto& k = quads_[static_cast<std::size_t>(i)].corner;
+            for (int c : {0, 1, 2, 0, 2, 3}) vertices_.push_back(k[static_cast<std::size_t>(c)]);
+        }
 
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, buffer_);
@@ -251,20 +353,33 @@ void UiDrawer::draw(const std::vector<UiNode>& nodes, Vec2 windowSize, const But
     glViewport(0, 0, static_cast<GLsizei>(windowSize.x), static_cast<GLsizei>(windowSize.y));
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
     // Colour blends over the scene; the alpha channel stays opaque for screenshots.
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
-    glUseProgram(program_);
-    glUniform2f(screenLocation_, windowSize.x, windowSize.y);
+    glActiveTexture(GL_TEXTURE0);
+    int first = 0;
+    int current = -1;
     for (const Batch& b : batches_) {
-        for (std::size_t unit = 0; unit < b.textures.size(); ++unit) {
-            glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
-            glBindTexture(GL_TEXTURE_2D, b.textures[unit]);
+        const int program = b.fill == Fill::Picture ? kPicture : b.fill == Fill::RoundBox ? kRound : kSolid;
+        if (program != current) {
+            current = program;
+            glUseProgram(programs_[program].id);
+            glUniform2f(programs_[program].screen, windowSize.x, windowSize.y);
         }
-        glDrawArrays(GL_TRIANGLES, b.first, b.count);
+        // An opaque box replaces what is under it, which costs the software rasteriser less.
+        if (b.fill == Fill::OpaqueBox) {
+            glDisable(GL_BLEND);
+            glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
+        } else {
+            glEnable(GL_BLEND);
+            glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        }
+        if (b.fill == Fill::Picture) glBindTexture(GL_TEXTURE_2D, b.texture);
+        const int count = static_cast<int>(b.quads.size()) * 6;
+        glDrawArrays(GL_TRIANGLES, first, count);
+        first += count;
         ++stats_.drawCalls;
     }
-    glActiveTexture(GL_TEXTURE0);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDisable(GL_BLEND);
     glBindVertexArray(0);
 }

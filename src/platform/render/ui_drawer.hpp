@@ -1,9 +1,14 @@
 #pragma once
-// Draws the laid-out widgets over the scene: images as tinted quads (textured when their sprite has a
-// picture), texts from the glyph atlases, solid boxes sampling nothing so they never split a draw. One
-// program; the glyphs of every text size share one texture page, so a draw ends only where a sprite's
-// picture comes between texts.
+// Draws the laid-out widgets over the scene. Solid boxes go through a program that samples nothing,
+// boxes with rounded corners through one that shapes their edge by its distance to the corner, and
+// texts and pictures through one that samples the UI's page (the glyphs of every text size and the
+// sprites' pictures share it). Widgets are taken in drawing order; one that overlaps nothing drawn
+// with another program since may join an earlier draw of its own program, so a screen takes a few
+// draws however its widgets alternate, and what overlaps still blends in widget order. A widget hidden
+// whole under a later opaque box is not drawn at all.
 
+#include <array>
+#include <cstdint>
 #include <vector>
 
 #include "platform/core/math.hpp"
@@ -42,28 +47,48 @@ class UiDrawer {
     void resetStats() { stats_ = {}; }
 
   private:
+    // What a quad's pixels come from; each is one program, or one blend state of it.
+    enum class Fill : std::uint8_t {
+        Box,        // a solid colour, blended
+        OpaqueBox,  // a solid colour that covers what is under it: written without blending
+        RoundBox,   // a solid colour inside rounded corners
+        Picture,    // a texture times a colour
+    };
     struct Vertex {
-        float x, y, u, v;
+        float x, y;  // window pixels
+        float u, v;  // a picture's texture coordinates; a round box's pixels from its centre
         float r, g, b, a;
-        float slot;  // texture unit of the draw, -1 for a solid box
+        float halfW, halfH, radius;  // a round box's half size and corner radius, in pixels
+    };
+    struct Quad {
+        Fill fill;
+        unsigned texture;              // a picture's
+        std::array<Vertex, 4> corner;  // counter-clockwise from bottom left in the widget's units
+        Vec2 low, high;                // bounds on the window, pixels
+        bool axisAligned;
+        int batch = -1;
     };
     struct Batch {
-        std::vector<unsigned> textures;  // bound to units 0, 1, ... for this draw
-        int first;
-        int count;
+        Fill fill;
+        unsigned texture;
+        std::vector<int> quads;
     };
-    void quad(unsigned texture, const glm::mat3& toScreen, Vec2 min, Vec2 max, Vec2 uvMin, Vec2 uvMax,
-              Vec4 c);
+    void quad(Fill fill, unsigned texture, const glm::mat3& toScreen, Vec2 min, Vec2 max, Vec2 uvMin,
+              Vec2 uvMax, Vec4 c, float radius = 0.0f, Vec2 boxHalf = {});
     void drawImage(const UiNode& node, const Button* pressed);
     void drawText(const UiNode& node);
+    void assignBatches();
     unsigned fontTexture(FontFace& face);
     bool placeOnPage(FontFace& face);
 
-    unsigned program_ = 0;
+    struct Program {
+        unsigned id = 0;
+        int screen = -1;
+    };
+    Program programs_[3];  // solid, round, picture
     unsigned vao_ = 0;
     unsigned buffer_ = 0;
     std::size_t capacity_ = 0;
-    int screenLocation_ = -1;
     // One page holds the glyphs of every text size that fits, so texts of different sizes share draws.
     unsigned page_ = 0;
     int shelfX_ = 0;
@@ -71,8 +96,9 @@ class UiDrawer {
     int shelfHeight_ = 0;
     TextAtlas atlas_;
     SpriteTextures sprites_;
-    std::vector<Vertex> vertices_;
+    std::vector<Quad> quads_;
     std::vector<Batch> batches_;
+    std::vector<Vertex> vertices_;
     UiStats stats_;
 };
 

@@ -538,6 +538,17 @@ struct ScreenTemplates {
     std::map<std::string, NodeDesc> nodes;
 };
 
+namespace {
+
+// Kept on a built screen's top object: what screenOf gives back.
+class ScreenSource final : public Component {
+  public:
+    std::shared_ptr<const ScreenTemplates> templates;
+    bool plain = false;
+};
+
+}  // namespace
+
 GameObject* BuiltScreen::find(const std::string& path) const {
     if (!top) return nullptr;
     return path.empty() ? top : top->find(path);
@@ -590,6 +601,9 @@ BuiltScreen buildFrom(Engine& engine, GameObject* parent, const ScreenDesc& desc
     layout->root = std::move(root);
     layout->source = file;
     layout->minTouch = theme.minTouch;
+    auto* source = out.top->addComponent<ScreenSource>();
+    source->templates = templates;
+    source->plain = out.plain;
     out.templates = std::move(templates);
     return out;
 }
@@ -612,6 +626,19 @@ LayoutNode* slotOf(LayoutNode& node, const std::string& slot, GameObject*& owner
         }
     }
     return nullptr;
+}
+
+// Takes the node placing `object` out of the tree below `node`.
+std::optional<LayoutNode> takeNode(LayoutNode& node, const GameObject* object) {
+    for (auto it = node.children.begin(); it != node.children.end(); ++it) {
+        if (it->kind == LayoutNode::Kind::Widget && it->object.get() == object) {
+            LayoutNode taken = std::move(*it);
+            node.children.erase(it);
+            return taken;
+        }
+        if (std::optional<LayoutNode> deeper = takeNode(*it, object)) return deeper;
+    }
+    return std::nullopt;
 }
 
 void topWidgets(const LayoutNode& node, std::vector<GameObject*>& out) {
@@ -670,6 +697,59 @@ std::vector<GameObject*> BuiltScreen::instantiate(const std::string& name, GameO
     target->children.push_back(std::move(made));
     layout->markDirty();
     return out;
+}
+
+}  // namespace kb::ui
+
+namespace kb::ui {
+
+BuiltScreen screenOf(GameObject& top) {
+    BuiltScreen out;
+    const ScreenSource* source = top.getComponent<ScreenSource>();
+    if (!source || !top.getComponent<ScreenLayout>()) return out;
+    out.top = &top;
+    out.plain = source->plain;
+    out.templates = source->templates;
+    return out;
+}
+
+bool moveIntoSlot(GameObject& widget, const BuiltScreen& into, const std::string& slot) {
+    ScreenLayout* layout = into.top ? into.top->getComponent<ScreenLayout>() : nullptr;
+    if (!layout) return false;
+    GameObject* owner = into.top;
+    LayoutNode* target = slotOf(layout->root, slot, owner);
+    if (!target) {
+        log::error("The screen " + layout->source + " has no place '" + slot + "' for " + widget.name());
+        return false;
+    }
+    // Out of the layout of the screen it was on, so that one no longer places it.
+    std::optional<LayoutNode> node;
+    for (GameObject* o = widget.parent(); o && !node; o = o->parent())
+        if (ScreenLayout* old = o->getComponent<ScreenLayout>()) {
+            node = takeNode(old->root, &widget);
+            if (node) old->markDirty();
+        }
+    if (!node) {
+        // A widget the code made: a button stays a touch target, its label fills it.
+        node.emplace();
+        node->object = &widget;
+        node->touchTarget = widget.getComponent<Button>() != nullptr;
+        for (GameObject* c : widget.children())
+            if (c->name() == "Label" && c->getComponent<RectTransform>()) {
+                LayoutNode label;
+                label.object = c;
+                node->children.push_back(std::move(label));
+            }
+    }
+    // The place decides its size.
+    node->width = {};
+    node->height = {};
+    node->align = {0.5f, 0.5f};
+    node->offset = Vec2{0.0f};
+    widget.setParent(owner, false);
+    target->children.push_back(std::move(*node));
+    layout->markDirty();
+    return true;
 }
 
 }  // namespace kb::ui

@@ -77,6 +77,15 @@ struct BuiltScreen {
 
 std::string screenFile(const std::string& name);
 
+// The screen built with `top` as its top widget, as buildScreen returned it: for code that binds a
+// screen after the code that built it (its templates and slots). Empty when `top` is no such widget.
+BuiltScreen screenOf(GameObject& top);
+
+// Moves `widget` (with its children) into the container named `slot` of the screen `into`, where the
+// container decides its size and place from then on: a widget one screen shows, taken onto another
+// (taken out of its old screen's layout, if it had one). False, with nothing moved, without that slot.
+bool moveIntoSlot(GameObject& widget, const BuiltScreen& into, const std::string& slot);
+
 // Builds the screen under `parent` from its file; errors are logged.
 BuiltScreen buildScreen(Engine& engine, GameObject* parent, const ScreenDesc& desc,
                         const Theme& theme = ui::theme());

@@ -82,6 +82,8 @@ class Image : public Component {
     Color color = colors::white;
     // 0..1 of the image shown, for bars and radial timers.
     float fillAmount = 1.0f;
+    // Rounds the corners of a box without a picture, in the widget's units.
+    float cornerRadius = 0.0f;
 };
 
 class Button : public Component {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <sstream>
+#include <utility>
 
 #include "platform/core/data_file.hpp"
 #include "platform/core/json.hpp"
@@ -177,16 +178,49 @@ VehicleShape readShape(const Value& node, const std::string& path, const std::st
     q.number("wheelWidth", s.wheelWidth, 0.15f, 1.2f);
     q.integer("wheelCount", s.wheelCount, 4, 6);
     if (q.ok() && s.wheelCount == 5) q.fail("wheelCount", "expected 4 or 6");
-    if (const Value* v = node.get("mirrors")) {
+    for (auto [key, out] : {std::pair{"mirrors", &s.mirrors}, std::pair{"tyreMarks", &s.tyreMarks}}) {
+        const Value* v = node.get(key);
+        if (!v) continue;
         if (v->isBool())
-            s.mirrors = v->boolean();
+            *out = v->boolean();
         else
-            q.fail("mirrors", "expected true or false");
+            q.fail(key, "expected true or false");
     }
+    q.number("dust", s.dust, 0.0f, 1.0f);
     if (q.ok() && s.windowTop <= s.windowBottom + 0.1f) q.fail("windowTop", "must lie above windowBottom");
     if (!q.ok()) {
         errors.push_back(data::problemLine(file, path, &node, "drawn with the built-in look"));
         return VehicleShape{};
+    }
+    return s;
+}
+
+// The entry's "trailerLook": like the look, a bad one is reported and the built-in trailer is drawn.
+TrailerShape readTrailerShape(const Value& node, const std::string& path, const std::string& file,
+                              std::vector<std::string>& errors) {
+    TrailerShape s;
+    Reader q(node, path, file, errors);
+    q.text("profile", s.profile);
+    if (q.ok() && s.profile != "box" && s.profile != "curtain" && s.profile != "tanker")
+        q.fail("profile", "expected box, curtain or tanker");
+    q.number("roofRounding", s.roofRounding, 0.0f, 0.8f);
+    q.integer("ribs", s.ribs, 0, 24);
+    q.number("wheelScale", s.wheelScale, 0.7f, 1.2f);
+    q.number("wheelWidth", s.wheelWidth, 0.15f, 1.2f);
+    q.integer("axles", s.axles, 2, 3);
+    if (const Value* v = node.get("taillight")) q.color(*v, "taillight", s.taillight);
+    if (const Value* v = node.get("marker")) q.color(*v, "marker", s.marker);
+    for (auto [key, out] : {std::pair{"skirts", &s.skirts}, std::pair{"markers", &s.markers}}) {
+        const Value* v = node.get(key);
+        if (!v) continue;
+        if (v->isBool())
+            *out = v->boolean();
+        else
+            q.fail(key, "expected true or false");
+    }
+    if (!q.ok()) {
+        errors.push_back(data::problemLine(file, path, &node, "drawn with the built-in trailer"));
+        return TrailerShape{};
     }
     return s;
 }
@@ -230,6 +264,13 @@ bool readEntry(const Value& node, const std::string& path, const std::string& fi
         else
             errors.push_back(data::problemLine(file, path + "/look", look,
                                                "expected an object; drawn with the built-in look"));
+    }
+    if (const Value* trailer = node.get("trailerLook")) {
+        if (trailer->isObject())
+            e.look.trailer = readTrailerShape(*trailer, path + "/trailerLook", file, errors);
+        else
+            errors.push_back(data::problemLine(file, path + "/trailerLook", trailer,
+                                               "expected an object; drawn with the built-in trailer"));
     }
     if (const Value* tuning = r.object("tuning"))
         if (!readTuning(r, *tuning, e.tuning, file, errors)) r.fail("tuning", "see above");

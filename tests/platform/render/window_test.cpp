@@ -221,8 +221,8 @@ TEST_F(OffscreenWindow, AThemedButtonDrawsItsPressedAndGreyedColours) {
     EXPECT_TRUE(held.r < 220 && held.r > 150 && held.r == held.g) << held.r << " " << held.g;
 }
 
-TEST_F(OffscreenWindow, BoxesAndTextsOfAnySizeShareOneDrawInWidgetOrder) {
-    // A box over the left half of the title, then a smaller text below.
+TEST_F(OffscreenWindow, WidgetsShareDrawsOfTheirKindAndOverlapsKeepWidgetOrder) {
+    // A box over the left half of the title, a smaller text below, then a text on the box.
     GameObject* cover = engine.createObject("Cover", canvas);
     auto* coverRect = cover->addComponent<RectTransform>();
     coverRect->size = {200.0f, 80.0f};
@@ -240,12 +240,26 @@ TEST_F(OffscreenWindow, BoxesAndTextsOfAnySizeShareOneDrawInWidgetOrder) {
 
     drawFrames(2);  // the glyphs are baked by now
     window->resetStats();
-    const RgbaImage shot = drawFrames(1);
-    EXPECT_EQ(window->stats().ui.drawCalls, 1);
+    RgbaImage shot = drawFrames(1);
+    // The texts in one draw, the boxes (the cover and the badge) in another after it.
+    EXPECT_EQ(window->stats().ui.drawCalls, 2);
     EXPECT_EQ(countPixels(shot, 70, 60, 270, 140, light), 0);
     EXPECT_GT(countPixels(shot, 270, 60, 470, 140, light), 100);
     EXPECT_GT(countPixels(shot, 70, 210, 470, 290, light), 100);
     EXPECT_GT(countPixels(shot, 25, 865, 95, 935, reddish), 70 * 70 - 10);
+
+    // A text on the box needs a draw after the box's; the other texts keep theirs.
+    GameObject* label = engine.createObject("Label", cover);
+    label->addComponent<RectTransform>()->size = {200.0f, 80.0f};
+    auto* labelText = label->addComponent<Text>();
+    labelText->text = "Stop";
+    labelText->fontSize = 30.0f;
+    drawFrames(2);
+    window->resetStats();
+    shot = drawFrames(1);
+    EXPECT_EQ(window->stats().ui.drawCalls, 3);
+    EXPECT_GT(countPixels(shot, 70, 60, 270, 140, light), 100);
+    EXPECT_GT(countPixels(shot, 270, 60, 470, 140, light), 100);
 }
 
 TEST_F(OffscreenWindow, KeysAndCloseArriveThroughTheWindowsEvents) {
