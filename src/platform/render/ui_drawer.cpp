@@ -87,11 +87,6 @@ void main() { fragColor = texture(uTexture, vUv) * vColor; }
 
 enum ProgramIndex { kSolid, kRound, kPicture };
 
-// Side of the shared glyph page (the least every GLES 3 device allows), and the border copied around
-// each face on it so filtering at a face's edge reads what clamping to its own texture would.
-constexpr int kPage = 2048;
-constexpr int kGutter = 1;
-
 // A button's look in its states, as multipliers of its image colour.
 constexpr Color kPressedTint{0.78f, 0.78f, 0.78f, 1.0f};
 constexpr Color kDisabledTint{0.78f, 0.78f, 0.78f, 0.5f};
@@ -107,7 +102,6 @@ UiDrawer::~UiDrawer() {
         if (p.id) glDeleteProgram(p.id);
     if (buffer_) glDeleteBuffers(1, &buffer_);
     if (vao_) glDeleteVertexArrays(1, &vao_);
-    if (page_) glDeleteTextures(1, &page_);
     for (const auto& f : atlas_.faces())
         if (f->texture) glDeleteTextures(1, &f->texture);
 }
@@ -124,6 +118,7 @@ bool UiDrawer::init(const std::string& fontPath) {
     glUseProgram(programs_[kPicture].id);
     glUniform1i(glGetUniformLocation(programs_[kPicture].id, "uTexture"), 0);
     atlas_.load(fontPath);
+    sprites_.usePage(&page_);
 
     glGenVertexArrays(1, &vao_);
     glBindVertexArray(vao_);
@@ -144,37 +139,15 @@ bool UiDrawer::init(const std::string& fontPath) {
 
 bool UiDrawer::placeOnPage(FontFace& face) {
     if (face.pageX >= 0) return true;
-    const int span = face.side + 2 * kGutter;
-    if (shelfX_ + span > kPage) {
-        shelfX_ = 0;
-        shelfY_ += shelfHeight_;
-        shelfHeight_ = 0;
-    }
-    if (span > kPage || shelfY_ + span > kPage) return false;
-    if (!page_) {
-        page_ = uploadTexture(kPage, kPage, nullptr);
-        if (!page_) return false;
-    }
-    // White glyphs whose alpha is the coverage, edges repeated into the gutter.
-    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(span) * static_cast<std::size_t>(span) * 4, 255);
-    for (int y = 0; y < span; ++y) {
-        const int sy = std::clamp(y - kGutter, 0, face.side - 1);
-        for (int x = 0; x < span; ++x) {
-            const int sx = std::clamp(x - kGutter, 0, face.side - 1);
-            rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(span) +
-                  static_cast<std::size_t>(x)) *
-                     4 +
-                 3] = face.alpha[static_cast<std::size_t>(sy) * static_cast<std::size_t>(face.side) +
-                                 static_cast<std::size_t>(sx)];
-        }
-    }
-    glBindTexture(GL_TEXTURE_2D, page_);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, shelfX_, shelfY_, span, span, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-    face.pageX = shelfX_ + kGutter;
-    face.pageY = shelfY_ + kGutter;
-    shelfX_ += span;
-    shelfHeight_ = std::max(shelfHeight_, span);
+    if (face.triedPage) return false;
+    face.triedPage = true;
+    // White glyphs whose alpha is the coverage.
+    std::vector<std::uint8_t> rgba(face.alpha.size() * 4, 255);
+    for (std::size_t i = 0; i < face.alpha.size(); ++i) rgba[i * 4 + 3] = face.alpha[i];
+    const auto at = page_.add(face.side, face.side, rgba.data());
+    if (!at) return false;
+    face.pageX = at->x;
+    face.pageY = at->y;
     return true;
 }
 
@@ -221,13 +194,12 @@ void UiDrawer::drawImage(const UiNode& node, const Button* pressed) {
     const float fill = std::clamp(image->fillAmount, 0.0f, 1.0f);
     if (fill <= 0.0f) return;
     Color c = image->color;
-    unsigned texture = 0;  // a solid box
+    SpritePlace picture;  // none: a solid box
     if (image->sprite) {
-        if (unsigned t = sprites_.texture(image->sprite->name))
-            texture = t;
-        else
-            c *= image->sprite->tint;
+        picture = sprites_.place(image->sprite->name);
+        if (!picture.texture) c *= image->sprite->tint;
     }
+    const unsigned texture = picture.texture;
     if (const Button* b = node.object->getComponent<Button>(); b && b->enabled()) {
         const bool themed = b->stateColors && texture == 0 && image->color == b->stateColors->normal;
         if (!clickable(*b, node))
@@ -241,7 +213,8 @@ void UiDrawer::drawImage(const UiNode& node, const Button* pressed) {
     const Vec2 min{-h.x, -h.y};
     const Vec2 max{-h.x + node.size.x * fill, h.y};
     if (texture) {
-        quad(Fill::Picture, texture, node.toScreen, min, max, {0.0f, 1.0f}, {fill, 0.0f}, c);
+        quad(Fill::Picture, texture, node.toScreen, min, max, {picture.u0, picture.v1},
+             {picture.u0 + (picture.u1 - picture.u0) * fill, picture.v0}, c);
         return;
     }
     const float radius = image->cornerRadius;
@@ -273,9 +246,10 @@ void UiDrawer::drawText(const UiNode& node) {
         // Powers of two all through, so the glyphs land on the same texels as in their own atlas.
         const float side = static_cast<float>(face->side);
         const Vec2 origin{static_cast<float>(face->pageX), static_cast<float>(face->pageY)};
-        auto onPage = [&](Vec2 uv) { return (uv * side + origin) / static_cast<float>(kPage); };
+        auto onPage = [&](Vec2 uv) { return (uv * side + origin) / static_cast<float>(UiPage::kSide); };
         for (const GlyphQuad& q : TextAtlas::layout(*face, text->text, text->fontSize, node.size))
-            quad(Fill::Picture, page_, node.toScreen, q.min, q.max, onPage(q.uvMin), onPage(q.uvMax), c);
+            quad(Fill::Picture, page_.texture(), node.toScreen, q.min, q.max, onPage(q.uvMin),
+                 onPage(q.uvMax), c);
         return;
     }
     const unsigned texture = fontTexture(*face);

@@ -15,6 +15,7 @@
 #include "platform/render/sprite_textures.hpp"
 #include "platform/render/text_atlas.hpp"
 #include "platform/render/ui_layout.hpp"
+#include "platform/render/ui_page.hpp"
 
 namespace kb {
 class Button;
@@ -89,11 +90,8 @@ class UiDrawer {
     unsigned vao_ = 0;
     unsigned buffer_ = 0;
     std::size_t capacity_ = 0;
-    // One page holds the glyphs of every text size that fits, so texts of different sizes share draws.
-    unsigned page_ = 0;
-    int shelfX_ = 0;
-    int shelfY_ = 0;
-    int shelfHeight_ = 0;
+    // One page holds the glyphs of every text size and the sprites' pictures that fit, so they share draws.
+    UiPage page_;
     TextAtlas atlas_;
     SpriteTextures sprites_;
     std::vector<Quad> quads_;
