@@ -314,6 +314,37 @@ TEST_F(OffscreenWindow, PicturesShareTheTextsPageUnlessTooLarge) {
     EXPECT_GT(countPixels(shot, 482, 862, 518, 938, greenish), 36 * 76 - 10);
 }
 
+TEST_F(OffscreenWindow, ARoundedBoxShowsWhatIsUnderItsCornersAndJoinsTheDrawsThereAre) {
+    const RgbaImage before = drawFrames(1);
+    GameObject* o = engine.createObject("Rounded", canvas);
+    o->addComponent<RectTransform>()->size = {200.0f, 100.0f};
+    o->setLocalPosition({0.0f, -300.0f, 0.0f});  // pixels 170..370 x 730..830
+    auto* image = o->addComponent<Image>();
+    image->color = {0.0f, 0.0f, 1.0f, 1.0f};
+    image->cornerRadius = 20.0f;
+    drawFrames(1);
+    window->resetStats();
+    const RgbaImage shot = drawFrames(1);
+    // The title and the corners in one draw, the solid parts and the badge in the other.
+    EXPECT_EQ(window->stats().ui.drawCalls, 2);
+    auto same = [&](int x, int y) {
+        const Rgb a = pixel(before, x, y), b = pixel(shot, x, y);
+        return a.r == b.r && a.g == b.g && a.b == b.b;
+    };
+    auto blue = [&](int x, int y) {
+        const Rgb c = pixel(shot, x, y);
+        return c.b == 255 && c.r == 0 && c.g == 0;
+    };
+    for (const auto& [x, y] : {std::pair{170, 730}, {369, 730}, {170, 829}, {369, 829}, {173, 733}})
+        EXPECT_TRUE(same(x, y)) << x << "," << y;
+    for (const auto& [x, y] :
+         {std::pair{270, 780}, {270, 730}, {270, 829}, {170, 780}, {369, 780}, {176, 736}})
+        EXPECT_TRUE(blue(x, y)) << x << "," << y;
+    // On the curve, between the two.
+    const Rgb edge = pixel(shot, 175, 735);
+    EXPECT_TRUE(edge.b > 40 && edge.b < 250) << edge.b;
+}
+
 TEST_F(OffscreenWindow, KeysAndCloseArriveThroughTheWindowsEvents) {
     auto key = [](SDL_Scancode code, bool down) {
         SDL_Event e{};
