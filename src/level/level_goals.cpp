@@ -6,6 +6,7 @@
 #include "level/passengers.hpp"
 #include "level/vehicle_script.hpp"
 #include "platform/core/engine.hpp"
+#include "platform/physics/rigidbody.hpp"
 #include "state/game_data.hpp"
 #include "state/store_keys.hpp"
 
@@ -86,18 +87,25 @@ void LevelGoals::onStarted() {
     waiting_ = true;
 }
 
+float LevelGoals::vehicleSpeed() const {
+    const kb::GameObject* bus = engine().findWithTag("Player");
+    const kb::Rigidbody* body = bus ? bus->getComponent<kb::Rigidbody>() : nullptr;
+    return body ? glm::length(body->velocity()) : 0.0f;
+}
+
 void LevelGoals::onFrame() {
     kb::GameObject* c = card.get();
     if (waiting_) {
         for (const auto& first : after)
             if (const kb::GameObject* o = first.get(); o && o->activeInHierarchy()) return;
+        if (vehicleSpeed() > restSpeed) return;
         waiting_ = false;
         if (c) c->setActive(true);
         return;
     }
     if (!c || !c->activeSelf()) return;
     shown_ += engine().time().deltaTime();
-    if (shown_ >= cardSeconds) dismiss();
+    if (shown_ >= cardSeconds || vehicleSpeed() > driveSpeed) dismiss();
 }
 
 void LevelSummary::onEnabled() {

@@ -30,6 +30,10 @@ class LevelGoals : public kb::Component {
     // Cards that go first (the tutorial): the goals card waits until none of them is up, so the start
     // shows one card at a time.
     std::vector<kb::Ref<kb::GameObject>> after;
+    // Never over the street while the player drives: the card waits while the vehicle rolls faster
+    // than `restSpeed` and goes once it drives off faster than `driveSpeed` (metres a second).
+    float restSpeed = 0.3f;
+    float driveSpeed = 2.0f;
 
     static std::string goalsLine(const LevelTargets& targets);
     // Fares and time; the panel's star row shows the stars.
@@ -40,6 +44,8 @@ class LevelGoals : public kb::Component {
     int faresTaken() const;
     double secondsPlayed() const;
     vehicleScript* pickUps() const;
+    // The player's vehicle's speed, metres a second.
+    float vehicleSpeed() const;
 
     void dismiss();
 

@@ -25,7 +25,7 @@ constexpr kb::Vec2 kWheelAt{-200.0f, 2.0f}, kWheelSize{112.0f, 112.0f};
 constexpr kb::Vec2 kLeftAt{-215.0f, 0.0f}, kRightAt{-110.0f, 0.0f}, kArrowSize{96.0f, 96.0f};
 constexpr kb::Vec2 kBrakeAt{115.0f, 0.0f}, kBrakeSize{84.0f, 104.0f};
 constexpr kb::Vec2 kGasAt{210.0f, 2.0f}, kGasSize{84.0f, 110.0f};
-constexpr kb::Vec2 kHornAt{0.0f, -12.0f}, kHornSize{90.0f, 46.0f};
+constexpr kb::Vec2 kHornAt{0.0f, -12.0f}, kHornSize{90.0f, 60.0f};
 constexpr kb::Vec2 kLampAt{0.0f, 40.0f}, kLampSize{64.0f, 28.0f};
 constexpr kb::Vec2 kHintAt{-165.0f, 0.0f}, kHintSize{200.0f, 100.0f};
 

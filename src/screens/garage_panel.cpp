@@ -2,6 +2,7 @@
 // The layouts are assets/ui/screens/bus_selection.json and garage.json; this binds their widgets.
 
 #include <string>
+#include <vector>
 
 #include "menus/garage.hpp"
 #include "menus/mode_picker.hpp"
@@ -10,6 +11,7 @@
 #include "screens/progression_detail.hpp"
 #include "screens/screen_list.hpp"
 #include "state/game_data.hpp"
+#include "state/global_constant.hpp"
 #include "vehicles/mode_vehicles.hpp"
 
 namespace content::detail {
@@ -31,6 +33,20 @@ kb::Button* listed(ProgressionPanels& out, kb::Button* b) {
     out.buttons.emplace_back(b);
     return b;
 }
+
+// Names the vehicle the garage shows: the one chosen last.
+class GarageCaption final : public kb::Component {
+  public:
+    kb::Ref<kb::Text> text;
+    std::vector<std::string> names;
+
+  protected:
+    void onLateFrame() override {
+        kb::Text* t = text.get();
+        const int i = GlobalConstant::CarIndex;
+        if (t && i >= 0 && i < static_cast<int>(names.size())) t->text = names[static_cast<std::size_t>(i)];
+    }
+};
 
 void setText(kb::GameObject& o, const char* path, const std::string& text) {
     if (kb::GameObject* t = o.find(path))
@@ -79,6 +95,10 @@ void buildGarage(const ProgressionHost& host, const kb::VehicleMode& vehicles, P
     garage->skin2Enable = kb::makeSprite("skin2_on", chosen);
     garage->skin2Disable = kb::makeSprite("skin2_off", other);
 
+    auto* caption = g->addComponent<GarageCaption>();
+    caption->text = screen.text("Sheet/VehicleName");
+    for (const auto& v : vehicles.vehicles) caption->names.push_back(v.tuning.name);
+
     listed(out, screen.button("Sheet/GaragePlay"))
         ->addListener("loadScene", garage, &garegeTexture::loadScene);
     kb::GameObject* loading = screen.find("GarageLoading");
@@ -91,6 +111,32 @@ void buildGarage(const ProgressionHost& host, const kb::VehicleMode& vehicles, P
 std::string ratingsLine(const kb::VehicleEntry& v) {
     return "Engine " + std::to_string(v.listing.engine) + " \u00B7 Brakes " +
            std::to_string(v.listing.brake) + " \u00B7 Acceleration " + std::to_string(v.listing.acceleration);
+}
+
+// One vehicle's card, locked until the bus selection opens it, and its model in the showroom.
+void addVehicle(const BuiltScreen& screen, kb::Engine& e, const kb::VehicleEntry& v, std::size_t i,
+                busSelection& selection, ProgressionPanels& out) {
+    const int id = static_cast<int>(i);
+    for (kb::GameObject* card : screen.instantiate("Bus", *screen.top, "Vehicles")) {
+        card->setName("Bus" + std::to_string(i));
+        setText(*card, "Name", v.tuning.name);
+        setText(*card, "Detail", ratingsLine(v));
+        setText(*card, "Lock/Name", v.tuning.name);
+        kb::Button* b = listed(out, card->getComponent<kb::Button>());
+        b->gameObject().getComponent<kb::Image>()->sprite = kb::makeSprite("bus_locked");
+        b->interactable = false;
+        b->addListener("selectBus", &selection, [id](busSelection& x) { x.selectBus(id); });
+        selection.buses.emplace_back(b);
+        kb::GameObject* lock = card->find("Lock");
+        lock->addComponent<kb::Button>()->addListener("lockClickInfo", &selection,
+                                                      &busSelection::lockClickInfo);
+        selection.locks.emplace_back(lock);
+    }
+    kb::GameObject* model = e.createObject("GarageModel" + std::to_string(i), selection.vehicleObj.get());
+    model->setLocalEulerAngles({0.0f, -125.0f, 0.0f});
+    buildVehicleModel(*model, v);
+    model->setActive(false);
+    selection.busModel.emplace_back(model);
 }
 
 // Bus selection: one card per vehicle of the mode, open once it is owned; a locked card keeps its
@@ -125,30 +171,8 @@ void buildSelection(const ProgressionHost& host, const kb::VehicleMode& vehicles
     selection->drageCamera = host.dragCamera;
     // Open and locked cards differ by state: the theme's normal, pressed and greyed faces.
     selection->unlockedSprite = kb::makeSprite("bus_open");
-    for (std::size_t i = 0; i < vehicles.vehicles.size(); ++i) {
-        const kb::VehicleEntry& v = vehicles.vehicles[i];
-        const int id = static_cast<int>(i);
-        for (kb::GameObject* card : screen.instantiate("Bus", *s, "Vehicles")) {
-            card->setName("Bus" + std::to_string(i));
-            setText(*card, "Name", v.tuning.name);
-            setText(*card, "Detail", ratingsLine(v));
-            setText(*card, "Lock/Name", v.tuning.name);
-            kb::Button* b = listed(out, card->getComponent<kb::Button>());
-            b->gameObject().getComponent<kb::Image>()->sprite = kb::makeSprite("bus_locked");
-            b->interactable = false;
-            b->addListener("selectBus", selection, [id](busSelection& x) { x.selectBus(id); });
-            selection->buses.emplace_back(b);
-            kb::GameObject* lock = card->find("Lock");
-            lock->addComponent<kb::Button>()->addListener("lockClickInfo", selection,
-                                                          &busSelection::lockClickInfo);
-            selection->locks.emplace_back(lock);
-        }
-        kb::GameObject* model = e.createObject("GarageModel" + std::to_string(i), holder);
-        model->setLocalEulerAngles({0.0f, -125.0f, 0.0f});
-        buildVehicleModel(*model, v);
-        model->setActive(false);
-        selection->busModel.emplace_back(model);
-    }
+    for (std::size_t i = 0; i < vehicles.vehicles.size(); ++i)
+        addVehicle(screen, e, vehicles.vehicles[i], i, *selection, out);
     auto* view = out.garagePanel->addComponent<GarageView>();
     view->vehicleObj = holder;
     view->models = selection->busModel;

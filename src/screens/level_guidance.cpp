@@ -12,10 +12,12 @@
 #include "level/stop_arrow.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/media/render_model.hpp"
+#include "platform/ui/screen_file.hpp"
 #include "platform/vehicle/camera_modes.hpp"
 #include "platform/vehicle/minimap.hpp"
 #include "platform/vehicle/sight_line.hpp"
 #include "screens/level_hud.hpp"
+#include "screens/screen_list.hpp"
 #include "screens/ui_style.hpp"
 #include "world/bus_route.hpp"
 #include "world/gameplay_build.hpp"
@@ -137,6 +139,11 @@ void buildGuidance(GameplayBuild& b) {
     kb::GameObject& canvas = b.canvas.required();
     kb::GameObject* hud = canvas.find("HUD");
     if (!hud) hud = &canvas;
+    // Each widget goes to the place the HUD's file keeps for it (where there is one).
+    const kb::ui::BuiltScreen hudScreen = kb::ui::screenOf(*hud);
+    auto place = [&hudScreen](kb::GameObject& widget, const char* slot) {
+        if (hudScreen.top) kb::ui::moveIntoSlot(widget, hudScreen, slot);
+    };
 
     // The minimap fills a frame in the HUD's own units, so it keeps clear of the widgets at any window
     // shape; the map toggles sit under it.
@@ -146,19 +153,14 @@ void buildGuidance(GameplayBuild& b) {
             mapObject.addComponent<kb::RectTransform>()->size = ui::kCanvasSize;
         map->frame =
             ui::widget(e, "MapFrame", &mapObject, {200.0f, 200.0f}, ui::kTopRight, {-110.0f, -204.0f});
+        place(map->frame.required(), "Map");
     }
-    // The start signal goes under the left column; the intro's skip button under the speed gauge,
-    // clear of the goals card and the tutorial shown with it.
-    if (kb::GameObject* signal = canvas.find("SignalIndicator"))
+    // The start signal goes under the left column (the intro's skip button has its own file, under
+    // the speed gauge, clear of the goals card and the tutorial shown with it).
+    if (kb::GameObject* signal = canvas.find("SignalIndicator")) {
         signal->setLocalPosition({30.0f, -434.0f, 0.0f});
-    // (Nothing is active yet while the scene is built, so the intro is looked up among all objects.)
-    for (kb::GameObject* o : e.objects())
-        if (o->name() == "IntroCamera" && !o->parent())
-            if (kb::GameObject* skip = o->find("IntroCanvas/Skip"))
-                if (auto* rect = skip->getComponent<kb::RectTransform>()) {
-                    rect->anchor = ui::kTopRight;
-                    skip->setLocalPosition({-95.0f, -450.0f, 0.0f});
-                }
+        place(*signal, "Signal");
+    }
 
     // Camera views, and the button that cycles them; its label names the view on screen.
     if (kb::GameObject* camera = b.mainCamera.get()) {
@@ -188,6 +190,7 @@ void buildGuidance(GameplayBuild& b) {
             m.cycle();
             if (kb::Text* t = label.get()) t->text = ViewCaption::caption(m.view());
         });
+        place(button->gameObject(), "View");
         auto* follow = button->gameObject().addComponent<ViewCaption>();
         follow->modes = modes;
         follow->label = label;
@@ -231,11 +234,13 @@ void buildGuidance(GameplayBuild& b) {
     }
     ui::text(e, "Caption", ring, "HOLD", {60.0f, 24.0f}, {16.0f, kb::colors::white});
     ring->setActive(false);
+    place(*ring, "Ring");
     guidance->ring = ring;
     kb::GameObject* still =
         ui::box(e, "StillHint", hud, {200.0f, 40.0f}, ui::kWarning, ui::kTopRight, {-110.0f, -535.0f});
     ui::text(e, "Text", still, "Stop and hold still", {196.0f, 36.0f}, {17.0f, kb::colors::white});
     still->setActive(false);
+    place(*still, "Still");
     guidance->stillHint = still;
     // What to do next in the bay, in words with an arrow, in the left column under the start signal.
     kb::GameObject* hint =
@@ -245,6 +250,7 @@ void buildGuidance(GameplayBuild& b) {
     guidance->hintText = ui::text(e, "Text", hint, "", {170.0f, 40.0f}, {19.0f, kb::colors::white},
                                   ui::kCentre, {0.0f, -22.0f});
     hint->setActive(false);
+    place(*hint, "ParkHint");
     guidance->hintBox = hint;
 
     // The way to the next stop, under the top bar.
@@ -254,11 +260,13 @@ void buildGuidance(GameplayBuild& b) {
     kb::GameObject* arrow = ui::box(e, "Arrow", hud, {50.0f, 50.0f}, ui::kAccent, ui::kTop, {0.0f, -130.0f});
     ui::text(e, "Glyph", arrow, "\u25B2", {44.0f, 44.0f}, {32.0f, ui::kInk});
     arrow->setActive(false);
+    place(*arrow, "Arrow");
     stopArrow->arrow = arrow;
     kb::Text* distance = ui::text(e, "StopDistance", hud, "", {110.0f, 28.0f}, {20.0f, kb::colors::white},
                                   ui::kTop, {0.0f, -174.0f});
     distance->gameObject().addComponent<kb::Image>()->color = ui::kBar;  // a dark pill behind the figure
     distance->gameObject().setActive(false);
+    place(distance->gameObject(), "Distance");
     stopArrow->distanceText = distance;
 
     // Speed and gear under the map buttons.
@@ -271,6 +279,7 @@ void buildGuidance(GameplayBuild& b) {
     ui::box(e, "GearBox", gauge, {44.0f, 40.0f}, {0.2f, 0.22f, 0.26f, 1.0f}, ui::kCentre, {68.0f, 0.0f});
     readouts->gearText =
         ui::text(e, "Gear", gauge, "N", {40.0f, 36.0f}, ui::kValue, ui::kCentre, {68.0f, 0.0f});
+    place(*gauge, "Speed");
     if (kb::GameObject* hits = canvas.find("PickUpHud/HitsText"))
         readouts->hitsText = hits->getComponent<kb::Text>();
     for (const auto& v : b.vehicles)
@@ -278,16 +287,10 @@ void buildGuidance(GameplayBuild& b) {
 
     // The goals card at the start.
     auto* goals = e.createObject("LevelGoals")->addComponent<LevelGoals>();
-    kb::GameObject* card =
-        ui::box(e, "GoalsCard", &canvas, {440.0f, 200.0f}, ui::kCard, ui::kTop, {0.0f, -580.0f});
-    ui::text(e, "Title", card, "This route", {400.0f, 40.0f}, {28.0f, ui::kAccent}, ui::kCentre,
-             {0.0f, 70.0f});
-    goals->goalsText = ui::text(e, "Goals", card, "", {400.0f, 110.0f}, {21.0f, kb::colors::white},
-                                ui::kCentre, {0.0f, -5.0f});
-    makeHudButton(b, "GoalsOk", card, "Let's go", {150.0f, 40.0f}, ui::kAccent, ui::kCentre, {0.0f, -78.0f},
-                  "dismiss", kb::bind(goals, &LevelGoals::dismiss));
-    card->setActive(false);
-    goals->card = card;
+    const kb::ui::BuiltScreen card = kb::ui::buildScreen(e, &canvas, screens::goals());
+    goals->goalsText = card.text("Goals");
+    bindHudButton(b, card.button("GoalsOk"), "dismiss", kb::bind(goals, &LevelGoals::dismiss));
+    goals->card = card.top;
     if (kb::GameObject* tutorial = canvas.find("ToturialPanel")) goals->after.emplace_back(tutorial);
     // The fail panel's reason is the menus' own; the complete panel says how the level went.
     if (kb::GameObject* complete = canvas.find("CompletePanel")) {

@@ -29,6 +29,30 @@ std::vector<kb::ui::WidgetNeed> panelHeader(const char* title, const char* back,
 
 }  // namespace
 
+const kb::ui::ScreenDesc& boot() {
+    static const kb::ui::ScreenDesc s{"boot",
+                                      "BootScreen",
+                                      {{"Title", Kind::Text, "KERBSIDE"},
+                                       {"Bar", Kind::Image, ""},
+                                       {"Bar/Fill", Kind::Image, ""},
+                                       {"Loading", Kind::Text, "Loading"}},
+                                      false,
+                                      ""};
+    return s;
+}
+
+const kb::ui::ScreenDesc& updatePrompt() {
+    static const kb::ui::ScreenDesc s{"update",
+                                      "UpgradePopUp",
+                                      {{"Title", Kind::Text, "Update available"},
+                                       {"Description", Kind::Text, "A new version of Kerbside is out."},
+                                       {"Update", Kind::Button, "Update"},
+                                       {"Later", Kind::Button, "Later"}},
+                                      true,
+                                      ""};
+    return s;
+}
+
 const kb::ui::ScreenDesc& firstMenu() {
     static const kb::ui::ScreenDesc s = [] {
         kb::ui::ScreenDesc x{"menu",
@@ -90,6 +114,41 @@ const kb::ui::ScreenDesc& welcome() {
                                        {"Link More games", Kind::Button, "More games"}},
                                       false,
                                       ""};
+    return s;
+}
+
+const kb::ui::ScreenDesc& houseAds() {
+    static const kb::ui::ScreenDesc s = [] {
+        kb::ui::ScreenDesc x{"house_ads",
+                             "AdPanels",
+                             {{"Banner", Kind::Image, ""},
+                              {"Banner/Text", Kind::Text, ""},
+                              {"Promotion", Kind::Image, ""},
+                              {"Promotion/Card/Title", Kind::Text, ""},
+                              {"Promotion/Card/Text", Kind::Text, ""},
+                              {"Promotion/Card/By", Kind::Text, "House ad"},
+                              {"Promotion/Card/Close", Kind::Button, "Close"},
+                              {"Promotion/Card/Follow", Kind::Button, "Take a look"},
+                              {"Video", Kind::Image, ""},
+                              {"Video/Title", Kind::Text, "Video"},
+                              {"Video/Hint", Kind::Text, ""},
+                              {"Video/Bus", Kind::Any, ""},
+                              {"Video/Countdown", Kind::Text, ""},
+                              {"Video/Track/Progress", Kind::Image, ""},
+                              {"Video/Skip", Kind::Button, "Skip"}},
+                             false,
+                             ""};
+        // The full-screen promotion over the banner.
+        x.sample = [](const kb::ui::BuiltScreen& screen) {
+            screen.find("Banner")->setActive(true);
+            screen.text("Banner/Text")->text = "Kerbside: Ride the night bus";
+            screen.find("Promotion")->setActive(true);
+            screen.text("Promotion/Card/Title")->text = "Ride the night bus";
+            screen.text("Promotion/Card/Text")->text =
+                "New routes through the sleeping city, every stop lit.";
+        };
+        return x;
+    }();
     return s;
 }
 
@@ -374,7 +433,8 @@ const kb::ui::ScreenDesc& garage() {
     static const kb::ui::ScreenDesc s = [] {
         kb::ui::ScreenDesc x{"garage", "GaragePanel",
                              panelHeader("Garage", "GarageBack",
-                                         {{"Sheet/GaragePlay", Kind::Button, "Play \u25B6"},
+                                         {{"Sheet/VehicleName", Kind::Text, ""},
+                                          {"Sheet/GaragePlay", Kind::Button, "Play \u25B6"},
                                           {"GarageLoading", Kind::Image, ""},
                                           {"GarageLoading/Text", Kind::Text, "Loading..."}}),
                              true, ""};
@@ -384,6 +444,7 @@ const kb::ui::ScreenDesc& garage() {
                          {"Paint/Label", Kind::Text, ""}}}};
         x.sample = [](const kb::ui::BuiltScreen& screen) {
             screen.text("Mode")->text = "Truck and Trailer";
+            screen.text("Sheet/VehicleName")->text = "Cargo Runner";
             for (const char* label : {"Paint 1", "Paint 2"})
                 for (kb::GameObject* o : screen.instantiate("Paint", *screen.top, "Paints"))
                     o->find("Label")->getComponent<kb::Text>()->text = label;
@@ -450,6 +511,119 @@ const kb::ui::ScreenDesc& fail() {
     return s;
 }
 
+const kb::ui::ScreenDesc& hud() {
+    static const kb::ui::ScreenDesc s = [] {
+        kb::ui::ScreenDesc x{"hud",
+                             "HUD",
+                             {{"TopBar", Kind::Image, ""},
+                              {"Pause", Kind::Button, "II"},
+                              {"CashCaption", Kind::Text, "CASH"},
+                              {"CashRewardText", Kind::Text, ""},
+                              {"Reset", Kind::Button, "\u2191 Bus"},
+                              {"RewindDown", Kind::Button, "\u25C0\u25C0 Back"},
+                              {"RewindUp", Kind::Button, "\u25A0 Stop"},
+                              {"MapOn", Kind::Button, "\u25A1 Map"},
+                              {"MapOff", Kind::Button, "\u25A3 Map"},
+                              {"Next", Kind::Button, "Next \u25B6"}},
+                             false,
+                             ""};
+        x.templates = {{"CashPopup",
+                        {{"CashPopup", Kind::Image, ""},
+                         {"CashPopup/Plus", Kind::Text, "+"},
+                         {"CashPopup/Amount", Kind::Text, ""}}}};
+        // Every fare pop-up up at once, the cash and the view button in its place.
+        x.sample = [](const kb::ui::BuiltScreen& screen) {
+            screen.text("CashRewardText")->text = "12500";
+            for (int i = 0; i < 8; ++i)
+                for (kb::GameObject* o : screen.instantiate("CashPopup", *screen.top, "Fares"))
+                    if (kb::GameObject* amount = o->find("Amount"))
+                        amount->getComponent<kb::Text>()->text = "240";
+            kb::Engine& e = screen.top->engine();
+            kb::GameObject* view = e.createObject("CameraView", screen.top);
+            view->addComponent<kb::RectTransform>();
+            view->addComponent<kb::Image>()->color = kb::colors::white;
+            view->addComponent<kb::Button>();
+            kb::ui::moveIntoSlot(*view, screen, "View");
+        };
+        return x;
+    }();
+    return s;
+}
+
+const kb::ui::ScreenDesc& pickUpHud() {
+    static const kb::ui::ScreenDesc s{"pickup_hud",
+                                      "PickUpHud",
+                                      {{"GemsTextCaption", Kind::Text, "POINTS"},
+                                       {"GemsText", Kind::Text, ""},
+                                       {"StarTextCaption", Kind::Text, "STARS"},
+                                       {"StarText", Kind::Text, ""},
+                                       {"HitsTextCaption", Kind::Text, "HITS"},
+                                       {"HitsText", Kind::Text, "0/15"}},
+                                      false,
+                                      ""};
+    return s;
+}
+
+const kb::ui::ScreenDesc& tutorial() {
+    static const kb::ui::ScreenDesc s = [] {
+        kb::ui::ScreenDesc x{"tutorial", "ToturialPanel", {}, true, ""};
+        x.templates = {{"Page", {{"Page", Kind::Any, ""}, {"Page/Text", Kind::Text, ""}}},
+                       {"ContinuePage",
+                        {{"Page", Kind::Any, ""},
+                         {"Page/Text", Kind::Text, ""},
+                         {"Page/Continue", Kind::Button, "Continue \u25B6"}}}};
+        // The page with the Continue button, its longest text shown.
+        x.sample = [](const kb::ui::BuiltScreen& screen) {
+            for (kb::GameObject* o : screen.instantiate("ContinuePage", *screen.top, "Pages"))
+                if (kb::GameObject* text = o->find("Text"))
+                    text->getComponent<kb::Text>()->text =
+                        "Drive into the white bay: a lamp turns green for each edge that is in";
+        };
+        return x;
+    }();
+    return s;
+}
+
+const kb::ui::ScreenDesc& goals() {
+    static const kb::ui::ScreenDesc s{"goals",
+                                      "GoalsCard",
+                                      {{"Title", Kind::Text, "This route"},
+                                       {"Goals", Kind::Text, ""},
+                                       {"GoalsOk", Kind::Button, "Let's go"}},
+                                      true,
+                                      ""};
+    return s;
+}
+
+const kb::ui::ScreenDesc& introSkip() {
+    static const kb::ui::ScreenDesc s{"intro_skip", "Skip", {}, false, ""};
+    return s;
+}
+
+const kb::ui::ScreenDesc& infoNotice() {
+    static const kb::ui::ScreenDesc s{
+        "info_notice",
+        "InfoPanel",
+        {{"Text", Kind::Text, "Wrong way round: drive into the bay nose first"}},
+        true,
+        ""};
+    return s;
+}
+
+const kb::ui::ScreenDesc& unlockNotice() {
+    static const kb::ui::ScreenDesc s{"unlock_notice",
+                                      "UnlockBusInfo",
+                                      {{"Text", Kind::Text, "You can now buy a new bus in the store!"}},
+                                      true,
+                                      ""};
+    return s;
+}
+
+const kb::ui::ScreenDesc& fade() {
+    static const kb::ui::ScreenDesc s{"fade", "Fade", {}, false, ""};
+    return s;
+}
+
 const kb::ui::ScreenDesc& complete() {
     static const kb::ui::ScreenDesc s = [] {
         kb::ui::ScreenDesc x{"complete",
@@ -493,10 +667,17 @@ const kb::ui::ScreenDesc& timeUp() {
 }
 
 std::vector<kb::ui::ScreenDesc> all() {
-    return {firstMenu(),  welcome(),        pause(),       settings(),   quit(),         moreGames(),
-            adsTest(),    prompt("Prompt"), menuLoading(), freeCash(),   levelLoading(), rateStars(),
-            ratePrompt(), levelSelection(), store(),       storeError(), garage(),       busSelection(),
-            garageInfo(), fail(),           complete(),    timeUp()};
+    std::vector<kb::ui::ScreenDesc> out = {
+        boot(),           updatePrompt(),   firstMenu(), welcome(),      pause(),
+        settings(),       quit(),           moreGames(), adsTest(),      houseAds(),
+        prompt("Prompt"), menuLoading(),    freeCash(),  levelLoading(), rateStars(),
+        ratePrompt(),     levelSelection(), store(),     storeError(),   garage(),
+        busSelection(),   garageInfo(),     fail(),      complete(),     timeUp()};
+    // The level's HUD and the cards over it.
+    for (const kb::ui::ScreenDesc* level :
+         {&hud(), &pickUpHud(), &tutorial(), &infoNotice(), &unlockNotice(), &fade(), &goals(), &introSkip()})
+        out.push_back(*level);
+    return out;
 }
 
 }  // namespace content::screens

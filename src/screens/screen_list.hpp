@@ -9,6 +9,8 @@
 
 namespace content::screens {
 
+const kb::ui::ScreenDesc& boot();
+const kb::ui::ScreenDesc& updatePrompt();
 const kb::ui::ScreenDesc& firstMenu();
 const kb::ui::ScreenDesc& welcome();
 const kb::ui::ScreenDesc& pause();
@@ -16,6 +18,8 @@ const kb::ui::ScreenDesc& settings();
 const kb::ui::ScreenDesc& quit();
 const kb::ui::ScreenDesc& moreGames();
 const kb::ui::ScreenDesc& adsTest();
+// The house ads' banner, promotion and video, on a canvas of their own over every scene.
+const kb::ui::ScreenDesc& houseAds();
 // One yes/no prompt's layout, for the panel named `name`.
 kb::ui::ScreenDesc prompt(const std::string& name);
 const kb::ui::ScreenDesc& menuLoading();
@@ -30,6 +34,20 @@ const kb::ui::ScreenDesc& garage();
 const kb::ui::ScreenDesc& busSelection();
 const kb::ui::ScreenDesc& garageInfo();
 const kb::ui::ScreenDesc& fail();
+// The level's HUD: the top bar (pause, cash), the tool column (with the place "View" for the view
+// button), "Next", and the grid "Fares" filled with one "CashPopup" per fare pop-up.
+const kb::ui::ScreenDesc& hud();
+// The pick-up counters in the HUD's bar.
+const kb::ui::ScreenDesc& pickUpHud();
+// The level's tutorial card, filled with one "Page" (or "ContinuePage") per page in its "Pages".
+const kb::ui::ScreenDesc& tutorial();
+// The goals card at a level's start, and the intro's skip button.
+const kb::ui::ScreenDesc& goals();
+const kb::ui::ScreenDesc& introSkip();
+// The level's two notices and the fade over everything.
+const kb::ui::ScreenDesc& infoNotice();
+const kb::ui::ScreenDesc& unlockNotice();
+const kb::ui::ScreenDesc& fade();
 // The level's complete panel: its star row is filled with one "StarSlot" copy per star the route
 // places, and the HUD's "Next" is moved into its place "Next".
 const kb::ui::ScreenDesc& complete();

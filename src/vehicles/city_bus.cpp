@@ -9,7 +9,9 @@
 #include "platform/core/engine.hpp"
 #include "platform/media/render_model.hpp"
 #include "platform/vehicle/vehicle.hpp"
+#include "vehicles/glass_sheen.hpp"
 #include "vehicles/mode_vehicles.hpp"
+#include "vehicles/tyre_trails.hpp"
 #include "vehicles/vehicle_parts.hpp"
 #include "world/bus_route.hpp"
 #include "world/gameplay_build.hpp"
@@ -57,6 +59,8 @@ void buildCityBus(GameplayBuild&, kb::GameObject& vehicle, int index) {
     const kb::VehicleShape shape = busShape(index);
     addCityBusShell(vehicle, tuning, livery.body, livery.stripe, shape);
     addCityBusDoor(vehicle, tuning, shape);
+    addGlassSheen(vehicle);
+    addTyreTrails(vehicle, shape, tuning);
 }
 
 std::vector<kb::GameObject*> addCityBusShell(kb::GameObject& vehicle, const kb::VehicleTuning& tuning,

@@ -23,7 +23,9 @@
 #include "state/run_choice.hpp"
 #include "state/vehicle_choice.hpp"
 #include "vehicles/city_bus.hpp"
+#include "vehicles/glass_sheen.hpp"
 #include "vehicles/trailer_rig.hpp"
+#include "vehicles/tyre_trails.hpp"
 #include "vehicles/vehicle_looks.hpp"
 #include "vehicles/vehicle_sound.hpp"
 #include "world/gameplay_build.hpp"
@@ -130,7 +132,7 @@ void addTrailerControl(GameplayBuild& b) {
     kb::GameObject* horn = controls->find("btnHorn");
     const kb::Vec3 at =
         horn ? horn->localPosition() + kb::Vec3{0.0f, 62.0f, 0.0f} : kb::Vec3{0.0f, 0.0f, 0.0f};
-    kb::Button* hitch = ui::button(*b.engine, "AttachTrailer", controls, "HITCH", {90.0f, 48.0f}, ui::kLight,
+    kb::Button* hitch = ui::button(*b.engine, "AttachTrailer", controls, "HITCH", {90.0f, 60.0f}, ui::kLight,
                                    ui::kCentre, {at.x, at.y}, 17.0f);
     auto* state = hitch->gameObject().addComponent<HitchButton>();
     state->input = input;
@@ -197,6 +199,8 @@ void buildModeVehicle(GameplayBuild&, kb::GameObject& root, const kb::VehicleEnt
         // No door to slide: the fixture fits passenger paths to the volumes.
         root.addComponent<kb::Animator>();
     }
+    addGlassSheen(root);
+    addTyreTrails(root, entry.look.shape, entry.tuning);
 }
 
 busTexture* buildVehicleModel(kb::GameObject& root, const kb::VehicleEntry& entry) {
@@ -217,6 +221,7 @@ busTexture* buildVehicleModel(kb::GameObject& root, const kb::VehicleEntry& entr
                 child->setLocalPosition(child->localPosition() + kb::Vec3{0.0f, 0.0f, shift});
         }
     }
+    addGlassSheen(root);
     return addPaint(root, painted, entry);
 }
 

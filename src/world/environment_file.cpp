@@ -121,6 +121,12 @@ EnvironmentFileResult readEnvironment(const kb::data::ReadResult& read, const st
                                                                "shadowDistance",
                                                                "weather",
                                                                "weatherAmount",
+                                                               "skyHorizon",
+                                                               "skyZenith",
+                                                               "glassSheen",
+                                                               "cabinLight",
+                                                               "dust",
+                                                               "tyreMark",
                                                                "comment"};
     for (const auto& [key, v] : doc.members())
         if (std::none_of(kFields.begin(), kFields.end(), [&name = key](const char* f) { return name == f; }))
@@ -190,6 +196,17 @@ EnvironmentFileResult readEnvironment(const kb::data::ReadResult& read, const st
         else
             r.error("/weatherAmount", "expected a whole number 0 to 1000");
     }
+    // The sky's gradient: each end defaults to the flat colours, the horizon to the fog's so the far
+    // street fades into it.
+    env.skyHorizon = env.fog;
+    env.skyZenith = env.sky;
+    env.skyGradient = doc.get("skyHorizon") != nullptr || doc.get("skyZenith") != nullptr;
+    r.color(doc, "skyHorizon", env.skyHorizon, false);
+    r.color(doc, "skyZenith", env.skyZenith, false);
+    r.real(doc, "glassSheen", env.glassSheen, 0.0f, 1.0f);
+    r.color(doc, "cabinLight", env.cabinLight, false);
+    r.color(doc, "dust", env.dust, false);
+    r.color(doc, "tyreMark", env.tyreMark, false);
     r.real(doc, "shadowStrength", env.shadowStrength, 0.0f, 1.0f);
     r.real(doc, "shadowDistance", env.shadowDistance, 5.0f, 300.0f);
     if (const Value* bed = doc.get("ambience")) {

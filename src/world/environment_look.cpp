@@ -70,6 +70,13 @@ void applyEnvironment(GameplayBuild& b) {
     light->shadows = env.shadows;
     light->shadowStrength = env.shadowStrength;
     light->shadowDistance = env.shadowDistance;
+    light->skyGradient = env.skyGradient;
+    light->skyHorizon = env.skyHorizon;
+    light->skyZenith = env.skyZenith;
+    light->glassSheen = env.glassSheen;
+    light->cabinLight = env.cabinLight;
+    light->dust = env.dust;
+    light->tyreMark = env.tyreMark;
     addFallingWeather(*environmentObject,
                       env.weather == "snow"     ? WeatherKind::Snow
                       : env.weather == "leaves" ? WeatherKind::Leaves

@@ -13,10 +13,12 @@
 #include "platform/media/render_model.hpp"
 #include "platform/physics/collider.hpp"
 #include "platform/physics/rigidbody.hpp"
+#include "platform/ui/screen_file.hpp"
 #include "platform/vehicle/chase_camera.hpp"
 #include "platform/vehicle/touch_input.hpp"
 #include "platform/vehicle/vehicle.hpp"
 #include "screens/level_hud.hpp"
+#include "screens/screen_list.hpp"
 #include "screens/ui_style.hpp"
 #include "state/global_constant.hpp"
 #include "world/bus_route.hpp"
@@ -43,8 +45,12 @@ IntroCamera buildIntroCamera(kb::Engine& e, float time, kb::GameObject& mobileCo
     kb::GameObject* canvas = e.createObject("IntroCanvas", root);
     canvas->addComponent<kb::Canvas>()->sortingOrder = 2;
     canvas->addComponent<kb::RectTransform>()->size = {540.0f, 960.0f};
-    kb::Button* button = ui::button(e, "Skip", canvas, "Skip \u25B6\u25B6", {150.0f, 54.0f}, ui::kAccent,
-                                    ui::kBottomRight, {-95.0f, 255.0f});
+    kb::Button* button = kb::ui::buildScreen(e, canvas, screens::introSkip()).button("");
+    if (!button) {  // a refused file's plain screen has no button on top: the button in its usual place
+        if (kb::GameObject* plain = canvas->find("Skip")) e.destroy(plain);
+        button = ui::button(e, "Skip", canvas, "Skip \u25B6\u25B6", {150.0f, 54.0f}, ui::kAccent,
+                            ui::kTopRight, {-95.0f, -450.0f});
+    }
     kb::GameObject* skip = &button->gameObject();
     button->addListener("skipCameraMove", intro, &destroyGameObject::skipCameraMove);
     intro->skipButton = skip;

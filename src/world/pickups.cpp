@@ -215,23 +215,13 @@ kb::Engine::Template obstacleTemplate(kb::Vec3 size, bool stopCollider) {
 
 PickUpHud buildPickUpHud(kb::Engine& e, kb::GameObject& canvas) {
     PickUpHud hud;
-    // No rectangle of its own: the counters anchor to the window's top edge, in the HUD's bar.
-    kb::GameObject* root = e.createObject("PickUpHud", &canvas);
-    // The first counter is the score (stars count towards it too), named as the goals card names it.
-    const char* captions[] = {"POINTS", "STARS", "HITS"};
-    const float columns[] = {150.0f, 245.0f, 340.0f};
-    kb::Text* values[3] = {};
-    const char* names[] = {"GemsText", "StarText", "HitsText"};
-    for (int c = 0; c < 3; ++c) {
-        ui::text(e, std::string(names[c]) + "Caption", root, captions[c], {90.0f, 20.0f}, ui::kCaption,
-                 ui::kTopLeft, {columns[c], -24.0f});
-        values[c] =
-            ui::text(e, names[c], root, "", {90.0f, 34.0f}, ui::kValue, ui::kTopLeft, {columns[c], -58.0f});
-    }
-    hud.gemsText = values[0];
-    hud.starText = values[1];
-    hud.hitsText = values[2];
-    hud.hitsText->text = "0/15";
+    // The counters in the HUD's bar, laid out by their file: the first is the score (stars count
+    // towards it too), named as the goals card names it.
+    const kb::ui::BuiltScreen counters = kb::ui::buildScreen(e, &canvas, screens::pickUpHud());
+    kb::GameObject* root = counters.top;
+    hud.gemsText = counters.text("GemsText");
+    hud.starText = counters.text("StarText");
+    hud.hitsText = counters.text("HitsText");
 
     // What a pick-up shows for a second: its icon on a glow, with its score above, over the bus.
     kb::GameObject* effect = ui::box(e, "GemsEffect", root, {120.0f, 120.0f}, {1.0f, 0.95f, 0.6f, 0.35f},

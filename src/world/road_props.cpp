@@ -13,6 +13,7 @@
 #include "platform/media/render_model.hpp"
 #include "platform/physics/collider.hpp"
 #include "platform/physics/rigidbody.hpp"
+#include "platform/ui/screen_file.hpp"
 #include "platform/vehicle/chase_camera.hpp"
 #include "platform/vehicle/touch_input.hpp"
 #include "platform/vehicle/vehicle.hpp"
@@ -150,6 +151,10 @@ timer* buildCountdown(kb::Engine& e, kb::GameObject& canvas, kb::GameObject& fai
     t->timeTxt = ui::text(e, "TimeText", hud ? hud : &canvas, "", {90.0f, 50.0f}, {40.0f, ui::kGold},
                           ui::kTopLeft, {110.0f, -441.0f});
     t->timeTxt->gameObject().addComponent<kb::Image>()->color = ui::kBar;  // readable over a bright sky
+    // Beside the start signal, where the HUD's file keeps a place for it.
+    if (hud)
+        if (const kb::ui::BuiltScreen screen = kb::ui::screenOf(*hud); screen.top)
+            kb::ui::moveIntoSlot(t->timeTxt->gameObject(), screen, "Clock");
     t->failedPanel = &failedPanel;
     t->controllPanel = &controllPanel;
     return t;

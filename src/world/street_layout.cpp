@@ -367,11 +367,14 @@ struct Street {
         meshPart(root, b, "Roof", kb::MeshShape::Box, {depth - 0.6f, 0.5f, width - 0.6f},
                  {0.0f, height + 0.25f, 0.0f}, env.snow ? kSnow : env.roof);
         const float face = -outwards * (depth * 0.5f + 0.04f);
+        // Unlit glass gives back a little of the sky.
+        const kb::Color skyInGlass = (env.skyHorizon + env.skyZenith) * (0.15f * env.glassSheen);
         auto windows = [&](const char* name, float h, float y) {
             const bool lit = env.litWindows > 0.0f && dice.next() < env.litWindows;
             meshPart(root, b, name, kb::MeshShape::Box, {0.08f, h, width - 1.6f}, {face, y, 0.0f},
                      lit ? kLitWindow : kWindow,
-                     lit ? kb::Color{0.8f, 0.62f, 0.25f, 1.0f} : kb::colors::black);
+                     lit ? kb::Color{0.8f, 0.62f, 0.25f, 1.0f}
+                         : kb::Color{skyInGlass.r, skyInGlass.g, skyInGlass.b, 1.0f});
         };
         windows("ShopFront", 2.4f, 1.5f);
         if (height > 14.0f) {

@@ -28,7 +28,9 @@ const char* const kDataFiles[] = {"levels/bus/01_high_street.json",
                                   "sounds/sounds.json",
                                   "ui/theme.json",
                                   "ui/screens/settings.json",
-                                  "ui/screens/pause.json"};
+                                  "ui/screens/pause.json",
+                                  "ui/screens/menu.json",
+                                  "ui/screens/store.json"};
 
 struct Hostile {
     const char* what;

@@ -19,10 +19,12 @@
 #include "platform/physics/rigidbody.hpp"
 #include "platform/render/text_atlas.hpp"
 #include "platform/render/ui_layout.hpp"
+#include "platform/ui/layout.hpp"
 #include "platform/ui/pointer.hpp"
 #include "platform/vehicle/camera_modes.hpp"
 #include "platform/vehicle/minimap.hpp"
 #include "platform/vehicle/touch_input.hpp"
+#include "platform/vehicle/vehicle.hpp"
 #include "screens/ui_style.hpp"
 #include "state/global_constant.hpp"
 #include "support/click.hpp"
@@ -37,8 +39,10 @@ using Box = test_support::LayoutBox;
 bool background(const kb::GameObject& o) {
     return o.name() == "TopBar" || o.name() == "Keys";
 }
-// Layers whose parts are laid out one by one, and the pick-up flash, which plays over the street.
+// Layers whose parts are laid out one by one (a screen file's see-through top, as the HUD's, among
+// them), and the pick-up flash, which plays over the street.
 bool layer(const kb::GameObject& o) {
+    if (o.getComponent<kb::ui::ScreenLayout>() && !o.getComponent<kb::Image>()) return true;
     return o.name() == "MobileControls" || o.name() == "ArrowButtons" || o.name() == "Keys";
 }
 bool flash(const kb::GameObject& o) {
@@ -108,8 +112,44 @@ void expectNothingToPressInTheBannerStrip(const kb::Engine& engine, kb::Vec2 win
 
 struct Shape {
     kb::Vec2 window;
-    int controlType;  // 0 wheel, 1 arrow buttons
+    int controlType;            // 0 wheel, 1 arrow buttons
+    kb::ui::Insets notch = {};  // the device's safe area, window pixels
+    bool phone = true;          // a shape a finger plays on (the short desktop window is not)
 };
+
+// The window shape's safe area while a check lays the screens out.
+class SafeArea {
+  public:
+    explicit SafeArea(kb::ui::Insets insets) : saved_(kb::ui::safeAreaInsets()) {
+        kb::ui::setSafeAreaInsets(insets);
+    }
+    ~SafeArea() { kb::ui::setSafeAreaInsets(saved_); }
+
+  private:
+    kb::ui::Insets saved_;
+};
+
+// What a driver presses is a finger's size (44 px each way) and clear of the notch and the home bar.
+void expectTouchSizedAndInTheSafeArea(const kb::Engine& engine, const Shape& shape) {
+    const kb::Vec2 window = shape.window;
+    const kb::Vec2 safeMin{shape.notch.left, shape.notch.top};
+    const kb::Vec2 safeMax = window - kb::Vec2{shape.notch.right, shape.notch.bottom};
+    for (const auto& n : kb::render::layoutCanvases(engine, window)) {
+        const kb::GameObject& o = *n.object;
+        if (n.alpha <= 0.01f || (!o.getComponent<kb::Button>() && !o.getComponent<kb::PointerHandler>()))
+            continue;
+        const auto c = kb::render::screenCorners(n);
+        kb::Vec2 lo = c[0], hi = c[0];
+        for (const auto& v : c) lo = glm::min(lo, v), hi = glm::max(hi, v);
+        const std::string at = " at " + std::to_string(static_cast<int>(window.x)) + "x" +
+                               std::to_string(static_cast<int>(window.y));
+        EXPECT_GE(std::min(hi.x - lo.x, hi.y - lo.y), 44.0f - 0.5f)
+            << pathOf(o) << " is " << hi.x - lo.x << "x" << hi.y - lo.y << " px" << at;
+        EXPECT_TRUE(lo.x >= safeMin.x - 0.5f && lo.y >= safeMin.y - 0.5f && hi.x <= safeMax.x + 0.5f &&
+                    hi.y <= safeMax.y + 0.5f)
+            << pathOf(o) << " outside the safe area" << at;
+    }
+}
 
 class HudLayout : public guidance_test::GuidedLevel, public ::testing::WithParamInterface<Shape> {
   protected:
@@ -118,7 +158,7 @@ class HudLayout : public guidance_test::GuidedLevel, public ::testing::WithParam
         startShipped();
         ASSERT_TRUE(engine.runUntil([&] { return driving(); }, 15.0, l1::kFrame));
         runSeconds(6.0);  // the driving controls are in; the goals card has gone
-        for (const char* name : {"InfoPanel", "UnlockBusInfo", "ToturialPanel", "SignalIndicator",
+        for (const char* name : {"InfoPanel", "UnlockBusInfo", "ToturialPanel", "HUD/SignalIndicator",
                                  "HUD/HoldRing", "HUD/StillHint", "HUD/Arrow", "HUD/StopDistance"})
             widget(name).setActive(true);
         widget("HUD/StopDistance").getComponent<kb::Text>()->text = "188 m";
@@ -137,6 +177,7 @@ class HudLayout : public guidance_test::GuidedLevel, public ::testing::WithParam
 
 TEST_P(HudLayout, NoTwoWidgetsOverlapAndAllAreOnScreen) {
     showEverythingADriverCanSee();
+    const SafeArea notch(GetParam().notch);
     const kb::Vec2 window = GetParam().window;
     const kb::GameObject* frame = level().minimap->frame.get();
     ASSERT_NE(frame, nullptr);
@@ -144,12 +185,13 @@ TEST_P(HudLayout, NoTwoWidgetsOverlapAndAllAreOnScreen) {
     ASSERT_GT(boxes.size(), 20u);
     for (const char* must :
          {"HUD/Pause", "HUD/Reset", "HUD/RewindUp", "HUD/CameraView", "HUD/MapOff", "HUD/SpeedGauge",
-          "HUD/HoldRing", "HUD/Arrow", "MapFrame", "InfoPanel", "ToturialPanel"})
+          "HUD/HoldRing", "HUD/Arrow", "HUD/MapFrame", "InfoPanel", "ToturialPanel"})
         EXPECT_TRUE(std::any_of(boxes.begin(), boxes.end(), [&](const Box& b) { return b.name == must; }))
             << must;
     test_support::expectOnScreen(boxes, window);
     test_support::expectApart(boxes, window);
     expectNothingToPressInTheBannerStrip(engine, window);
+    if (GetParam().phone) expectTouchSizedAndInTheSafeArea(engine, GetParam());
 }
 
 // At the start the cards come one at a time, each clear of the HUD: the tutorial's pages first (with
@@ -157,6 +199,7 @@ TEST_P(HudLayout, NoTwoWidgetsOverlapAndAllAreOnScreen) {
 TEST_P(HudLayout, TheStartCardsComeOneAtATimeAndCoverNothing) {
     store->setInt(kb::VehicleTouchInput::kControlTypeKey, GetParam().controlType);
     startShipped();
+    const SafeArea notch(GetParam().notch);
     const kb::Vec2 window = GetParam().window;
     auto cardsUp = [&] {
         int up = 0;
@@ -191,6 +234,34 @@ TEST_P(HudLayout, TheStartCardsComeOneAtATimeAndCoverNothing) {
     ASSERT_TRUE(widget("GoalsCard").activeSelf());
     EXPECT_EQ(widget("GoalsCard/Title").getComponent<kb::Text>()->text, level().plan(gm().localLevel).name);
     showsApart({"GoalsCard"});
+}
+
+// The goals card never comes up over the street while the player drives: after the tutorial it waits
+// until the bus stands, and a bus that drives off takes it away.
+class StartCards : public guidance_test::GuidedLevel {};
+
+TEST_F(StartCards, TheGoalsCardNeverShowsWhileTheBusDrives) {
+    startShipped();
+    ASSERT_TRUE(engine.runUntil([&] { return driving(); }, 15.0, l1::kFrame));
+    kb::GameObject& card = widget("GoalsCard");
+    ASSERT_TRUE(widget("ToturialPanel").activeSelf());
+    click("Continue");
+    auto* vehicle = bus().getComponent<kb::Vehicle>();
+    auto* body = bus().getComponent<kb::Rigidbody>();
+    vehicle->setScriptedInput({.throttle = 0.5f});
+    for (double t = 0.0; t < 10.0; t += l1::kFrame) {
+        frame();
+        ASSERT_FALSE(card.activeSelf() && glm::length(body->velocity()) > 0.5f) << "at " << t << " s";
+    }
+    EXPECT_EQ(level().canvas->find("ToturialPanel"), nullptr);
+    EXPECT_GT(glm::length(body->velocity()), 2.0f) << "the bus drives on after the tutorial";
+    EXPECT_FALSE(card.activeSelf());
+    vehicle->setScriptedInput({.brake = 1.0f});
+    EXPECT_TRUE(engine.runUntil([&] { return card.activeSelf(); }, 8.0, l1::kFrame));
+    EXPECT_LT(glm::length(body->velocity()), 0.5f);
+    // Shown, it goes as soon as the bus drives off.
+    vehicle->setScriptedInput({.throttle = 0.5f});
+    EXPECT_TRUE(engine.runUntil([&] { return !card.activeSelf(); }, 3.0, l1::kFrame));
 }
 
 // The fail panel's reasons wrap in their box under the title: every line of each fits in it.
@@ -246,10 +317,17 @@ TEST_F(FailPanelText, TheCountdownsTimeOutSaysTheTimeRanOut) {
     EXPECT_TRUE(widget("LoadingPanel").activeSelf());
 }
 
+// A small phone, a short window, a tall phone, a tablet, a landscape window and a tall phone with a
+// notch and a home bar, with either steering control.
 INSTANTIATE_TEST_SUITE_P(WindowShapes, HudLayout,
-                         ::testing::Values(Shape{{540.0f, 960.0f}, 0}, Shape{{540.0f, 600.0f}, 0},
-                                           Shape{{1280.0f, 720.0f}, 0}, Shape{{540.0f, 960.0f}, 1},
-                                           Shape{{540.0f, 600.0f}, 1}, Shape{{1280.0f, 720.0f}, 1}));
+                         ::testing::Values(Shape{{540.0f, 960.0f}, 0}, Shape{{540.0f, 600.0f}, 0, {}, false},
+                                           Shape{{1080.0f, 2400.0f}, 0}, Shape{{1536.0f, 2048.0f}, 0},
+                                           Shape{{1280.0f, 720.0f}, 0},
+                                           Shape{{1080.0f, 2400.0f}, 0, {0.0f, 130.0f, 0.0f, 70.0f}},
+                                           Shape{{540.0f, 960.0f}, 1}, Shape{{540.0f, 600.0f}, 1, {}, false},
+                                           Shape{{1080.0f, 2400.0f}, 1}, Shape{{1536.0f, 2048.0f}, 1},
+                                           Shape{{1280.0f, 720.0f}, 1},
+                                           Shape{{1080.0f, 2400.0f}, 1, {0.0f, 130.0f, 0.0f, 70.0f}}));
 
 }  // namespace
 

@@ -11,6 +11,7 @@
 #include "platform/core/engine.hpp"
 #include "platform/core/random.hpp"
 #include "platform/store/memory_prefs.hpp"
+#include "platform/ui/theme.hpp"
 #include "scenes/scenes.hpp"
 #include "state/game_data.hpp"
 #include "state/global_constant.hpp"
@@ -117,6 +118,38 @@ TEST_F(MenuPanelsTest, ThePaintShopShowsTheVehicleChosenLast) {
     EXPECT_FALSE(shown("GarageModel0"));
     click("Paint1");
     EXPECT_EQ(GameData::Instance().getMetrialID(2), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Bus selection on a fresh install: the first vehicle open, the others locked with their names on the
+// lock (not only on the greyed face under it), every card's face taking its states from the theme.
+TEST_F(MenuPanelsTest, LockedVehiclesKeepTheirNamesAndTheCardsTheThemesStates) {
+    click("btnBusSelection");
+    ASSERT_TRUE(shown("BusSelectionPanel"));
+    const kb::ui::ButtonStyle& accent = *kb::ui::theme().button("accent");
+    const char* names[] = {"City Bus", "Express Bus", "Coach"};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        kb::Button& card = button("Bus" + std::to_string(i));
+        EXPECT_EQ(card.interactable, i == 0);
+        kb::GameObject* lock = card.gameObject().find("Lock");
+        ASSERT_NE(lock, nullptr);
+        EXPECT_EQ(lock->activeSelf(), i != 0);
+        EXPECT_EQ(lock->find("Name")->getComponent<kb::Text>()->text, names[i]);
+        EXPECT_EQ(card.gameObject().find("Name")->getComponent<kb::Text>()->text, names[i]);
+        ASSERT_TRUE(card.stateColors);
+        EXPECT_EQ(card.stateColors->pressed, accent.pressed);
+        EXPECT_EQ(card.stateColors->disabled, accent.disabled);
+        // The face keeps the theme's colour under its picture, so the drawer uses the themed states.
+        EXPECT_EQ(card.gameObject().getComponent<kb::Image>()->color, accent.normal);
+    }
+    // A locked card answers a tap with the info panel.
+    support::postClick(engine, *button("Bus1").gameObject().find("Lock")->getComponent<kb::Button>());
+    frames(2);
+    EXPECT_TRUE(shown("InfoPanel"));
 }
 
 }  // namespace

@@ -33,6 +33,9 @@ TEST(VehicleFile, ShippedVehiclesReadCleanlyWithRisingBusesAndTwoOfEveryOtherMod
     EXPECT_EQ(f.modes[2].vehicles[0].look.style, "pickup");
     EXPECT_EQ(f.modes[3].vehicles[0].look.style, "truck");
     EXPECT_GT(f.modes[3].vehicles[0].look.trailerLength, 0.0f);
+    // Monster trucks throw up the most dust; buses none.
+    EXPECT_GT(f.modes[1].vehicles[0].look.shape.dust, f.modes[2].vehicles[0].look.shape.dust);
+    EXPECT_EQ(buses[0].look.shape.dust, 0.0f);
     // The two trucks pull trailers of different profiles.
     EXPECT_NE(f.modes[3].vehicles[0].look.trailer.profile, f.modes[3].vehicles[1].look.trailer.profile);
 }
@@ -105,6 +108,8 @@ TEST(VehicleFile, ALookIsReadWhole_ABadOneIsNamedAndDrawnAsTheBuiltInOne) {
         {R"({"roofRounding": 3})", "/modes/0/vehicles/0/look/roofRounding: out of range"},
         {R"({"wheelCount": 5})", "/look/wheelCount: expected 4 or 6"},
         {R"({"mirrors": "yes"})", "/look/mirrors: expected true or false"},
+        {R"({"dust": 2})", "/look/dust: out of range 0..1"},
+        {R"({"tyreMarks": 1})", "/look/tyreMarks: expected true or false"},
         {R"({"taillight": [2, 0, 0]})", "/look/taillight: expected a colour"},
         {R"({"windowBottom": 2, "windowTop": 1.5})", "/look/windowTop: must lie above"},
         {R"(7)", "/modes/0/vehicles/0/look: expected an object"},

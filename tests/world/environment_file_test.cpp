@@ -62,6 +62,12 @@ TEST(EnvironmentFile, LooksChooseShadowsLampsAndWeather) {
         {R"("shadowDistance": 1)", "/shadowDistance: expected a number 5 to 300"},
         {R"("shadows": "yes")", "/shadows: expected true or false"},
         {R"("headlights": 1)", "/headlights: expected true or false"},
+        {R"("skyZenith": [0, 2, 0])", "/skyZenith/1: expected a number 0 to 1"},
+        {R"("skyHorizon": "blue")", "/skyHorizon: expected a colour"},
+        {R"("glassSheen": -1)", "/glassSheen: expected a number 0 to 1"},
+        {R"("cabinLight": [1, 1])", "/cabinLight: expected a colour"},
+        {R"("dust": [0.5, 0.5, 7])", "/dust/2: expected a number 0 to 1"},
+        {R"("tyreMark": [0, 0, 0, 1.5])", "/tyreMark/3: expected a number 0 to 1"},
     };
     for (const auto& [field, error] : bad) {
         const EnvironmentFileResult r = parseEnvironment(base + field + "}", "x.json");
@@ -69,6 +75,24 @@ TEST(EnvironmentFile, LooksChooseShadowsLampsAndWeather) {
         ASSERT_EQ(r.errors.size(), 1u) << field;
         EXPECT_EQ(r.errors[0].rfind("x.json:", 0), 0u) << r.errors[0];
         EXPECT_NE(r.errors[0].find(error), std::string::npos) << r.errors[0];
+    }
+    // The sky is one colour unless the file gives its gradient; a missing end is the fog's (horizon) or
+    // the sky's (zenith) colour, so the far street fades into it.
+    EXPECT_FALSE(parseEnvironment(base + R"("sky": [0, 0, 1]})", "x.json").environment.skyGradient);
+    const Environment sky =
+        parseEnvironment(base + R"("fog": [0.5, 0.5, 0.5], "skyZenith": [0, 0, 0.8]})", "x.json").environment;
+    EXPECT_TRUE(sky.skyGradient);
+    EXPECT_FLOAT_EQ(sky.skyHorizon.r, 0.5f);
+    EXPECT_FLOAT_EQ(sky.skyZenith.b, 0.8f);
+    for (const char* name : {"Day", "Night", "Autumn", "Snow"}) {
+        const Environment env =
+            loadEnvironmentFile(kb::assetsDir() / "environments" / (std::string(name) + ".json")).environment;
+        EXPECT_TRUE(env.skyGradient) << name;
+        // Overhead darker than the horizon, as a sky is.
+        EXPECT_LT(env.skyZenith.r + env.skyZenith.g, env.skyHorizon.r + env.skyHorizon.g) << name;
+        // The vehicles' cabins are lit at night (a grey day may light them a little).
+        const float cabin = env.cabinLight.r + env.cabinLight.g + env.cabinLight.b;
+        EXPECT_TRUE(env.night ? cabin > 0.6f : cabin < 0.4f) << name << " " << cabin;
     }
     // Lamps follow the night unless the file says otherwise.
     EXPECT_TRUE(parseEnvironment(base + R"("night": true})", "x.json").environment.headlights);

@@ -24,6 +24,19 @@ struct Lighting {
     float shadowDistance = 70.0f;
     // Shadows lie on the flat street, this high (just over the kerbs).
     float shadowHeight = 0.16f;
+    // The sky from the horizon up to straight overhead, drawn behind everything when set; without it
+    // the sky is the one colour above.
+    bool skyGradient = false;
+    Color skyHorizon{0.70f, 0.78f, 0.86f, 1.0f};
+    Color skyZenith{0.32f, 0.52f, 0.80f, 1.0f};
+
+    // What the vehicles' looks take from the scene: how much of the sky (and the sun's glint) their
+    // glass reflects (0 none), the light inside their windows (black: unlit), the colour of the dust
+    // their tyres throw up and of the marks they leave braking hard (its opacity how dark at most).
+    float glassSheen = 0.35f;
+    Color cabinLight = colors::black;
+    Color dust{0.62f, 0.55f, 0.45f, 1.0f};
+    Color tyreMark{0.05f, 0.05f, 0.05f, 0.45f};
 };
 
 class SceneLighting final : public Component, public Enlisted<SceneLighting> {

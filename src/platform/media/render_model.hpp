@@ -112,6 +112,7 @@ struct MeshDrawCache {
     Vec3 centre{0.0f};
     float radius = 0.0f;
     float top = 0.0f;          // the highest point of its bounds
+    float round = 0.0f;        // radius of its round part (0 for flat shapes), for the level of detail
     std::uint64_t poseAt = 0;  // transform serial the matrix was computed at; 0 for never
     const Material* material = nullptr;
     std::uint64_t materialSerial = 0;

@@ -22,13 +22,23 @@ const Canvas* surfaceOf(const GameObject& object) {
     return nullptr;
 }
 
-void clearRect(Viewport v, Color c) {
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(v.x, v.y, v.width, v.height);
+// `whole`: the rectangle is all of the bound framebuffer. A software rasteriser clears a whole
+// framebuffer as it starts each tile, nearly free, but draws a scissored clear as a quad.
+void clearRect(Viewport v, Color c, bool whole = false) {
+    if (whole) {
+        glDisable(GL_SCISSOR_TEST);
+    } else {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(v.x, v.y, v.width, v.height);
+    }
     glClearColor(c.r, c.g, c.b, c.a);
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glDisable(GL_SCISSOR_TEST);
+    if (!whole) glDisable(GL_SCISSOR_TEST);
+}
+
+bool coversWindow(Viewport v, int width, int height) {
+    return v.x <= 0 && v.y <= 0 && v.x + v.width >= width && v.y + v.height >= height;
 }
 
 }  // namespace
@@ -97,7 +107,9 @@ FrameRenderer::~FrameRenderer() {
 }
 
 bool FrameRenderer::init(const std::string& fontPath) {
-    return meshes_.init() && ui_.init(fontPath);
+    if (!meshes_.init() || !ui_.init(fontPath)) return false;
+    sky_.init();  // without it the sky stays the one colour
+    return true;
 }
 
 void FrameRenderer::drawMap(const Camera& camera, Viewport inset) {
@@ -132,7 +144,7 @@ void FrameRenderer::drawMap(const Camera& camera, Viewport inset) {
         mapCamera_ = &camera;
         glBindFramebuffer(GL_FRAMEBUFFER, mapFramebuffer_);
         const Viewport local{0, 0, inset.width, inset.height};
-        clearRect(local, kInsetGround);
+        clearRect(local, kInsetGround, true);
         meshes_.draw(camera, local, 1.0f, false, true);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
@@ -150,35 +162,46 @@ void FrameRenderer::prepareScene(const Engine& engine, int width, int height) {
 
 void FrameRenderer::draw(const Engine& engine, int width, int height, const Button* pressed) {
     const std::vector<CameraView> views = camerasToDraw(engine);
-    clearRect({0, 0, width, height}, kNoCamera);
+    // One clear of the whole window: to the sky when the first camera fills it, else to the bars' colour.
+    bool skyCleared = false;
+    if (!views.empty() && !views.front().surface) {
+        const Viewport view = fitAspect(width, height, views.front().camera->aspect);
+        skyCleared = coversWindow(view, width, height);
+    }
+    if (!views.empty()) meshes_.gather(engine);
+    clearRect({0, 0, width, height}, skyCleared ? sky_.clearColor(meshes_.lighting()) : kNoCamera, true);
 
     // Laid out first: an inset camera may draw into a widget's rectangle.
     layout_ = layoutCanvases(engine, Vec2{static_cast<float>(width), static_cast<float>(height)});
-    if (!views.empty()) meshes_.gather(engine);
     bool first = true;
     for (const CameraView& v : views) {
         if (v.surface) {
             const Viewport inset =
                 frameViewport(layout_, *v.surface, height).value_or(insetViewport(width, height));
+            // The frame around it: four strips, as the inset itself is drawn over whole.
             const int border = std::max(2, width / 270);
-            clearRect(
-                {inset.x - border, inset.y - border, inset.width + 2 * border, inset.height + 2 * border},
-                kInsetFrame);
+            const int outer = inset.width + 2 * border;
+            clearRect({inset.x - border, inset.y - border, outer, border}, kInsetFrame);
+            clearRect({inset.x - border, inset.y + inset.height, outer, border}, kInsetFrame);
+            clearRect({inset.x - border, inset.y, border, inset.height}, kInsetFrame);
+            clearRect({inset.x + inset.width, inset.y, border, inset.height}, kInsetFrame);
             drawMap(*v.camera, inset);
             continue;
         }
         // The camera keeps its own aspect, as the game fixes it whatever the window's shape: a window of
         // another shape gets bars rather than a stretched street.
         const Viewport view = fitAspect(width, height, v.camera->aspect);
-        if (first) {
-            clearRect(view, meshes_.sky());
+        const bool clears = first;
+        if (clears) {
+            if (!skyCleared) clearRect(view, sky_.clearColor(meshes_.lighting()));
         } else {
             glDepthMask(GL_TRUE);
             glClear(GL_DEPTH_BUFFER_BIT);
         }
         first = false;
-        meshes_.draw(*v.camera, view,
-                     static_cast<float>(view.width) / static_cast<float>(std::max(view.height, 1)));
+        const float aspect = static_cast<float>(view.width) / static_cast<float>(std::max(view.height, 1));
+        meshes_.draw(*v.camera, view, aspect);
+        if (clears) sky_.draw(*v.camera, view, aspect, meshes_.lighting());
     }
 
     ui_.draw(layout_, Vec2{static_cast<float>(width), static_cast<float>(height)}, pressed);

@@ -12,6 +12,7 @@
 
 #include "platform/core/math.hpp"
 #include "platform/render/mesh_drawer.hpp"
+#include "platform/render/sky_drawer.hpp"
 #include "platform/render/ui_drawer.hpp"
 #include "platform/render/ui_layout.hpp"
 
@@ -71,6 +72,7 @@ class FrameRenderer {
     void drawMap(const Camera& camera, Viewport inset);
 
     MeshDrawer meshes_;
+    SkyDrawer sky_;
     unsigned mapFramebuffer_ = 0;
     unsigned mapColor_ = 0;
     unsigned mapDepth_ = 0;

@@ -67,22 +67,18 @@ void main() { fragColor = vColor; }
 
 // The sun's shadows laid on the street: a fine grid over the ground around the view, drawn over the
 // lit scene and dimming it where the shadow map says the sun is hidden. The map is read at the grid's
-// corners and blended across each cell, which gives soft edges and keeps the per-pixel work that of a
-// plain colour, what a software rasteriser draws fastest.
+// corners once each time it is drawn (kCornerFragment) and blended across each cell, which gives soft
+// edges and keeps the per-pixel work that of a plain colour, what a software rasteriser draws fastest;
+// only the cells with some shadow are drawn.
 const char* kShadeVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;
+layout(location = 1) in float aKeep;
 uniform mat4 uViewProj;
-uniform mat4 uShadowMatrix;
-uniform highp sampler2DShadow uShadowMap;
 uniform vec4 uSquare;  // centre x, z, side, height
-uniform float uDim;    // how much of the light a full shadow takes away
 out float vKeep;
 void main() {
     vec3 world = vec3(uSquare.x + aPosition.x * uSquare.z, uSquare.w, uSquare.y + aPosition.z * uSquare.z);
-    float lit = texture(uShadowMap, (uShadowMatrix * vec4(world, 1.0)).xyz);
-    // Fading out towards the grid's rim.
-    float rim = smoothstep(0.4, 0.5, max(abs(aPosition.x), abs(aPosition.z)));
-    vKeep = 1.0 - uDim * (1.0 - lit) * (1.0 - rim);
+    vKeep = aKeep;
     gl_Position = uViewProj * vec4(world, 1.0);
 }
 )";
@@ -92,6 +88,33 @@ precision mediump float;
 in float vKeep;
 out vec4 fragColor;
 void main() { fragColor = vec4(vKeep, vKeep, vKeep, 1.0); }
+)";
+
+// The share of light each corner of the grid keeps, one pixel a corner: a triangle over the whole
+// target, each pixel reading the shadow map (filtered, so partly shaded corners give soft edges).
+const char* kCornerVertex = R"(#version 300 es
+void main() {
+    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+    gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+const char* kCornerFragment = R"(#version 300 es
+precision highp float;
+uniform mat4 uShadowMatrix;
+uniform highp sampler2DShadow uShadowMap;
+uniform vec4 uSquare;  // centre x, z, side, height
+uniform float uDim;    // how much of the light a full shadow takes away
+uniform float uCells;  // cells a side
+out vec4 fragColor;
+void main() {
+    vec2 p = (gl_FragCoord.xy - 0.5) / uCells - 0.5;
+    vec3 world = vec3(uSquare.x + p.x * uSquare.z, uSquare.w, uSquare.y + p.y * uSquare.z);
+    float lit = texture(uShadowMap, (uShadowMatrix * vec4(world, 1.0)).xyz);
+    // Fading out towards the grid's rim.
+    float rim = smoothstep(0.4, 0.5, max(abs(p.x), abs(p.y)));
+    fragColor = vec4(1.0 - uDim * (1.0 - lit) * (1.0 - rim), 0.0, 0.0, 1.0);
+}
 )";
 
 // Depth only, for the sun's shadow map.
@@ -150,15 +173,19 @@ Mat4 viewProjection(const Camera& camera, float aspect, float farLimit) {
 MeshDrawer::~MeshDrawer() {
     if (mesh_.program) glDeleteProgram(mesh_.program);
     if (shadeProgram_) glDeleteProgram(shadeProgram_);
+    if (cornerProgram_) glDeleteProgram(cornerProgram_);
     if (depthProgram_) glDeleteProgram(depthProgram_);
     GLuint buffers[] = {vertexBuffer_, indexBuffer_, staticBuffer_, dynamicBuffer_};
     glDeleteBuffers(4, buffers);
     if (vao_) glDeleteVertexArrays(1, &vao_);
-    glDeleteFramebuffers(kShadowMaps, shadowFramebuffers_.data());
-    glDeleteTextures(kShadowMaps, shadowTextures_.data());
-    if (gridVao_) glDeleteVertexArrays(1, &gridVao_);
-    GLuint grid[] = {gridVertices_, gridIndices_};
-    glDeleteBuffers(2, grid);
+    GLuint framebuffers[] = {shadowFramebuffer_, cornerFramebuffer_};
+    glDeleteFramebuffers(2, framebuffers);
+    glDeleteTextures(1, &shadowTexture_);
+    glDeleteRenderbuffers(1, &cornerColor_);
+    GLuint arrays[] = {gridVao_, cornerVao_};
+    glDeleteVertexArrays(2, arrays);
+    GLuint grid[] = {gridVertices_, gridIndices_, gridKeep_};
+    glDeleteBuffers(3, grid);
 }
 
 bool MeshDrawer::init() {
@@ -178,10 +205,14 @@ bool MeshDrawer::init() {
     shadeProgram_ = buildProgram("shadow grid", kShadeVertex, kShadeFragment);
     if (!shadeProgram_) return false;
     shade_.viewProj = glGetUniformLocation(shadeProgram_, "uViewProj");
-    shade_.shadowMatrix = glGetUniformLocation(shadeProgram_, "uShadowMatrix");
     shade_.square = glGetUniformLocation(shadeProgram_, "uSquare");
-    shade_.shadowMap = glGetUniformLocation(shadeProgram_, "uShadowMap");
-    shade_.dim = glGetUniformLocation(shadeProgram_, "uDim");
+    cornerProgram_ = buildProgram("shadow corners", kCornerVertex, kCornerFragment);
+    if (!cornerProgram_) return false;
+    corner_.shadowMatrix = glGetUniformLocation(cornerProgram_, "uShadowMatrix");
+    corner_.square = glGetUniformLocation(cornerProgram_, "uSquare");
+    corner_.shadowMap = glGetUniformLocation(cornerProgram_, "uShadowMap");
+    corner_.dim = glGetUniformLocation(cornerProgram_, "uDim");
+    corner_.cells = glGetUniformLocation(cornerProgram_, "uCells");
     depthProgram_ = buildProgram("shadow depth", kDepthVertex, kDepthFragment);
     if (!depthProgram_) return false;
     depthViewProj_ = glGetUniformLocation(depthProgram_, "uViewProj");
@@ -195,29 +226,60 @@ bool MeshDrawer::init() {
 }
 
 bool MeshDrawer::ensureShadowMap() {
-    if (shadowFramebuffers_[0]) return shadowReady_;
-    glGenTextures(kShadowMaps, shadowTextures_.data());
-    glGenFramebuffers(kShadowMaps, shadowFramebuffers_.data());
-    shadowReady_ = true;
-    for (std::size_t k = 0; k < kShadowMaps; ++k) {
-        glBindTexture(GL_TEXTURE_2D, shadowTextures_[k]);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT,
-                     GL_UNSIGNED_INT, nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-        glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffers_[k]);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTextures_[k], 0);
-        const GLenum none = GL_NONE;
-        glDrawBuffers(1, &none);
-        glReadBuffer(GL_NONE);
-        shadowReady_ = shadowReady_ && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    }
+    if (shadowFramebuffer_) return shadowReady_;
+    glGenTextures(1, &shadowTexture_);
+    glGenFramebuffers(1, &shadowFramebuffer_);
+    glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture_, 0);
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    shadowReady_ = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     glBindTexture(GL_TEXTURE_2D, 0);
+
+    // One pixel a corner of the grid, read back after each map.
+    glGenRenderbuffers(1, &cornerColor_);
+    glBindRenderbuffer(GL_RENDERBUFFER, cornerColor_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kShadeGrid + 1, kShadeGrid + 1);
+    glGenFramebuffers(1, &cornerFramebuffer_);
+    glBindFramebuffer(GL_FRAMEBUFFER, cornerFramebuffer_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, cornerColor_);
+    shadowReady_ = shadowReady_ && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glGenVertexArrays(1, &cornerVao_);
+
+    // (kShadeGrid + 1)^2 corners over -0.5..0.5, the share of light each keeps beside them.
+    std::vector<float> corners;
+    const int n = kShadeGrid;
+    for (int z = 0; z <= n; ++z)
+        for (int x = 0; x <= n; ++x)
+            corners.insert(corners.end(),
+                           {static_cast<float>(x) / n - 0.5f, 0.0f, static_cast<float>(z) / n - 0.5f});
+    glGenVertexArrays(1, &gridVao_);
+    glGenBuffers(1, &gridVertices_);
+    glGenBuffers(1, &gridKeep_);
+    glGenBuffers(1, &gridIndices_);
+    glBindVertexArray(gridVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, gridVertices_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(corners.size() * sizeof(float)), corners.data(),
+                 GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 3 * sizeof(float), nullptr);
+    glBindBuffer(GL_ARRAY_BUFFER, gridKeep_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>((n + 1) * (n + 1)), nullptr, GL_DYNAMIC_DRAW);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 1, GL_UNSIGNED_BYTE, GL_TRUE, 1, nullptr);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gridIndices_);
+    glBindVertexArray(0);
     return shadowReady_;
 }
 
@@ -279,9 +341,26 @@ void refresh(const MeshRenderer& r, MeshDrawCache& c, const Material* material, 
     std::memcpy(c.instance + 29, glm::value_ptr(emission), 3 * sizeof(float));
     c.centre = Vec3{model[3]};
     c.top = c.centre.y + 0.5f * (std::abs(model[0].y) + std::abs(model[1].y) + std::abs(model[2].y));
-    c.radius =
-        0.5f * std::sqrt(glm::dot(Vec3{model[0]}, Vec3{model[0]}) + glm::dot(Vec3{model[1]}, Vec3{model[1]}) +
-                         glm::dot(Vec3{model[2]}, Vec3{model[2]}));
+    const float ax = glm::length(Vec3{model[0]}), ay = glm::length(Vec3{model[1]}),
+                az = glm::length(Vec3{model[2]});
+    c.radius = 0.5f * std::sqrt(ax * ax + ay * ay + az * az);
+    // Round shapes turn about their y axis; a sphere is round every way; a rounded box is round at its
+    // corners, a fifth of its section.
+    switch (r.shape) {
+        case MeshShape::Sphere:
+            c.round = 0.5f * std::max({ax, ay, az});
+            break;
+        case MeshShape::Capsule:
+        case MeshShape::Cylinder:
+        case MeshShape::Disc:
+            c.round = 0.5f * std::max(ax, az);
+            break;
+        case MeshShape::RoundedBox:
+            c.round = 0.2f * std::max(ax, ay);
+            break;
+        default:
+            c.round = 0.0f;
+    }
     c.poseAt = GameObject::transformSerial();
     c.material = material;
     c.materialSerial = material ? material->serial() : 0;
@@ -307,12 +386,6 @@ bool boxVisible(const std::array<Plane, 6>& planes, Vec3 low, Vec3 high) {
 
 float distanceToBox(Vec3 p, Vec3 low, Vec3 high) {
     return glm::length(glm::max(glm::max(low - p, p - high), Vec3{0.0f}));
-}
-
-bool isRound(int shape) {
-    const auto s = static_cast<MeshShape>(shape);
-    return s == MeshShape::Sphere || s == MeshShape::Capsule || s == MeshShape::Cylinder ||
-           s == MeshShape::Disc || s == MeshShape::RoundedBox;
 }
 
 }  // namespace
@@ -439,10 +512,11 @@ void MeshDrawer::rebuildStatic(std::vector<std::pair<Item, const MeshRenderer*>>
             Cell& cell = cells_.back();
             cell.low = glm::min(cell.low, low);
             cell.high = glm::max(cell.high, high);
+            cell.round = std::max(cell.round, c.round);
             ++cell.count;
         } else {
-            cells_.push_back(
-                {low, high, item.shape, item.mirrored, item.castsShadow, static_cast<int>(i), 1, frame_});
+            cells_.push_back({low, high, c.round, item.shape, item.mirrored, item.castsShadow,
+                              static_cast<int>(i), 1, frame_});
         }
     }
     glBindBuffer(GL_ARRAY_BUFFER, staticBuffer_);
@@ -490,11 +564,11 @@ void MeshDrawer::drawRange(unsigned buffer, int shape, int detail, bool mirrored
 
 // Draws consecutive items of one shape, winding and detail together.
 void MeshDrawer::drawDynamic(const std::vector<const Item*>& items, std::size_t first, std::size_t last,
-                             Vec3 eye) {
+                             Vec3 eye, float focal) {
     auto detailOf = [&](const Item* i) {
-        return isRound(i->shape) && glm::distance(i->cache->centre, eye) - i->cache->radius > kDetailDistance
-                   ? 1
-                   : 0;
+        if (focal <= 0.0f) return kDetailLevels - 1;
+        const float distance = std::max(glm::distance(i->cache->centre, eye) - i->cache->radius, 0.05f);
+        return detailFor(i->cache->shape, i->cache->round * focal / distance);
     };
     std::size_t start = first;
     while (start < last) {
@@ -541,9 +615,7 @@ MeshDrawer::ShadowView MeshDrawer::drawShadowMap(const Camera& camera, float asp
 
     GLint previous = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
-    // Maps in turn: the one drawn into was last read frames ago, so the rasteriser never waits on it.
-    shadowTarget_ = (shadowTarget_ + 1) % kShadowMaps;
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffers_[static_cast<std::size_t>(shadowTarget_)]);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
     glViewport(0, 0, kShadowSize, kShadowSize);
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_BLEND);
@@ -569,13 +641,14 @@ MeshDrawer::ShadowView MeshDrawer::drawShadowMap(const Camera& camera, float asp
         return a->shape != b->shape ? a->shape < b->shape : a->mirrored < b->mirrored;
     });
     if (!casters.empty()) uploadDynamic(casters);
-    // Far from the camera's eye anything round is small in the map: the coarse meshes do.
-    drawDynamic(casters, 0, casters.size(), eye + Vec3{1e4f});
+    // Round things are small in the map, whose texels are coarser than the screen's pixels: the coarse
+    // meshes do.
+    drawDynamic(casters, 0, casters.size(), eye, 0.0f);
     int first = 0, count = 0, shape = -1;
     bool mirrored = false;
     auto flush = [&] {
         if (count > 0)
-            drawRange(staticBuffer_, shape, 1, mirrored, static_cast<std::size_t>(first),
+            drawRange(staticBuffer_, shape, kDetailLevels - 1, mirrored, static_cast<std::size_t>(first),
                       static_cast<std::size_t>(count));
         count = 0;
     };
@@ -596,11 +669,73 @@ MeshDrawer::ShadowView MeshDrawer::drawShadowMap(const Camera& camera, float asp
     glDisable(GL_POLYGON_OFFSET_FILL);
     glCullFace(GL_BACK);
     glFrontFace(GL_CCW);
-    glBindVertexArray(0);
-    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
     // From clip space (-1..1) to the map's texture coordinates and depth (0..1).
     const Mat4 bias = glm::translate(Mat4{1.0f}, Vec3{0.5f}) * glm::scale(Mat4{1.0f}, Vec3{0.5f});
-    return {bias * lightViewProj, centre, radius, shadowTarget_, eye, forward};
+    const ShadowView shadow{bias * lightViewProj, centre, radius, eye, forward};
+    readCorners(shadow);
+    glBindVertexArray(0);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+    return shadow;
+}
+
+// The share of light each corner of the grid keeps, read back once a map, and the cells with some
+// shadow in them: all the street's shading draws until the next map.
+void MeshDrawer::readCorners(const ShadowView& shadow) {
+    const int side = kShadeGrid + 1;
+    glBindFramebuffer(GL_FRAMEBUFFER, cornerFramebuffer_);
+    glViewport(0, 0, side, side);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glUseProgram(cornerProgram_);
+    glUniformMatrix4fv(corner_.shadowMatrix, 1, GL_FALSE, glm::value_ptr(shadow.matrix));
+    glUniform4f(corner_.square, shadow.centre.x, shadow.centre.z, 2.0f * shadow.radius, look_.shadowHeight);
+    glUniform1f(corner_.dim, shadeDim());
+    glUniform1f(corner_.cells, static_cast<float>(kShadeGrid));
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+    glUniform1i(corner_.shadowMap, 0);
+    glBindVertexArray(cornerVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats_.drawCalls;
+    glBindTexture(GL_TEXTURE_2D, 0);
+    cornerPixels_.resize(static_cast<std::size_t>(side * side * 4));
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, side, side, GL_RGBA, GL_UNSIGNED_BYTE, cornerPixels_.data());
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_CULL_FACE);
+
+    std::vector<std::uint8_t> keep(static_cast<std::size_t>(side * side));
+    for (std::size_t i = 0; i < keep.size(); ++i) keep[i] = cornerPixels_[4 * i];
+    cellIndices_.clear();
+    for (int z = 0; z < kShadeGrid; ++z)
+        for (int x = 0; x < kShadeGrid; ++x) {
+            const int i = z * side + x;
+            const int corners[] = {i, i + 1, i + side, i + side + 1};
+            bool shaded = false;
+            for (int k : corners) shaded = shaded || keep[static_cast<std::size_t>(k)] < 255;
+            if (!shaded) continue;
+            for (int k : {i, i + side, i + 1, i + 1, i + side, i + side + 1})
+                cellIndices_.push_back(static_cast<std::uint16_t>(k));
+        }
+    glBindVertexArray(gridVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, gridKeep_);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(keep.size()), keep.data());
+    if (!cellIndices_.empty())
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(cellIndices_.size() * sizeof(std::uint16_t)),
+                     cellIndices_.data(), GL_DYNAMIC_DRAW);
+    gridIndexCount_ = static_cast<int>(cellIndices_.size());
+    glBindVertexArray(vao_);
+}
+
+// The share of the ground's light that comes from the sun, times the scene's strength: what a full
+// shadow takes away.
+float MeshDrawer::shadeDim() const {
+    const auto luminance = [](Color c) { return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b; };
+    const Vec3 toSun = glm::length(look_.toSun) > 1e-4f ? glm::normalize(look_.toSun) : kToLight;
+    const float sun = look_.sunStrength * luminance(look_.sun) * std::max(toSun.y, 0.0f);
+    const float ambient = luminance(look_.ambientSky);
+    return std::clamp(look_.shadowStrength, 0.0f, 1.0f) * sun / std::max(sun + ambient, 1e-4f);
 }
 
 // A map drawn the frame before still serves while the camera has moved less than a small share of
@@ -615,61 +750,20 @@ bool MeshDrawer::shadowStillFits(const Camera& camera) const {
 }
 
 void MeshDrawer::drawShade(const Mat4& viewProj, const ShadowView& shadow) {
-    const auto luminance = [](Color c) { return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b; };
-    const Vec3 toSun = glm::length(look_.toSun) > 1e-4f ? glm::normalize(look_.toSun) : kToLight;
-    // The share of the ground's light that comes from the sun: what a shadow can take away.
-    const float sun = look_.sunStrength * luminance(look_.sun) * std::max(toSun.y, 0.0f);
-    const float ambient = luminance(look_.ambientSky);
-    const float dim = std::clamp(look_.shadowStrength, 0.0f, 1.0f) * sun / std::max(sun + ambient, 1e-4f);
-
+    if (gridIndexCount_ == 0) return;
     glUseProgram(shadeProgram_);
     glUniformMatrix4fv(shade_.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
-    glUniformMatrix4fv(shade_.shadowMatrix, 1, GL_FALSE, glm::value_ptr(shadow.matrix));
     glUniform4f(shade_.square, shadow.centre.x, shadow.centre.z, 2.0f * shadow.radius, look_.shadowHeight);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, shadowTextures_[static_cast<std::size_t>(shadow.map)]);
-    glUniform1i(shade_.shadowMap, 0);
-    glUniform1f(shade_.dim, dim);
     glDisable(GL_CULL_FACE);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glEnable(GL_BLEND);
     // Multiplies what is drawn; the alpha channel stays as it is.
     glBlendFuncSeparate(GL_DST_COLOR, GL_ZERO, GL_ZERO, GL_ONE);
-    if (!gridVao_) {
-        // (kShadeGrid + 1)^2 corners over -0.5..0.5, rows of two triangles a cell, facing up.
-        std::vector<float> corners;
-        std::vector<std::uint16_t> cells;
-        const int n = kShadeGrid;
-        for (int z = 0; z <= n; ++z)
-            for (int x = 0; x <= n; ++x)
-                corners.insert(corners.end(),
-                               {static_cast<float>(x) / n - 0.5f, 0.0f, static_cast<float>(z) / n - 0.5f});
-        for (int z = 0; z < n; ++z)
-            for (int x = 0; x < n; ++x) {
-                const int i = z * (n + 1) + x;
-                for (int k : {i, i + n + 1, i + 1, i + 1, i + n + 1, i + n + 2})
-                    cells.push_back(static_cast<std::uint16_t>(k));
-            }
-        glGenVertexArrays(1, &gridVao_);
-        glGenBuffers(1, &gridVertices_);
-        glGenBuffers(1, &gridIndices_);
-        glBindVertexArray(gridVao_);
-        glBindBuffer(GL_ARRAY_BUFFER, gridVertices_);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(corners.size() * sizeof(float)), corners.data(),
-                     GL_STATIC_DRAW);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 3 * sizeof(float), nullptr);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gridIndices_);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(cells.size() * sizeof(std::uint16_t)),
-                     cells.data(), GL_STATIC_DRAW);
-        gridIndexCount_ = static_cast<int>(cells.size());
-    }
     glBindVertexArray(gridVao_);
     glDrawElements(GL_TRIANGLES, gridIndexCount_, GL_UNSIGNED_SHORT, nullptr);
     ++stats_.drawCalls;
     glBindVertexArray(vao_);
-    glBindTexture(GL_TEXTURE_2D, 0);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
     glDepthFunc(GL_LESS);
@@ -683,6 +777,9 @@ void MeshDrawer::draw(const Camera& camera, Viewport viewport, float aspect, boo
     const Mat4 vp = viewProjection(camera, aspect, fog ? look_.fogEnd : 0.0f);
     const auto planes = frustumPlanes(vp);
     const Vec3 eye = camera.gameObject().position();
+    // Pixels a metre spans at a metre's distance, for the level of detail.
+    const float focal = static_cast<float>(viewport.height) /
+                        (2.0f * std::tan(0.5f * glm::radians(std::clamp(camera.fieldOfView, 1.0f, 179.0f))));
 
     std::vector<const Item*> visible;
     visible.reserve(dynamic_.size());
@@ -750,7 +847,7 @@ void MeshDrawer::draw(const Camera& camera, Viewport viewport, float aspect, boo
     // before it is shaded.
     if (!visible.empty()) uploadDynamic(visible);
     const auto opaqueCount = static_cast<std::size_t>(split - visible.begin());
-    drawDynamic(visible, 0, opaqueCount, eye);
+    drawDynamic(visible, 0, opaqueCount, eye, focal);
 
     // The still scenery, cell by cell; neighbouring visible cells of a shape draw as one.
     struct Pending {
@@ -774,7 +871,8 @@ void MeshDrawer::draw(const Camera& camera, Viewport viewport, float aspect, boo
         cell.seen = frame_;
         stats_.drawn += cell.count;
         const int detail =
-            isRound(cell.shape) && distanceToBox(eye, cell.low, cell.high) > kDetailDistance ? 1 : 0;
+            detailFor(static_cast<MeshShape>(cell.shape),
+                      cell.round * focal / std::max(distanceToBox(eye, cell.low, cell.high), 0.05f));
         if (run.count > 0 && run.shape == cell.shape && run.mirrored == cell.mirrored &&
             run.detail == detail && run.first + run.count == cell.first) {
             run.count += cell.count;
@@ -791,14 +889,14 @@ void MeshDrawer::draw(const Camera& camera, Viewport viewport, float aspect, boo
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
-        drawDynamic(visible, opaqueCount, glowStart, eye);
+        drawDynamic(visible, opaqueCount, glowStart, eye, focal);
     }
     if (glowStart < visible.size()) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_ONE, GL_ONE);
         glDepthMask(GL_FALSE);
         glUniform1f(prog.glow, 1.0f);
-        drawDynamic(visible, glowStart, visible.size(), eye);
+        drawDynamic(visible, glowStart, visible.size(), eye, focal);
         glUniform1f(prog.glow, 0.0f);
     }
     glDisable(GL_BLEND);

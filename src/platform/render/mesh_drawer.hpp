@@ -71,8 +71,6 @@ class MeshDrawer {
     static constexpr std::uint64_t kSettleFrames = 60;
     // Side of the squares the still scenery is grouped in for culling, in metres.
     static constexpr float kCellSize = 48.0f;
-    // Round shapes further than this draw with fewer segments.
-    static constexpr float kDetailDistance = 70.0f;
     // Kept scenery out of sight is looked at for changes once in this many frames.
     static constexpr std::uint64_t kSlices = 8;
     // Side of the sun's shadow map in texels.
@@ -98,6 +96,7 @@ class MeshDrawer {
     struct Cell {
         Vec3 low;
         Vec3 high;
+        float round;  // the largest round part in it
         int shape;
         bool mirrored;
         bool castsShadow;
@@ -112,7 +111,6 @@ class MeshDrawer {
         Mat4 matrix{1.0f};  // world to the map's texture coordinates and depth
         Vec3 centre{0.0f};
         float radius = 0.0f;
-        int map = 0;     // which of the maps
         Vec3 eye{0.0f};  // the camera it was drawn for
         Vec3 forward{0.0f};
     };
@@ -123,12 +121,16 @@ class MeshDrawer {
     bool shadowStillFits(const Camera& camera) const;
     bool ensureShadowMap();
     ShadowView drawShadowMap(const Camera& camera, float aspect);
+    void readCorners(const ShadowView& shadow);
+    float shadeDim() const;
     void drawShade(const Mat4& viewProj, const ShadowView& shadow);
     void rebuildStatic(std::vector<std::pair<Item, const MeshRenderer*>>& items);
     void uploadDynamic(const std::vector<const Item*>& items);
     void drawRange(unsigned buffer, int shape, int detail, bool mirrored, std::size_t first,
                    std::size_t count);
-    void drawDynamic(const std::vector<const Item*>& items, std::size_t first, std::size_t last, Vec3 eye);
+    // `focal`: pixels a metre spans a metre away, for the level of detail; 0 for the coarsest.
+    void drawDynamic(const std::vector<const Item*>& items, std::size_t first, std::size_t last, Vec3 eye,
+                     float focal);
 
     struct MeshProgram {
         unsigned program = 0;
@@ -138,18 +140,26 @@ class MeshDrawer {
     MeshProgram mesh_;
     unsigned shadeProgram_ = 0;
     struct {
-        int viewProj = -1, shadowMatrix = -1, square = -1, shadowMap = -1, dim = -1;
+        int viewProj = -1, square = -1;
     } shade_;
+    unsigned cornerProgram_ = 0;
+    struct {
+        int shadowMatrix = -1, square = -1, shadowMap = -1, dim = -1, cells = -1;
+    } corner_;
+    unsigned cornerFramebuffer_ = 0;
+    unsigned cornerColor_ = 0;
+    unsigned cornerVao_ = 0;
+    std::vector<std::uint8_t> cornerPixels_;
+    std::vector<std::uint16_t> cellIndices_;
+    unsigned gridKeep_ = 0;
     unsigned depthProgram_ = 0;
     int depthViewProj_ = -1;
     unsigned gridVao_ = 0;
     unsigned gridVertices_ = 0;
     unsigned gridIndices_ = 0;
     int gridIndexCount_ = 0;
-    static constexpr int kShadowMaps = 3;
-    std::array<unsigned, kShadowMaps> shadowFramebuffers_{};
-    std::array<unsigned, kShadowMaps> shadowTextures_{};
-    int shadowTarget_ = 0;
+    unsigned shadowFramebuffer_ = 0;
+    unsigned shadowTexture_ = 0;
     bool shadowReady_ = false;
     unsigned vao_ = 0;
     unsigned vertexBuffer_ = 0;

@@ -1,5 +1,7 @@
 #include "platform/render/shapes.hpp"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <utility>
@@ -8,6 +10,17 @@ namespace kb::render {
 namespace {
 
 constexpr float kPi = std::numbers::pi_v<float>;
+
+// Segments round a shape at each detail; a rounded box's corners turn in this many steps.
+constexpr std::array<int, kDetailLevels> kRoundSegments{18, 12, 8};
+constexpr std::array<int, kDetailLevels> kCylinderSegments{20, 12, 8};
+constexpr std::array<int, kDetailLevels> kDiscSegments{24, 16, 12};
+constexpr std::array<int, kDetailLevels> kCornerSteps{4, 2, 1};
+
+// How far a chord of `segments` to the circle falls inside it, as a share of the radius.
+float chordGap(int segments) {
+    return 1.0f - std::cos(kPi / static_cast<float>(segments));
+}
 
 void addQuad(ShapeMesh& m, Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec3 n) {
     const auto base = static_cast<std::uint16_t>(m.vertices.size());
@@ -73,9 +86,9 @@ ShapeMesh revolve(int rings, int segments, Profile profile) {
     return m;
 }
 
-ShapeMesh sphere(bool fine) {
-    const int rings = fine ? 12 : 6;
-    return revolve(rings, fine ? 18 : 8, [&](int r) {
+ShapeMesh sphere(int detail) {
+    const int rings = std::array{12, 8, 6}[static_cast<std::size_t>(detail)];
+    return revolve(rings, kRoundSegments[static_cast<std::size_t>(detail)], [&](int r) {
         const float t = kPi * static_cast<float>(r) / static_cast<float>(rings);
         const float y = -std::cos(t);
         const float rad = std::sin(t);
@@ -85,9 +98,9 @@ ShapeMesh sphere(bool fine) {
 
 // Height 1 and diameter 1, like the other shapes: the ends are half-ellipsoids a quarter high, so a
 // renderer twice as tall as it is wide gets round ends.
-ShapeMesh capsule(bool fine) {
-    const int half = fine ? 6 : 3;
-    return revolve(2 * half + 1, fine ? 18 : 8, [&](int r) {
+ShapeMesh capsule(int detail) {
+    const int half = std::array{6, 4, 3}[static_cast<std::size_t>(detail)];
+    return revolve(2 * half + 1, kRoundSegments[static_cast<std::size_t>(detail)], [&](int r) {
         // Rings 0..half: lower hemisphere; half+1..2half+1: upper one.
         const bool upper = r > half;
         const int k = upper ? r - 1 : r;
@@ -100,8 +113,8 @@ ShapeMesh capsule(bool fine) {
     });
 }
 
-ShapeMesh cylinder(bool fine) {
-    const int segments = fine ? 20 : 8;
+ShapeMesh cylinder(int detail) {
+    const int segments = kCylinderSegments[static_cast<std::size_t>(detail)];
     ShapeMesh m = revolve(1, segments, [](int r) { return Vec4{0.5f, r == 0 ? -0.5f : 0.5f, 1.0f, 0.0f}; });
     for (float y : {-0.5f, 0.5f}) {
         const auto centre = static_cast<std::uint16_t>(m.vertices.size());
@@ -125,9 +138,9 @@ ShapeMesh plane() {
 
 // Rings of a flat disc facing up: a glow's brightness follows the distance from the centre, so it
 // needs vertices between the centre and the rim.
-ShapeMesh disc(bool fine) {
-    const int rings = fine ? 5 : 3;
-    return revolve(rings, fine ? 24 : 12, [&](int r) {
+ShapeMesh disc(int detail) {
+    const int rings = std::array{5, 4, 3}[static_cast<std::size_t>(detail)];
+    return revolve(rings, kDiscSegments[static_cast<std::size_t>(detail)], [&](int r) {
         return Vec4{0.5f * static_cast<float>(r) / static_cast<float>(rings), 0.0f, 0.0f, 1.0f};
     });
 }
@@ -162,9 +175,9 @@ ShapeMesh extrude(const std::vector<std::pair<Vec2, Vec2>>& outline) {
 }
 
 // Rounded along the two upper edges (a roof), a little along the lower ones.
-ShapeMesh roundedBox(bool fine) {
+ShapeMesh roundedBox(int detail) {
     std::vector<std::pair<Vec2, Vec2>> outline;
-    const int steps = fine ? 4 : 1;
+    const int steps = kCornerSteps[static_cast<std::size_t>(detail)];
     auto corner = [&](Vec2 centre, float radius, float from) {
         for (int k = 0; k <= steps; ++k) {
             const float a = from + 0.5f * kPi * static_cast<float>(k) / static_cast<float>(steps);
@@ -201,29 +214,29 @@ ShapeMesh wedge() {
 }  // namespace
 
 ShapeMesh buildShape(MeshShape shape, int detail) {
-    const bool fine = detail == 0;
+    detail = std::clamp(detail, 0, kDetailLevels - 1);
     ShapeMesh m;
     switch (shape) {
         case MeshShape::Box:
             m = box();
             break;
         case MeshShape::Sphere:
-            m = sphere(fine);
+            m = sphere(detail);
             break;
         case MeshShape::Capsule:
-            m = capsule(fine);
+            m = capsule(detail);
             break;
         case MeshShape::Cylinder:
-            m = cylinder(fine);
+            m = cylinder(detail);
             break;
         case MeshShape::Plane:
             m = plane();
             break;
         case MeshShape::Disc:
-            m = disc(fine);
+            m = disc(detail);
             break;
         case MeshShape::RoundedBox:
-            m = roundedBox(fine);
+            m = roundedBox(detail);
             break;
         case MeshShape::Wedge:
             m = wedge();
@@ -231,6 +244,33 @@ ShapeMesh buildShape(MeshShape shape, int detail) {
     }
     orientOutward(m);
     return m;
+}
+
+int detailFor(MeshShape shape, float roundPixels) {
+    if (roundPixels <= 0.0f) return 0;
+    for (int d = kDetailLevels - 1; d > 0; --d) {
+        const auto k = static_cast<std::size_t>(d);
+        float gap = 0.0f;
+        switch (shape) {
+            case MeshShape::Sphere:
+            case MeshShape::Capsule:
+                gap = chordGap(kRoundSegments[k]);
+                break;
+            case MeshShape::Cylinder:
+                gap = chordGap(kCylinderSegments[k]);
+                break;
+            case MeshShape::Disc:
+                gap = chordGap(kDiscSegments[k]);
+                break;
+            case MeshShape::RoundedBox:
+                gap = chordGap(4 * kCornerSteps[k]);
+                break;
+            default:
+                return 0;
+        }
+        if (roundPixels * gap <= kDetailGapPixels) return d;
+    }
+    return 0;
 }
 
 }  // namespace kb::render

@@ -21,10 +21,15 @@ struct ShapeMesh {
     std::vector<std::uint16_t> indices;
 };
 
-// `detail` 0 is the full mesh; 1 has fewer segments on round shapes, for far away.
+// `detail` 0 is the full mesh; 1 and 2 have fewer segments on round shapes, for where they look small.
 ShapeMesh buildShape(MeshShape shape, int detail = 0);
 inline constexpr int kShapeCount = 8;
-inline constexpr int kDetailLevels = 2;
+inline constexpr int kDetailLevels = 3;
+// A coarser mesh may stand at most this far inside the true outline on screen, in pixels.
+inline constexpr float kDetailGapPixels = 0.6f;
+// The coarsest detail of `shape` that stays within kDetailGapPixels of its outline when its round
+// part spans `roundPixels` in radius on screen.
+int detailFor(MeshShape shape, float roundPixels);
 inline int shapeIndex(MeshShape s) {
     return static_cast<int>(s);
 }

@@ -17,6 +17,16 @@ struct Pass {
 
     float minTouch() const { return context.minTouchPixels / std::max(context.pixelsPerUnit, 1e-3f); }
 
+    // A pressable widget, or a container that holds one directly (a place kept for a button, two
+    // buttons shown by turns): never laid out smaller than a touch target.
+    static bool pressable(const LayoutNode& node) {
+        if (node.touchTarget) return true;
+        if (node.kind == LayoutNode::Kind::Widget) return false;
+        return std::any_of(node.children.begin(), node.children.end(), [](const LayoutNode& c) {
+            return c.kind == LayoutNode::Kind::Widget && c.touchTarget;
+        });
+    }
+
     // A size across `reference` units: auto fills it.
     static float resolve(const Extent& e, float reference) {
         switch (e.kind) {
@@ -54,7 +64,7 @@ struct Pass {
         if (node.height.kind == Extent::Kind::Auto || node.height.kind == Extent::Kind::Weight)
             size.y = slot.size.y;
         if (mainAxis >= 0) size[mainAxis] = mainSize;
-        if (node.touchTarget) size = glm::max(size, Vec2{minTouch()});
+        if (pressable(node)) size = glm::max(size, Vec2{minTouch()});
         Rect r;
         r.size = size;
         r.min = slot.min + (slot.size - size) * node.align + node.offset;
@@ -109,7 +119,7 @@ struct Pass {
             const Extent& e = axis == 0 ? c.width : c.height;
             if (e.kind == Extent::Kind::Units || e.kind == Extent::Kind::Percent) {
                 sizes[i] = resolve(e, in.size[axis]);
-                if (c.touchTarget) sizes[i] = std::max(sizes[i], minTouch());
+                if (pressable(c)) sizes[i] = std::max(sizes[i], minTouch());
                 fixed += sizes[i];
             } else {
                 weights += e.kind == Extent::Kind::Weight ? std::max(e.value, 0.0f) : 1.0f;
@@ -123,7 +133,7 @@ struct Pass {
             if (e.kind == Extent::Kind::Units || e.kind == Extent::Kind::Percent) continue;
             const float w = e.kind == Extent::Kind::Weight ? std::max(e.value, 0.0f) : 1.0f;
             sizes[i] = weights > 0.0f ? left * w / weights : 0.0f;
-            if (c.touchTarget) sizes[i] = std::max(sizes[i], minTouch());
+            if (pressable(c)) sizes[i] = std::max(sizes[i], minTouch());
             used += sizes[i];
         }
         float at = in.min[axis] + (weights > 0.0f ? 0.0f : std::max(avail - used, 0.0f) * 0.5f);
@@ -157,6 +167,18 @@ struct Pass {
 
     void top(LayoutNode& root) {
         const Rect space{{0.0f, 0.0f}, context.space};
+        // A top widget of its own size that keeps to the safe area is placed within it (a notice
+        // under the notch); one that fills the screen keeps its content within it instead.
+        const bool sized = root.width.kind == Extent::Kind::Units || root.height.kind == Extent::Kind::Units;
+        if (root.kind == LayoutNode::Kind::Widget && root.safeArea && sized) {
+            LayoutNode plain;
+            plain.safeArea = true;
+            const Rect safe = inner(plain, space);
+            root.safeArea = false;
+            run(root, fit(root, safe, safe.size, -1, 0.0f), space.centre());
+            root.safeArea = true;
+            return;
+        }
         run(root, fit(root, space, context.space, -1, 0.0f), space.centre());
     }
 };

@@ -750,8 +750,16 @@ bool moveIntoSlot(GameObject& widget, const BuiltScreen& into, const std::string
             if (node) old->markDirty();
         }
     if (!node) {
+        // A widget the code made: a button stays a touch target, its label fills it.
         node.emplace();
         node->object = &widget;
+        node->touchTarget = widget.getComponent<Button>() != nullptr;
+        for (GameObject* c : widget.children())
+            if (c->name() == "Label" && c->getComponent<RectTransform>()) {
+                LayoutNode label;
+                label.object = c;
+                node->children.push_back(std::move(label));
+            }
     }
     // The place decides its size.
     node->width = {};

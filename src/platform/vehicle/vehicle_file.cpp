@@ -178,12 +178,15 @@ VehicleShape readShape(const Value& node, const std::string& path, const std::st
     q.number("wheelWidth", s.wheelWidth, 0.15f, 1.2f);
     q.integer("wheelCount", s.wheelCount, 4, 6);
     if (q.ok() && s.wheelCount == 5) q.fail("wheelCount", "expected 4 or 6");
-    if (const Value* v = node.get("mirrors")) {
+    for (auto [key, out] : {std::pair{"mirrors", &s.mirrors}, std::pair{"tyreMarks", &s.tyreMarks}}) {
+        const Value* v = node.get(key);
+        if (!v) continue;
         if (v->isBool())
-            s.mirrors = v->boolean();
+            *out = v->boolean();
         else
-            q.fail("mirrors", "expected true or false");
+            q.fail(key, "expected true or false");
     }
+    q.number("dust", s.dust, 0.0f, 1.0f);
     if (q.ok() && s.windowTop <= s.windowBottom + 0.1f) q.fail("windowTop", "must lie above windowBottom");
     if (!q.ok()) {
         errors.push_back(data::problemLine(file, path, &node, "drawn with the built-in look"));

@@ -18,7 +18,7 @@ namespace kb {
 // collider or the wheels' physics): the height of the rounded roof section, the glazed band's bottom
 // and top above the body's floor, the door's width, the lights' colours, the tyres' diameter as a
 // share of the wheel radius and their width, a second rear axle drawn behind the first (wheelCount
-// 6) and side mirrors.
+// 6), side mirrors, and the dust and marks its tyres leave.
 struct VehicleShape {
     float roofRounding = 0.3f;
     float windowBottom = 1.5f;
@@ -30,6 +30,10 @@ struct VehicleShape {
     float wheelWidth = 0.42f;
     int wheelCount = 4;
     bool mirrors = true;
+    // What its tyres leave: how much dust they throw up driving hard (0 none, 1 a monster truck's
+    // cloud), and whether braking hard leaves marks on the road.
+    float dust = 0.0f;
+    bool tyreMarks = true;
 };
 
 // How a truck's trailer is drawn (never its physics, which come from the truck's tuning): the body's
