@@ -1,5 +1,6 @@
 #include "screens/level_guidance.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -13,6 +14,7 @@
 #include "platform/core/engine.hpp"
 #include "platform/media/render_model.hpp"
 #include "platform/ui/screen_file.hpp"
+#include "platform/ui/theme.hpp"
 #include "platform/vehicle/camera_modes.hpp"
 #include "platform/vehicle/minimap.hpp"
 #include "platform/vehicle/sight_line.hpp"
@@ -122,6 +124,139 @@ class FinishPreviewMaker final : public kb::Component {
     bool done_ = false;
 };
 
+// Hints and notices are never drawn over the player's vehicle: each frame the vehicle's body is
+// projected to the screen, and a hint that would cover it moves the shortest way beside, above or
+// below it, into room the HUD leaves free (between the top bar and the driving controls, clear of the
+// HUD's widgets), back to its own place once the vehicle has gone from there.
+class ClearOfVehicle final : public kb::Component {
+  public:
+    kb::Ref<kb::GameObject> hud{"ClearOfVehicle.hud"};
+    std::vector<kb::Ref<kb::GameObject>> hints;
+    float margin = 6.0f;
+    float topBand = 96.0f;      // the top bar
+    float bottomBand = 300.0f;  // the driving controls
+
+  protected:
+    void onLateFrame() override;
+
+  private:
+    struct Box {
+        kb::Vec2 min{0.0f}, max{0.0f};  // canvas units, from the screen's centre, y up
+        bool crosses(const Box& o, float m) const {
+            return min.x < o.max.x + m && o.min.x - m < max.x && min.y < o.max.y + m && o.min.y - m < max.y;
+        }
+        Box moved(kb::Vec2 d) const { return {min + d, max + d}; }
+    };
+    struct Home {
+        kb::Ref<kb::GameObject> hint;
+        kb::Vec3 home{0.0f};
+        kb::Vec3 written{0.0f};
+    };
+    std::optional<Box> vehicleBox(kb::Vec2 room) const;
+    static Box boxOf(const kb::GameObject& o, kb::Vec2 room);
+    std::vector<Home> homes_;
+};
+
+std::optional<ClearOfVehicle::Box> ClearOfVehicle::vehicleBox(kb::Vec2 room) const {
+    const kb::Camera* camera = kb::Camera::main();
+    const kb::GameObject* vehicle = engine().findWithTag("Player");
+    if (!camera || !vehicle) return std::nullopt;
+    const BusVolumes bus = measureBus(*vehicle);
+    // The world is drawn at 9:16 in the middle of the window: 540 x 960 canvas units there.
+    const kb::Vec2 view = ui::kCanvasSize;
+    Box box{kb::Vec2{1e9f}, kb::Vec2{-1e9f}};
+    for (int k = 0; k < 8; ++k) {
+        const kb::Vec3 corner =
+            bus.bodyCentre +
+            bus.bodySize * 0.5f * kb::Vec3{k & 1 ? 1.0f : -1.0f, k & 2 ? 1.0f : -1.0f, k & 4 ? 1.0f : -1.0f};
+        const std::optional<kb::Vec2> at = camera->toScreen(vehicle->transformPoint(corner), view);
+        if (!at) return std::nullopt;  // the camera is in or at the vehicle (the bumper view)
+        const kb::Vec2 p{at->x - view.x * 0.5f, view.y * 0.5f - at->y};
+        box.min = glm::min(box.min, p);
+        box.max = glm::max(box.max, p);
+    }
+    box.min = glm::max(box.min, -room * 0.5f);
+    box.max = glm::min(box.max, room * 0.5f);
+    if (box.min.x >= box.max.x || box.min.y >= box.max.y) return std::nullopt;
+    return box;
+}
+
+ClearOfVehicle::Box ClearOfVehicle::boxOf(const kb::GameObject& o, kb::Vec2 room) {
+    const auto* rect = o.getComponent<kb::RectTransform>();
+    const kb::Vec2 size = rect ? rect->size : kb::Vec2{0.0f};
+    const kb::Vec2 anchor = rect ? rect->anchor : kb::Vec2{0.5f};
+    const kb::Vec2 centre = (anchor - 0.5f) * room + kb::Vec2{o.localPosition()};
+    return {centre - size * 0.5f, centre + size * 0.5f};
+}
+
+void ClearOfVehicle::onLateFrame() {
+    kb::GameObject* h = hud.get();
+    const auto* hudRect = h ? h->getComponent<kb::RectTransform>() : nullptr;
+    if (!hudRect) return;
+    const kb::Vec2 room = hudRect->size;
+    // Each hint's own place: where the layout (or its builder) last put it.
+    for (const auto& hint : hints) {
+        kb::GameObject* o = hint.get();
+        if (!o) continue;
+        auto it =
+            std::find_if(homes_.begin(), homes_.end(), [&](const Home& x) { return x.hint.get() == o; });
+        if (it == homes_.end())
+            it = homes_.insert(homes_.end(), Home{o, o->localPosition(), o->localPosition()});
+        if (o->localPosition() != it->written) it->home = it->written = o->localPosition();
+        o->setLocalPosition(it->home);
+        it->written = it->home;
+    }
+    const std::optional<Box> vehicle = vehicleBox(room);
+    if (!vehicle) return;
+    // What a hint must not cover either: the HUD's own widgets, and the hints placed before it.
+    std::vector<Box> taken;
+    for (const kb::GameObject* c : h->children()) {
+        const bool draws =
+            c->getComponent<kb::Image>() || c->getComponent<kb::Text>() || c->name() == "MapFrame";
+        if (!c->activeSelf() || !draws || c->name() == "TopBar") continue;
+        if (std::any_of(hints.begin(), hints.end(), [&](const auto& x) { return x.get() == c; })) continue;
+        taken.push_back(boxOf(*c, room));
+    }
+    const Box band{{-room.x * 0.5f, -room.y * 0.5f + bottomBand}, {room.x * 0.5f, room.y * 0.5f - topBand}};
+    auto inBand = [&](const Box& b) {
+        return b.min.x >= band.min.x && b.max.x <= band.max.x && b.min.y >= band.min.y &&
+               b.max.y <= band.max.y;
+    };
+    for (Home& home : homes_) {
+        kb::GameObject* o = home.hint.get();
+        if (!o || !o->activeInHierarchy()) continue;
+        const Box at = boxOf(*o, room);
+        if (!at.crosses(*vehicle, margin)) {
+            taken.push_back(at);
+            continue;
+        }
+        const kb::Vec2 ways[] = {{vehicle->min.x - margin - at.max.x, 0.0f},
+                                 {vehicle->max.x + margin - at.min.x, 0.0f},
+                                 {0.0f, vehicle->max.y + margin - at.min.y},
+                                 {0.0f, vehicle->min.y - margin - at.max.y}};
+        // The shortest way clear of everything; else the one that covers the least of the HUD.
+        std::optional<kb::Vec2> best;
+        float bestCover = 0.0f;
+        for (const kb::Vec2& d : ways) {
+            const Box b = at.moved(d);
+            if (!inBand(b) || b.crosses(*vehicle, 0.0f)) continue;
+            float cover = 0.0f;
+            for (const Box& t : taken) {
+                const kb::Vec2 lo = glm::max(b.min, t.min), hi = glm::min(b.max, t.max);
+                if (lo.x < hi.x && lo.y < hi.y) cover += (hi.x - lo.x) * (hi.y - lo.y);
+            }
+            if (!best || cover < bestCover || (cover == bestCover && glm::length(d) < glm::length(*best))) {
+                best = d;
+                bestCover = cover;
+            }
+        }
+        const kb::Vec2 d = best ? *best : kb::Vec2{0.0f};
+        home.written = home.home + kb::Vec3{d, 0.0f};
+        o->setLocalPosition(home.written);
+        taken.push_back(at.moved(d));
+    }
+}
+
 void addReverseLights(kb::Engine& e, kb::GameObject& vehicle) {
     const BusVolumes bus = measureBus(vehicle);
     const float tail = bus.tailCentre.z - bus.tailSize.z * 0.5f - 0.02f;
@@ -191,6 +326,9 @@ void buildGuidance(GameplayBuild& b) {
             if (kb::Text* t = label.get()) t->text = ViewCaption::caption(m.view());
         });
         place(button->gameObject(), "View");
+        // Pressed and greyed as the theme draws the tool column's other buttons.
+        if (const kb::ui::ButtonStyle* look = kb::ui::theme().button("light"))
+            button->stateColors = kb::Button::StateColors{look->normal, look->pressed, look->disabled};
         auto* follow = button->gameObject().addComponent<ViewCaption>();
         follow->modes = modes;
         follow->label = label;
@@ -237,8 +375,8 @@ void buildGuidance(GameplayBuild& b) {
     place(*ring, "Ring");
     guidance->ring = ring;
     kb::GameObject* still =
-        ui::box(e, "StillHint", hud, {200.0f, 40.0f}, ui::kWarning, ui::kTopRight, {-110.0f, -535.0f});
-    ui::text(e, "Text", still, "Stop and hold still", {196.0f, 36.0f}, {17.0f, kb::colors::white});
+        ui::box(e, "StillHint", hud, {150.0f, 44.0f}, ui::kWarning, ui::kTopRight, {-85.0f, -537.0f});
+    ui::text(e, "Text", still, "Stop and\nhold still", {146.0f, 42.0f}, {17.0f, kb::colors::white});
     still->setActive(false);
     place(*still, "Still");
     guidance->stillHint = still;
@@ -297,6 +435,14 @@ void buildGuidance(GameplayBuild& b) {
         auto* summary = complete->addComponent<LevelSummary>();
         summary->goals = goals;
         if (kb::GameObject* l = complete->find("Hint")) summary->line = l->getComponent<kb::Text>();
+    }
+
+    // The hints and notices keep off the vehicle.
+    if (hud != &canvas) {
+        auto* clear = hud->addComponent<ClearOfVehicle>();
+        clear->hud = hud;
+        for (kb::GameObject* o : {hint, still, ring, canvas.find("InfoPanel"), canvas.find("UnlockBusInfo")})
+            if (o) clear->hints.emplace_back(o);
     }
 
     // The finish of the picked layout, shown from the start as a preview until it goes live.
