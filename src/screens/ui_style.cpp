@@ -1,5 +1,7 @@
 #include "screens/ui_style.hpp"
 
+#include "platform/ui/theme.hpp"
+
 namespace content::ui {
 
 kb::GameObject* widget(kb::Engine& e, const std::string& name, kb::GameObject* parent, kb::Vec2 size,
@@ -31,6 +33,8 @@ kb::Text* text(kb::Engine& e, const std::string& name, kb::GameObject* parent, c
 kb::Button* button(kb::Engine& e, const std::string& name, kb::GameObject* parent, const std::string& caption,
                    kb::Vec2 size, kb::Color color, kb::Vec2 anchor, kb::Vec2 offset, float fontSize) {
     kb::GameObject* o = box(e, name, parent, size, color, anchor, offset);
+    if (auto it = kb::ui::theme().radii.find("button"); it != kb::ui::theme().radii.end())
+        o->getComponent<kb::Image>()->cornerRadius = it->second;
     text(e, "Label", o, caption, size, {fontSize, kInk});
     return o->addComponent<kb::Button>();
 }
