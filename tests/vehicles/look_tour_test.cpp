@@ -1,7 +1,7 @@
 // Not a check: a tour of the looks, saved as PNGs. Each environment from the driving camera and from the
 // pavement looking up the street (its sky), a bus at its first stop seen from the side with the door
 // open and the passengers walking, every vehicle beside the road, the trailers close up, the monster
-// truck's dust and the marks of a hard stop. The HUD is hidden. Disabled by default; run it with
+// truck's dust off the road and the marks of a hard stop. The HUD is hidden. Disabled by default; run it with
 //   KB_SCREENSHOT_DIR=<folder> test_vehicles --gtest_also_run_disabled_tests --gtest_filter='*LookTour*'
 
 #include <gtest/gtest.h>
@@ -124,10 +124,12 @@ TEST(LookTour, DISABLED_TourOfTheLooks) {
         Level l(*window, 1, 0, 0, "gameplay");
         l.engine.runFor(1.0, kFrame);
         auto* vehicle = l.player().getComponent<kb::Vehicle>();
+        // Off the road: on the pavement left of the carriageway.
+        l.player().setPosition(l.player().transformPoint({-7.5f, 0.3f, 0.0f}));
         kb::VehicleInput go;
         go.throttle = 1.0f;
         vehicle->setScriptedInput(go);
-        l.engine.runFor(3.0, kFrame);
+        l.engine.runFor(2.5, kFrame);
         l.lookFrom({-7.0f, 3.5f, -9.0f}, {0.0f, 1.0f, -2.0f});
         l.shot("effect_dust");
         kb::VehicleInput stop;
