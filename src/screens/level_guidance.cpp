@@ -269,73 +269,76 @@ void addReverseLights(kb::Engine& e, kb::GameObject& vehicle) {
     }
 }
 
-void buildGuidance(GameplayBuild& b) {
-    kb::Engine& e = *b.engine;
-    kb::GameObject& canvas = b.canvas.required();
-    kb::GameObject* hud = canvas.find("HUD");
-    if (!hud) hud = &canvas;
-    // Each widget goes to the place the HUD's file keeps for it (where there is one).
-    const kb::ui::BuiltScreen hudScreen = kb::ui::screenOf(*hud);
-    auto place = [&hudScreen](kb::GameObject& widget, const char* slot) {
-        if (hudScreen.top) kb::ui::moveIntoSlot(widget, hudScreen, slot);
-    };
+// Puts a widget in the place the HUD's file keeps for it (where the HUD is one).
+struct HudPlace {
+    kb::ui::BuiltScreen screen;
+    void operator()(kb::GameObject& widget, const char* slot) const {
+        if (screen.top) kb::ui::moveIntoSlot(widget, screen, slot);
+    }
+};
 
-    // The minimap fills a frame in the HUD's own units, so it keeps clear of the widgets at any window
-    // shape; the map toggles sit under it.
+// The minimap fills a frame in the HUD's own units, so it keeps clear of the widgets at any window
+// shape; the start signal goes under the left column (the intro's skip button has its own file, under
+// the speed gauge, clear of the goals card and the tutorial shown with it).
+void placeMapAndSignal(GameplayBuild& b, const HudPlace& place) {
     if (kb::Minimap* map = b.minimap.get()) {
         kb::GameObject& mapObject = map->gameObject();
         if (!mapObject.getComponent<kb::RectTransform>())
             mapObject.addComponent<kb::RectTransform>()->size = ui::kCanvasSize;
-        map->frame =
-            ui::widget(e, "MapFrame", &mapObject, {200.0f, 200.0f}, ui::kTopRight, {-110.0f, -204.0f});
+        map->frame = ui::widget(*b.engine, "MapFrame", &mapObject, {200.0f, 200.0f}, ui::kTopRight,
+                                {-110.0f, -204.0f});
         place(map->frame.required(), "Map");
     }
-    // The start signal goes under the left column (the intro's skip button has its own file, under
-    // the speed gauge, clear of the goals card and the tutorial shown with it).
-    if (kb::GameObject* signal = canvas.find("SignalIndicator")) {
+    if (kb::GameObject* signal = b.canvas->find("SignalIndicator")) {
         signal->setLocalPosition({30.0f, -434.0f, 0.0f});
         place(*signal, "Signal");
     }
+}
 
-    // Camera views, and the button that cycles them; its label names the view on screen.
-    if (kb::GameObject* camera = b.mainCamera.get()) {
-        auto* modes = camera->addComponent<kb::CameraModes>();
-        // After the view is placed: what stands between it and the bus fades while it does.
-        if (GameManager* gm = b.manager.get())
-            camera->addComponent<kb::SightLine>()->scenery = gm->CityEnvironment;
-        modes->focus = []() -> std::optional<kb::CameraModes::Focus> {
-            ParkingManager* bay = ParkingManager::Instance.get();
-            if (!bay || !bay->isActiveAndEnabled()) return std::nullopt;
-            kb::CameraModes::Focus f;
-            f.centre = bay->gameObject().position();
-            f.ahead = bay->gameObject().forward();
-            if (const kb::MeshRenderer* paint = bay->ParkRenderer.get()) {
-                f.centre = paint->gameObject().position();
-                const kb::GameObject& at = paint->gameObject();
-                const kb::Vec3 half = paint->size * 0.5f;
-                f.reach = {glm::length(at.transformPoint({half.x, 0.0f, 0.0f}) - f.centre),
-                           glm::length(at.transformPoint({0.0f, 0.0f, half.z}) - f.centre)};
-            }
-            return f;
-        };
-        kb::Button* button = ui::button(e, "CameraView", hud, ViewCaption::caption(modes->view()),
-                                        {84.0f, 48.0f}, ui::kLight, ui::kTopLeft, {52.0f, -296.0f}, 17.0f);
-        kb::Text* label = button->gameObject().find("Label")->getComponent<kb::Text>();
-        button->addListener("cycle", modes, [label = kb::Ref<kb::Text>(label)](kb::CameraModes& m) {
-            m.cycle();
-            if (kb::Text* t = label.get()) t->text = ViewCaption::caption(m.view());
-        });
-        place(button->gameObject(), "View");
-        // Pressed and greyed as the theme draws the tool column's other buttons.
-        if (const kb::ui::ButtonStyle* look = kb::ui::theme().button("light"))
-            button->stateColors = kb::Button::StateColors{look->normal, look->pressed, look->disabled};
-        auto* follow = button->gameObject().addComponent<ViewCaption>();
-        follow->modes = modes;
-        follow->label = label;
-        b.buttons.emplace_back(button);
-    }
+// Camera views, and the button that cycles them; its label names the view on screen.
+void buildViewButton(GameplayBuild& b, kb::GameObject* hud, const HudPlace& place) {
+    kb::Engine& e = *b.engine;
+    kb::GameObject* camera = b.mainCamera.get();
+    if (!camera) return;
+    auto* modes = camera->addComponent<kb::CameraModes>();
+    // After the view is placed: what stands between it and the bus fades while it does.
+    if (GameManager* gm = b.manager.get())
+        camera->addComponent<kb::SightLine>()->scenery = gm->CityEnvironment;
+    modes->focus = []() -> std::optional<kb::CameraModes::Focus> {
+        ParkingManager* bay = ParkingManager::Instance.get();
+        if (!bay || !bay->isActiveAndEnabled()) return std::nullopt;
+        kb::CameraModes::Focus f;
+        f.centre = bay->gameObject().position();
+        f.ahead = bay->gameObject().forward();
+        if (const kb::MeshRenderer* paint = bay->ParkRenderer.get()) {
+            f.centre = paint->gameObject().position();
+            const kb::GameObject& at = paint->gameObject();
+            const kb::Vec3 half = paint->size * 0.5f;
+            f.reach = {glm::length(at.transformPoint({half.x, 0.0f, 0.0f}) - f.centre),
+                       glm::length(at.transformPoint({0.0f, 0.0f, half.z}) - f.centre)};
+        }
+        return f;
+    };
+    kb::Button* button = ui::button(e, "CameraView", hud, ViewCaption::caption(modes->view()), {84.0f, 48.0f},
+                                    ui::kLight, ui::kTopLeft, {52.0f, -296.0f}, 17.0f);
+    kb::Text* label = button->gameObject().find("Label")->getComponent<kb::Text>();
+    button->addListener("cycle", modes, [label = kb::Ref<kb::Text>(label)](kb::CameraModes& m) {
+        m.cycle();
+        if (kb::Text* t = label.get()) t->text = ViewCaption::caption(m.view());
+    });
+    place(button->gameObject(), "View");
+    // Pressed and greyed as the theme draws the tool column's other buttons.
+    if (const kb::ui::ButtonStyle* look = kb::ui::theme().button("light"))
+        button->stateColors = kb::Button::StateColors{look->normal, look->pressed, look->disabled};
+    auto* follow = button->gameObject().addComponent<ViewCaption>();
+    follow->modes = modes;
+    follow->label = label;
+    b.buttons.emplace_back(button);
+}
 
-    // The bay's lamps (posts at the corners, low bars at the ends) and the hold ring.
+// The bay's lamps (posts at the corners, low bars at the ends), the outline where the vehicle must
+// stand and the bay's pin on the map.
+ParkingGuidance* buildBayMarks(kb::Engine& e) {
     kb::GameObject* guidanceObject = e.createObject("ParkingGuidance");
     auto* guidance = guidanceObject->addComponent<ParkingGuidance>();
     for (int k = 0; k < ParkingGuidance::kLamps; ++k) {
@@ -359,6 +362,11 @@ void buildGuidance(GameplayBuild& b) {
     }
     guidance->mapPin = mapPin(e, guidanceObject, "BayMapPin", ui::kAccent, 9.0f);
     guidance->mapPin->setActive(false);
+    return guidance;
+}
+
+// The hold ring, the hint to stop, and what to do next in the bay.
+void buildBayHints(kb::Engine& e, kb::GameObject* hud, ParkingGuidance& guidance, const HudPlace& place) {
     // On a dark square, so both the lit and the unlit segments read in every environment.
     kb::GameObject* ring = ui::widget(e, "HoldRing", hud, {84.0f, 84.0f}, ui::kTopRight, {-110.0f, -470.0f});
     ring->addComponent<kb::Image>()->color = ui::kBar;
@@ -368,30 +376,32 @@ void buildGuidance(GameplayBuild& b) {
             ui::box(e, "Segment" + std::to_string(i), ring, {9.0f, 16.0f}, kb::colors::white, ui::kCentre,
                     {34.0f * std::sin(a), 34.0f * std::cos(a)});
         seg->setLocalEulerAngles({0.0f, 0.0f, -glm::degrees(a)});
-        guidance->ringSegments.emplace_back(seg->getComponent<kb::Image>());
+        guidance.ringSegments.emplace_back(seg->getComponent<kb::Image>());
     }
     ui::text(e, "Caption", ring, "HOLD", {60.0f, 24.0f}, {16.0f, kb::colors::white});
     ring->setActive(false);
     place(*ring, "Ring");
-    guidance->ring = ring;
+    guidance.ring = ring;
     kb::GameObject* still =
         ui::box(e, "StillHint", hud, {150.0f, 44.0f}, ui::kWarning, ui::kTopRight, {-85.0f, -537.0f});
     ui::text(e, "Text", still, "Stop and\nhold still", {146.0f, 42.0f}, {17.0f, kb::colors::white});
     still->setActive(false);
     place(*still, "Still");
-    guidance->stillHint = still;
+    guidance.stillHint = still;
     // What to do next in the bay, in words with an arrow, in the left column under the start signal.
     kb::GameObject* hint =
         ui::box(e, "ParkHint", hud, {176.0f, 96.0f}, ui::kBar, ui::kTopLeft, {102.0f, -500.0f});
-    guidance->hintArrow =
+    guidance.hintArrow =
         ui::text(e, "Arrow", hint, "", {60.0f, 40.0f}, {34.0f, ui::kAccent}, ui::kCentre, {0.0f, 22.0f});
-    guidance->hintText = ui::text(e, "Text", hint, "", {170.0f, 40.0f}, {19.0f, kb::colors::white},
-                                  ui::kCentre, {0.0f, -22.0f});
+    guidance.hintText = ui::text(e, "Text", hint, "", {170.0f, 40.0f}, {19.0f, kb::colors::white},
+                                 ui::kCentre, {0.0f, -22.0f});
     hint->setActive(false);
     place(*hint, "ParkHint");
-    guidance->hintBox = hint;
+    guidance.hintBox = hint;
+}
 
-    // The way to the next stop, under the top bar.
+// The way to the next stop, under the top bar.
+void buildStopArrow(kb::Engine& e, kb::GameObject* hud, const HudPlace& place) {
     auto* arrowObject = e.createObject("StopArrow");
     auto* stopArrow = arrowObject->addComponent<StopArrow>();
     // Yellow like the buttons, so it reads over sky and buildings alike.
@@ -406,8 +416,11 @@ void buildGuidance(GameplayBuild& b) {
     distance->gameObject().setActive(false);
     place(distance->gameObject(), "Distance");
     stopArrow->distanceText = distance;
+}
 
-    // Speed and gear under the map buttons.
+// Speed and gear under the map, and the reverse lights.
+void buildReadouts(GameplayBuild& b, kb::GameObject* hud, const HudPlace& place) {
+    kb::Engine& e = *b.engine;
     auto* readouts = e.createObject("HudReadouts")->addComponent<HudReadouts>();
     kb::GameObject* gauge =
         ui::box(e, "SpeedGauge", hud, {200.0f, 52.0f}, ui::kBar, ui::kTopRight, {-110.0f, -392.0f});
@@ -418,12 +431,16 @@ void buildGuidance(GameplayBuild& b) {
     readouts->gearText =
         ui::text(e, "Gear", gauge, "N", {40.0f, 36.0f}, ui::kValue, ui::kCentre, {68.0f, 0.0f});
     place(*gauge, "Speed");
-    if (kb::GameObject* hits = canvas.find("PickUpHud/HitsText"))
+    if (kb::GameObject* hits = b.canvas->find("PickUpHud/HitsText"))
         readouts->hitsText = hits->getComponent<kb::Text>();
     for (const auto& v : b.vehicles)
         if (v) addReverseLights(e, *v);
+}
 
-    // The goals card at the start.
+// The goals card at the start; the complete panel says how the level went (the fail panel's reason
+// is the menus' own).
+void buildGoals(GameplayBuild& b, kb::GameObject& canvas) {
+    kb::Engine& e = *b.engine;
     auto* goals = e.createObject("LevelGoals")->addComponent<LevelGoals>();
     const kb::ui::BuiltScreen card = kb::ui::buildScreen(e, &canvas, screens::goals());
     goals->goalsText = card.text("Goals");
@@ -436,13 +453,30 @@ void buildGuidance(GameplayBuild& b) {
         summary->goals = goals;
         if (kb::GameObject* l = complete->find("Hint")) summary->line = l->getComponent<kb::Text>();
     }
+}
+
+void buildGuidance(GameplayBuild& b) {
+    kb::Engine& e = *b.engine;
+    kb::GameObject& canvas = b.canvas.required();
+    kb::GameObject* hud = canvas.find("HUD");
+    if (!hud) hud = &canvas;
+    const HudPlace place{kb::ui::screenOf(*hud)};
+    placeMapAndSignal(b, place);
+    buildViewButton(b, hud, place);
+    ParkingGuidance* guidance = buildBayMarks(e);
+    buildBayHints(e, hud, *guidance, place);
+    buildStopArrow(e, hud, place);
+    buildReadouts(b, hud, place);
+    buildGoals(b, canvas);
 
     // The hints and notices keep off the vehicle.
     if (hud != &canvas) {
         auto* clear = hud->addComponent<ClearOfVehicle>();
         clear->hud = hud;
-        for (kb::GameObject* o : {hint, still, ring, canvas.find("InfoPanel"), canvas.find("UnlockBusInfo")})
-            if (o) clear->hints.emplace_back(o);
+        for (const char* name : {"ParkHint", "StillHint", "HoldRing"})
+            if (kb::GameObject* o = hud->find(name)) clear->hints.emplace_back(o);
+        for (const char* name : {"InfoPanel", "UnlockBusInfo"})
+            if (kb::GameObject* o = canvas.find(name)) clear->hints.emplace_back(o);
     }
 
     // The finish of the picked layout, shown from the start as a preview until it goes live.

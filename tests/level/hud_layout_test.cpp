@@ -291,6 +291,31 @@ TEST_F(FailPanelText, EveryReasonFitsItsBox) {
     }
 }
 
+// The panels that end or pause a level draw over every card and the HUD, the tutorial included, at
+// every window shape.
+TEST_F(FailPanelText, ThePanelsDrawOverTheCardsAndTheHud) {
+    startShipped();
+    runSeconds(2.5);  // the tutorial's second page is up
+    ASSERT_TRUE(widget("ToturialPanel").activeInHierarchy());
+    for (const char* name : {"InfoPanel", "UnlockBusInfo", "GoalsCard"}) widget(name).setActive(true);
+    for (const char* panelName : {"FailPanel", "TimeUpPanel", "CompletePanel", "PausePanel"}) {
+        kb::GameObject& panel = widget(panelName);
+        panel.setActive(true);
+        for (const kb::Vec2 window : {kb::Vec2{540.0f, 960.0f}, kb::Vec2{1080.0f, 2400.0f}}) {
+            const auto nodes = kb::render::layoutCanvases(engine, window);
+            const kb::render::UiNode* over = kb::render::nodeOf(nodes, &panel);
+            ASSERT_NE(over, nullptr) << panelName;
+            for (const char* under :
+                 {"HUD", "PickUpHud", "ToturialPanel", "InfoPanel", "UnlockBusInfo", "GoalsCard"}) {
+                const kb::render::UiNode* n = kb::render::nodeOf(nodes, level().canvas->find(under));
+                ASSERT_NE(n, nullptr) << under;
+                EXPECT_LT(n, over) << under << " over " << panelName;
+            }
+        }
+        panel.setActive(false);
+    }
+}
+
 // The countdown sets no fail reason: when its time runs out the player reads that the time ran out,
 // not the reason some earlier run failed for.
 TEST_F(FailPanelText, TheCountdownsTimeOutSaysTheTimeRanOut) {

@@ -510,6 +510,8 @@ NodeDesc plainDesc(const ScreenDesc& desc, const Theme& theme) {
     top.active = !desc.hidden;
     top.hasColor = true;
     top.color = theme.color("backdrop") ? *theme.color("backdrop") : Color{0.0f, 0.0f, 0.0f, 0.8f};
+    // A screen up from the start (a HUD) stays see-through, so what lies under it shows and takes presses.
+    if (!desc.hidden) top.color = Color{0.0f, 0.0f, 0.0f, 0.0f};
     NodeDesc column;
     column.layout.kind = LayoutNode::Kind::Column;
     column.layout.padding = {24.0f, 24.0f, 24.0f, 24.0f};

@@ -110,6 +110,23 @@ TEST(ScreenFile, ABrokenFileSaysWhereAndWhatAndAPlainScreenStillWorks) {
     }
 }
 
+// A broken HUD's plain screen must not black out the game under it nor take its presses: a screen up
+// from the start is see-through, a panel shown later keeps its backdrop.
+TEST(ScreenFile, APlainScreenUpFromTheStartIsSeeThrough) {
+    for (const bool hidden : {false, true}) {
+        kb::ui::ScreenDesc desc{"hud", "HUD", {{"Pause", Need::Kind::Button, "II"}}, hidden, ""};
+        kb::Engine e;
+        kb::LogCapture log;
+        const kb::ui::BuiltScreen s =
+            kb::ui::buildScreenFromText(e, e.createObject("Canvas"), desc, "hud.json", "{\"root\": 1}");
+        ASSERT_TRUE(s.plain);
+        const auto* face = s.top->getComponent<kb::Image>();
+        ASSERT_NE(face, nullptr);
+        EXPECT_EQ(face->color.a == 0.0f, !hidden) << face->color.a;
+        EXPECT_NE(s.button("Pause"), nullptr);
+    }
+}
+
 TEST(ScreenFile, TemplatesAreCopiedIntoTheirSlotsAndLaidOutWithTheScreen) {
     kb::ui::ScreenDesc desc{"test", "Panel", {}, false, ""};
     desc.templates = {{"Card", {{"Card", Need::Kind::Button, ""}, {"Card/Name", Need::Kind::Text, ""}}}};
