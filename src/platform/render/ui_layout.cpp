@@ -55,11 +55,15 @@ void walk(GameObject& object, const UiNode& parent, std::vector<UiNode>& out) {
 }  // namespace
 
 std::vector<UiNode> layoutCanvases(const Engine& engine, Vec2 windowSize) {
+    // The enabled canvases as they were listed, not searched for: a scene of many objects pays nothing.
     std::vector<Canvas*> roots;
-    for (Canvas* c : engine.findObjectsOfType<Canvas>())
-        if (c->enabled() && !underAnotherCanvas(c->gameObject())) roots.push_back(c);
-    std::stable_sort(roots.begin(), roots.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    for (Canvas* c : Canvas::enlisted())
+        if (&c->gameObject().engine() == &engine && !underAnotherCanvas(c->gameObject())) roots.push_back(c);
+    // By sorting order, and in the order they were made where that is the same.
+    std::sort(roots.begin(), roots.end(), [](const Canvas* a, const Canvas* b) {
+        return a->sortingOrder != b->sortingOrder ? a->sortingOrder < b->sortingOrder
+                                                  : a->enlistOrder() < b->enlistOrder();
+    });
 
     std::vector<UiNode> out;
     for (Canvas* canvas : roots) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/core/component.hpp"
+#include "platform/core/enlisted.hpp"
 #include "platform/core/math.hpp"
 
 namespace kb {
@@ -128,9 +129,12 @@ class CanvasGroup : public Component {
 };
 
 // The root of a widget tree; drawn only while enabled and active.
-class Canvas : public Component {
+class Canvas : public Component, public Enlisted<Canvas> {
   public:
     int sortingOrder = 0;
+
+    void onEnabled() override { enlist(this); }
+    void onDisabled() override { delist(); }
 };
 
 // The scene's input dispatcher; at most one matters.
