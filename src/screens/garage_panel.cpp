@@ -113,6 +113,32 @@ std::string ratingsLine(const kb::VehicleEntry& v) {
            std::to_string(v.listing.brake) + " \u00B7 Acceleration " + std::to_string(v.listing.acceleration);
 }
 
+// One vehicle's card, locked until the bus selection opens it, and its model in the showroom.
+void addVehicle(const BuiltScreen& screen, kb::Engine& e, const kb::VehicleEntry& v, std::size_t i,
+                busSelection& selection, ProgressionPanels& out) {
+    const int id = static_cast<int>(i);
+    for (kb::GameObject* card : screen.instantiate("Bus", *screen.top, "Vehicles")) {
+        card->setName("Bus" + std::to_string(i));
+        setText(*card, "Name", v.tuning.name);
+        setText(*card, "Detail", ratingsLine(v));
+        setText(*card, "Lock/Name", v.tuning.name);
+        kb::Button* b = listed(out, card->getComponent<kb::Button>());
+        b->gameObject().getComponent<kb::Image>()->sprite = kb::makeSprite("bus_locked");
+        b->interactable = false;
+        b->addListener("selectBus", &selection, [id](busSelection& x) { x.selectBus(id); });
+        selection.buses.emplace_back(b);
+        kb::GameObject* lock = card->find("Lock");
+        lock->addComponent<kb::Button>()->addListener("lockClickInfo", &selection,
+                                                      &busSelection::lockClickInfo);
+        selection.locks.emplace_back(lock);
+    }
+    kb::GameObject* model = e.createObject("GarageModel" + std::to_string(i), selection.vehicleObj.get());
+    model->setLocalEulerAngles({0.0f, -125.0f, 0.0f});
+    buildVehicleModel(*model, v);
+    model->setActive(false);
+    selection.busModel.emplace_back(model);
+}
+
 // Bus selection: one card per vehicle of the mode, open once it is owned; a locked card keeps its
 // name readable on its lock and answers a tap with the info panel.
 void buildSelection(const ProgressionHost& host, const kb::VehicleMode& vehicles, ProgressionPanels& out) {
@@ -145,30 +171,8 @@ void buildSelection(const ProgressionHost& host, const kb::VehicleMode& vehicles
     selection->drageCamera = host.dragCamera;
     // Open and locked cards differ by state: the theme's normal, pressed and greyed faces.
     selection->unlockedSprite = kb::makeSprite("bus_open");
-    for (std::size_t i = 0; i < vehicles.vehicles.size(); ++i) {
-        const kb::VehicleEntry& v = vehicles.vehicles[i];
-        const int id = static_cast<int>(i);
-        for (kb::GameObject* card : screen.instantiate("Bus", *s, "Vehicles")) {
-            card->setName("Bus" + std::to_string(i));
-            setText(*card, "Name", v.tuning.name);
-            setText(*card, "Detail", ratingsLine(v));
-            setText(*card, "Lock/Name", v.tuning.name);
-            kb::Button* b = listed(out, card->getComponent<kb::Button>());
-            b->gameObject().getComponent<kb::Image>()->sprite = kb::makeSprite("bus_locked");
-            b->interactable = false;
-            b->addListener("selectBus", selection, [id](busSelection& x) { x.selectBus(id); });
-            selection->buses.emplace_back(b);
-            kb::GameObject* lock = card->find("Lock");
-            lock->addComponent<kb::Button>()->addListener("lockClickInfo", selection,
-                                                          &busSelection::lockClickInfo);
-            selection->locks.emplace_back(lock);
-        }
-        kb::GameObject* model = e.createObject("GarageModel" + std::to_string(i), holder);
-        model->setLocalEulerAngles({0.0f, -125.0f, 0.0f});
-        buildVehicleModel(*model, v);
-        model->setActive(false);
-        selection->busModel.emplace_back(model);
-    }
+    for (std::size_t i = 0; i < vehicles.vehicles.size(); ++i)
+        addVehicle(screen, e, vehicles.vehicles[i], i, *selection, out);
     auto* view = out.garagePanel->addComponent<GarageView>();
     view->vehicleObj = holder;
     view->models = selection->busModel;

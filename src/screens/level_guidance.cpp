@@ -1,5 +1,6 @@
 #include "screens/level_guidance.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -13,6 +14,7 @@
 #include "platform/core/engine.hpp"
 #include "platform/media/render_model.hpp"
 #include "platform/ui/screen_file.hpp"
+#include "platform/ui/theme.hpp"
 #include "platform/vehicle/camera_modes.hpp"
 #include "platform/vehicle/minimap.hpp"
 #include "platform/vehicle/sight_line.hpp"
@@ -122,6 +124,147 @@ class FinishPreviewMaker final : public kb::Component {
     bool done_ = false;
 };
 
+// Hints and notices are never drawn over the player's vehicle: each frame the vehicle's body is
+// projected to the screen, and a hint that would cover it moves the shortest way beside, above or
+// below it, into room the HUD leaves free (between the top bar and the driving controls, clear of the
+// HUD's widgets), back to its own place once the vehicle has gone from there.
+class ClearOfVehicle final : public kb::Component {
+  public:
+    kb::Ref<kb::GameObject> hud{"ClearOfVehicle.hud"};
+    std::vector<kb::Ref<kb::GameObject>> hints;
+    // Hints made later (a layout's own, as the trailer's), found by their path under the canvas.
+    kb::Ref<kb::GameObject> canvas{"ClearOfVehicle.canvas"};
+    std::vector<std::string> laterHints;
+    float margin = 6.0f;
+    float topBand = 96.0f;      // the top bar
+    float bottomBand = 300.0f;  // the driving controls
+
+  protected:
+    void onLateFrame() override;
+
+  private:
+    struct Box {
+        kb::Vec2 min{0.0f}, max{0.0f};  // canvas units, from the screen's centre, y up
+        bool crosses(const Box& o, float m) const {
+            return min.x < o.max.x + m && o.min.x - m < max.x && min.y < o.max.y + m && o.min.y - m < max.y;
+        }
+        Box moved(kb::Vec2 d) const { return {min + d, max + d}; }
+    };
+    struct Home {
+        kb::Ref<kb::GameObject> hint;
+        kb::Vec3 home{0.0f};
+        kb::Vec3 written{0.0f};
+    };
+    std::optional<Box> vehicleBox(kb::Vec2 room) const;
+    static Box boxOf(const kb::GameObject& o, kb::Vec2 room);
+    std::vector<Home> homes_;
+};
+
+std::optional<ClearOfVehicle::Box> ClearOfVehicle::vehicleBox(kb::Vec2 room) const {
+    const kb::Camera* camera = kb::Camera::main();
+    const kb::GameObject* vehicle = engine().findWithTag("Player");
+    if (!camera || !vehicle) return std::nullopt;
+    const BusVolumes bus = measureBus(*vehicle);
+    // The world is drawn at 9:16 in the middle of the window: 540 x 960 canvas units there.
+    const kb::Vec2 view = ui::kCanvasSize;
+    Box box{kb::Vec2{1e9f}, kb::Vec2{-1e9f}};
+    for (int k = 0; k < 8; ++k) {
+        const kb::Vec3 corner =
+            bus.bodyCentre +
+            bus.bodySize * 0.5f * kb::Vec3{k & 1 ? 1.0f : -1.0f, k & 2 ? 1.0f : -1.0f, k & 4 ? 1.0f : -1.0f};
+        const std::optional<kb::Vec2> at = camera->toScreen(vehicle->transformPoint(corner), view);
+        if (!at) return std::nullopt;  // the camera is in or at the vehicle (the bumper view)
+        const kb::Vec2 p{at->x - view.x * 0.5f, view.y * 0.5f - at->y};
+        box.min = glm::min(box.min, p);
+        box.max = glm::max(box.max, p);
+    }
+    box.min = glm::max(box.min, -room * 0.5f);
+    box.max = glm::min(box.max, room * 0.5f);
+    if (box.min.x >= box.max.x || box.min.y >= box.max.y) return std::nullopt;
+    return box;
+}
+
+ClearOfVehicle::Box ClearOfVehicle::boxOf(const kb::GameObject& o, kb::Vec2 room) {
+    const auto* rect = o.getComponent<kb::RectTransform>();
+    const kb::Vec2 size = rect ? rect->size : kb::Vec2{0.0f};
+    const kb::Vec2 anchor = rect ? rect->anchor : kb::Vec2{0.5f};
+    const kb::Vec2 centre = (anchor - 0.5f) * room + kb::Vec2{o.localPosition()};
+    return {centre - size * 0.5f, centre + size * 0.5f};
+}
+
+void ClearOfVehicle::onLateFrame() {
+    kb::GameObject* h = hud.get();
+    const auto* hudRect = h ? h->getComponent<kb::RectTransform>() : nullptr;
+    if (!hudRect) return;
+    const kb::Vec2 room = hudRect->size;
+    // Each hint's own place: where the layout (or its builder) last put it.
+    for (const std::string& path : laterHints)
+        if (kb::GameObject* c = canvas.get())
+            if (kb::GameObject* o = c->find(path);
+                o && std::none_of(hints.begin(), hints.end(), [&](const auto& x) { return x.get() == o; }))
+                hints.emplace_back(o);
+    for (const auto& hint : hints) {
+        kb::GameObject* o = hint.get();
+        if (!o) continue;
+        auto it =
+            std::find_if(homes_.begin(), homes_.end(), [&](const Home& x) { return x.hint.get() == o; });
+        if (it == homes_.end())
+            it = homes_.insert(homes_.end(), Home{o, o->localPosition(), o->localPosition()});
+        if (o->localPosition() != it->written) it->home = it->written = o->localPosition();
+        o->setLocalPosition(it->home);
+        it->written = it->home;
+    }
+    const std::optional<Box> vehicle = vehicleBox(room);
+    if (!vehicle) return;
+    // What a hint must not cover either: the HUD's own widgets, and the hints placed before it.
+    std::vector<Box> taken;
+    for (const kb::GameObject* c : h->children()) {
+        const bool draws =
+            c->getComponent<kb::Image>() || c->getComponent<kb::Text>() || c->name() == "MapFrame";
+        if (!c->activeSelf() || !draws || c->name() == "TopBar") continue;
+        if (std::any_of(hints.begin(), hints.end(), [&](const auto& x) { return x.get() == c; })) continue;
+        taken.push_back(boxOf(*c, room));
+    }
+    const Box band{{-room.x * 0.5f, -room.y * 0.5f + bottomBand}, {room.x * 0.5f, room.y * 0.5f - topBand}};
+    auto inBand = [&](const Box& b) {
+        return b.min.x >= band.min.x && b.max.x <= band.max.x && b.min.y >= band.min.y &&
+               b.max.y <= band.max.y;
+    };
+    for (Home& home : homes_) {
+        kb::GameObject* o = home.hint.get();
+        if (!o || !o->activeInHierarchy()) continue;
+        const Box at = boxOf(*o, room);
+        if (!at.crosses(*vehicle, margin)) {
+            taken.push_back(at);
+            continue;
+        }
+        const kb::Vec2 ways[] = {{vehicle->min.x - margin - at.max.x, 0.0f},
+                                 {vehicle->max.x + margin - at.min.x, 0.0f},
+                                 {0.0f, vehicle->max.y + margin - at.min.y},
+                                 {0.0f, vehicle->min.y - margin - at.max.y}};
+        // The shortest way clear of everything; else the one that covers the least of the HUD.
+        std::optional<kb::Vec2> best;
+        float bestCover = 0.0f;
+        for (const kb::Vec2& d : ways) {
+            const Box b = at.moved(d);
+            if (!inBand(b) || b.crosses(*vehicle, 0.0f)) continue;
+            float cover = 0.0f;
+            for (const Box& t : taken) {
+                const kb::Vec2 lo = glm::max(b.min, t.min), hi = glm::min(b.max, t.max);
+                if (lo.x < hi.x && lo.y < hi.y) cover += (hi.x - lo.x) * (hi.y - lo.y);
+            }
+            if (!best || cover < bestCover || (cover == bestCover && glm::length(d) < glm::length(*best))) {
+                best = d;
+                bestCover = cover;
+            }
+        }
+        const kb::Vec2 d = best ? *best : kb::Vec2{0.0f};
+        home.written = home.home + kb::Vec3{d, 0.0f};
+        o->setLocalPosition(home.written);
+        taken.push_back(at.moved(d));
+    }
+}
+
 void addReverseLights(kb::Engine& e, kb::GameObject& vehicle) {
     const BusVolumes bus = measureBus(vehicle);
     const float tail = bus.tailCentre.z - bus.tailSize.z * 0.5f - 0.02f;
@@ -134,70 +277,76 @@ void addReverseLights(kb::Engine& e, kb::GameObject& vehicle) {
     }
 }
 
-void buildGuidance(GameplayBuild& b) {
-    kb::Engine& e = *b.engine;
-    kb::GameObject& canvas = b.canvas.required();
-    kb::GameObject* hud = canvas.find("HUD");
-    if (!hud) hud = &canvas;
-    // Each widget goes to the place the HUD's file keeps for it (where there is one).
-    const kb::ui::BuiltScreen hudScreen = kb::ui::screenOf(*hud);
-    auto place = [&hudScreen](kb::GameObject& widget, const char* slot) {
-        if (hudScreen.top) kb::ui::moveIntoSlot(widget, hudScreen, slot);
-    };
+// Puts a widget in the place the HUD's file keeps for it (where the HUD is one).
+struct HudPlace {
+    kb::ui::BuiltScreen screen;
+    void operator()(kb::GameObject& widget, const char* slot) const {
+        if (screen.top) kb::ui::moveIntoSlot(widget, screen, slot);
+    }
+};
 
-    // The minimap fills a frame in the HUD's own units, so it keeps clear of the widgets at any window
-    // shape; the map toggles sit under it.
+// The minimap fills a frame in the HUD's own units, so it keeps clear of the widgets at any window
+// shape; the start signal goes under the left column (the intro's skip button has its own file, under
+// the speed gauge, clear of the goals card and the tutorial shown with it).
+void placeMapAndSignal(GameplayBuild& b, const HudPlace& place) {
     if (kb::Minimap* map = b.minimap.get()) {
         kb::GameObject& mapObject = map->gameObject();
         if (!mapObject.getComponent<kb::RectTransform>())
             mapObject.addComponent<kb::RectTransform>()->size = ui::kCanvasSize;
-        map->frame =
-            ui::widget(e, "MapFrame", &mapObject, {200.0f, 200.0f}, ui::kTopRight, {-110.0f, -204.0f});
+        map->frame = ui::widget(*b.engine, "MapFrame", &mapObject, {200.0f, 200.0f}, ui::kTopRight,
+                                {-110.0f, -204.0f});
         place(map->frame.required(), "Map");
     }
-    // The start signal goes under the left column (the intro's skip button has its own file, under
-    // the speed gauge, clear of the goals card and the tutorial shown with it).
-    if (kb::GameObject* signal = canvas.find("SignalIndicator")) {
+    if (kb::GameObject* signal = b.canvas->find("SignalIndicator")) {
         signal->setLocalPosition({30.0f, -434.0f, 0.0f});
         place(*signal, "Signal");
     }
+}
 
-    // Camera views, and the button that cycles them; its label names the view on screen.
-    if (kb::GameObject* camera = b.mainCamera.get()) {
-        auto* modes = camera->addComponent<kb::CameraModes>();
-        // After the view is placed: what stands between it and the bus fades while it does.
-        if (GameManager* gm = b.manager.get())
-            camera->addComponent<kb::SightLine>()->scenery = gm->CityEnvironment;
-        modes->focus = []() -> std::optional<kb::CameraModes::Focus> {
-            ParkingManager* bay = ParkingManager::Instance.get();
-            if (!bay || !bay->isActiveAndEnabled()) return std::nullopt;
-            kb::CameraModes::Focus f;
-            f.centre = bay->gameObject().position();
-            f.ahead = bay->gameObject().forward();
-            if (const kb::MeshRenderer* paint = bay->ParkRenderer.get()) {
-                f.centre = paint->gameObject().position();
-                const kb::GameObject& at = paint->gameObject();
-                const kb::Vec3 half = paint->size * 0.5f;
-                f.reach = {glm::length(at.transformPoint({half.x, 0.0f, 0.0f}) - f.centre),
-                           glm::length(at.transformPoint({0.0f, 0.0f, half.z}) - f.centre)};
-            }
-            return f;
-        };
-        kb::Button* button = ui::button(e, "CameraView", hud, ViewCaption::caption(modes->view()),
-                                        {84.0f, 48.0f}, ui::kLight, ui::kTopLeft, {52.0f, -296.0f}, 17.0f);
-        kb::Text* label = button->gameObject().find("Label")->getComponent<kb::Text>();
-        button->addListener("cycle", modes, [label = kb::Ref<kb::Text>(label)](kb::CameraModes& m) {
-            m.cycle();
-            if (kb::Text* t = label.get()) t->text = ViewCaption::caption(m.view());
-        });
-        place(button->gameObject(), "View");
-        auto* follow = button->gameObject().addComponent<ViewCaption>();
-        follow->modes = modes;
-        follow->label = label;
-        b.buttons.emplace_back(button);
-    }
+// Camera views, and the button that cycles them; its label names the view on screen.
+void buildViewButton(GameplayBuild& b, kb::GameObject* hud, const HudPlace& place) {
+    kb::Engine& e = *b.engine;
+    kb::GameObject* camera = b.mainCamera.get();
+    if (!camera) return;
+    auto* modes = camera->addComponent<kb::CameraModes>();
+    // After the view is placed: what stands between it and the bus fades while it does.
+    if (GameManager* gm = b.manager.get())
+        camera->addComponent<kb::SightLine>()->scenery = gm->CityEnvironment;
+    modes->focus = []() -> std::optional<kb::CameraModes::Focus> {
+        ParkingManager* bay = ParkingManager::Instance.get();
+        if (!bay || !bay->isActiveAndEnabled()) return std::nullopt;
+        kb::CameraModes::Focus f;
+        f.centre = bay->gameObject().position();
+        f.ahead = bay->gameObject().forward();
+        if (const kb::MeshRenderer* paint = bay->ParkRenderer.get()) {
+            f.centre = paint->gameObject().position();
+            const kb::GameObject& at = paint->gameObject();
+            const kb::Vec3 half = paint->size * 0.5f;
+            f.reach = {glm::length(at.transformPoint({half.x, 0.0f, 0.0f}) - f.centre),
+                       glm::length(at.transformPoint({0.0f, 0.0f, half.z}) - f.centre)};
+        }
+        return f;
+    };
+    kb::Button* button = ui::button(e, "CameraView", hud, ViewCaption::caption(modes->view()), {84.0f, 48.0f},
+                                    ui::kLight, ui::kTopLeft, {52.0f, -296.0f}, 17.0f);
+    kb::Text* label = button->gameObject().find("Label")->getComponent<kb::Text>();
+    button->addListener("cycle", modes, [label = kb::Ref<kb::Text>(label)](kb::CameraModes& m) {
+        m.cycle();
+        if (kb::Text* t = label.get()) t->text = ViewCaption::caption(m.view());
+    });
+    place(button->gameObject(), "View");
+    // Pressed and greyed as the theme draws the tool column's other buttons.
+    if (const kb::ui::ButtonStyle* look = kb::ui::theme().button("light"))
+        button->stateColors = kb::Button::StateColors{look->normal, look->pressed, look->disabled};
+    auto* follow = button->gameObject().addComponent<ViewCaption>();
+    follow->modes = modes;
+    follow->label = label;
+    b.buttons.emplace_back(button);
+}
 
-    // The bay's lamps (posts at the corners, low bars at the ends) and the hold ring.
+// The bay's lamps (posts at the corners, low bars at the ends), the outline where the vehicle must
+// stand and the bay's pin on the map.
+ParkingGuidance* buildBayMarks(kb::Engine& e) {
     kb::GameObject* guidanceObject = e.createObject("ParkingGuidance");
     auto* guidance = guidanceObject->addComponent<ParkingGuidance>();
     for (int k = 0; k < ParkingGuidance::kLamps; ++k) {
@@ -221,6 +370,11 @@ void buildGuidance(GameplayBuild& b) {
     }
     guidance->mapPin = mapPin(e, guidanceObject, "BayMapPin", ui::kAccent, 9.0f);
     guidance->mapPin->setActive(false);
+    return guidance;
+}
+
+// The hold ring, the hint to stop, and what to do next in the bay.
+void buildBayHints(kb::Engine& e, kb::GameObject* hud, ParkingGuidance& guidance, const HudPlace& place) {
     // On a dark square, so both the lit and the unlit segments read in every environment.
     kb::GameObject* ring = ui::widget(e, "HoldRing", hud, {84.0f, 84.0f}, ui::kTopRight, {-110.0f, -470.0f});
     ring->addComponent<kb::Image>()->color = ui::kBar;
@@ -230,30 +384,32 @@ void buildGuidance(GameplayBuild& b) {
             ui::box(e, "Segment" + std::to_string(i), ring, {9.0f, 16.0f}, kb::colors::white, ui::kCentre,
                     {34.0f * std::sin(a), 34.0f * std::cos(a)});
         seg->setLocalEulerAngles({0.0f, 0.0f, -glm::degrees(a)});
-        guidance->ringSegments.emplace_back(seg->getComponent<kb::Image>());
+        guidance.ringSegments.emplace_back(seg->getComponent<kb::Image>());
     }
     ui::text(e, "Caption", ring, "HOLD", {60.0f, 24.0f}, {16.0f, kb::colors::white});
     ring->setActive(false);
     place(*ring, "Ring");
-    guidance->ring = ring;
+    guidance.ring = ring;
     kb::GameObject* still =
-        ui::box(e, "StillHint", hud, {200.0f, 40.0f}, ui::kWarning, ui::kTopRight, {-110.0f, -535.0f});
-    ui::text(e, "Text", still, "Stop and hold still", {196.0f, 36.0f}, {17.0f, kb::colors::white});
+        ui::box(e, "StillHint", hud, {150.0f, 44.0f}, ui::kWarning, ui::kTopRight, {-85.0f, -537.0f});
+    ui::text(e, "Text", still, "Stop and\nhold still", {146.0f, 42.0f}, {17.0f, kb::colors::white});
     still->setActive(false);
     place(*still, "Still");
-    guidance->stillHint = still;
+    guidance.stillHint = still;
     // What to do next in the bay, in words with an arrow, in the left column under the start signal.
     kb::GameObject* hint =
         ui::box(e, "ParkHint", hud, {176.0f, 96.0f}, ui::kBar, ui::kTopLeft, {102.0f, -500.0f});
-    guidance->hintArrow =
+    guidance.hintArrow =
         ui::text(e, "Arrow", hint, "", {60.0f, 40.0f}, {34.0f, ui::kAccent}, ui::kCentre, {0.0f, 22.0f});
-    guidance->hintText = ui::text(e, "Text", hint, "", {170.0f, 40.0f}, {19.0f, kb::colors::white},
-                                  ui::kCentre, {0.0f, -22.0f});
+    guidance.hintText = ui::text(e, "Text", hint, "", {170.0f, 40.0f}, {19.0f, kb::colors::white},
+                                 ui::kCentre, {0.0f, -22.0f});
     hint->setActive(false);
     place(*hint, "ParkHint");
-    guidance->hintBox = hint;
+    guidance.hintBox = hint;
+}
 
-    // The way to the next stop, under the top bar.
+// The way to the next stop, under the top bar.
+void buildStopArrow(kb::Engine& e, kb::GameObject* hud, const HudPlace& place) {
     auto* arrowObject = e.createObject("StopArrow");
     auto* stopArrow = arrowObject->addComponent<StopArrow>();
     // Yellow like the buttons, so it reads over sky and buildings alike.
@@ -268,8 +424,11 @@ void buildGuidance(GameplayBuild& b) {
     distance->gameObject().setActive(false);
     place(distance->gameObject(), "Distance");
     stopArrow->distanceText = distance;
+}
 
-    // Speed and gear under the map buttons.
+// Speed and gear under the map, and the reverse lights.
+void buildReadouts(GameplayBuild& b, kb::GameObject* hud, const HudPlace& place) {
+    kb::Engine& e = *b.engine;
     auto* readouts = e.createObject("HudReadouts")->addComponent<HudReadouts>();
     kb::GameObject* gauge =
         ui::box(e, "SpeedGauge", hud, {200.0f, 52.0f}, ui::kBar, ui::kTopRight, {-110.0f, -392.0f});
@@ -280,12 +439,16 @@ void buildGuidance(GameplayBuild& b) {
     readouts->gearText =
         ui::text(e, "Gear", gauge, "N", {40.0f, 36.0f}, ui::kValue, ui::kCentre, {68.0f, 0.0f});
     place(*gauge, "Speed");
-    if (kb::GameObject* hits = canvas.find("PickUpHud/HitsText"))
+    if (kb::GameObject* hits = b.canvas->find("PickUpHud/HitsText"))
         readouts->hitsText = hits->getComponent<kb::Text>();
     for (const auto& v : b.vehicles)
         if (v) addReverseLights(e, *v);
+}
 
-    // The goals card at the start.
+// The goals card at the start; the complete panel says how the level went (the fail panel's reason
+// is the menus' own).
+void buildGoals(GameplayBuild& b, kb::GameObject& canvas) {
+    kb::Engine& e = *b.engine;
     auto* goals = e.createObject("LevelGoals")->addComponent<LevelGoals>();
     const kb::ui::BuiltScreen card = kb::ui::buildScreen(e, &canvas, screens::goals());
     goals->goalsText = card.text("Goals");
@@ -297,6 +460,33 @@ void buildGuidance(GameplayBuild& b) {
         auto* summary = complete->addComponent<LevelSummary>();
         summary->goals = goals;
         if (kb::GameObject* l = complete->find("Hint")) summary->line = l->getComponent<kb::Text>();
+    }
+}
+
+void buildGuidance(GameplayBuild& b) {
+    kb::Engine& e = *b.engine;
+    kb::GameObject& canvas = b.canvas.required();
+    kb::GameObject* hud = canvas.find("HUD");
+    if (!hud) hud = &canvas;
+    const HudPlace place{kb::ui::screenOf(*hud)};
+    placeMapAndSignal(b, place);
+    buildViewButton(b, hud, place);
+    ParkingGuidance* guidance = buildBayMarks(e);
+    buildBayHints(e, hud, *guidance, place);
+    buildStopArrow(e, hud, place);
+    buildReadouts(b, hud, place);
+    buildGoals(b, canvas);
+
+    // The hints and notices keep off the vehicle.
+    if (hud != &canvas) {
+        auto* clear = hud->addComponent<ClearOfVehicle>();
+        clear->hud = hud;
+        for (const char* name : {"ParkHint", "StillHint", "HoldRing"})
+            if (kb::GameObject* o = hud->find(name)) clear->hints.emplace_back(o);
+        for (const char* name : {"InfoPanel", "UnlockBusInfo"})
+            if (kb::GameObject* o = canvas.find(name)) clear->hints.emplace_back(o);
+        clear->canvas = &canvas;
+        clear->laterHints = {"TrailerHint"};
     }
 
     // The finish of the picked layout, shown from the start as a preview until it goes live.

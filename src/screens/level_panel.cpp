@@ -30,6 +30,41 @@ class PageLabel final : public kb::Component {
     }
 };
 
+// One level's card on a page: its number, best fares and stars, its lock, and the press that picks it.
+void bindLevelCard(const kb::ui::BuiltScreen& screen, kb::GameObject& group, int lvl, int mode,
+                   LevelSelectionController& levels, ProgressionPanels& out) {
+    kb::GameObject* marker = nullptr;
+    kb::GameObject* card = nullptr;
+    for (kb::GameObject* o : screen.instantiate("LevelCard", group, "Cards")) {
+        if (o->name() == "Marker") marker = o;
+        if (o->name() == "Level") card = o;
+    }
+    if (!marker || !card) return;
+    // The marker glows behind the level to play next.
+    marker->setName("Marker" + std::to_string(lvl));
+    card->setName("Level" + std::to_string(lvl));
+    kb::Button* b = card->getComponent<kb::Button>();
+    out.buttons.emplace_back(b);
+    b->addListener("selectlevel", &levels, [lvl](LevelSelectionController& c) { c.selectlevel(lvl); });
+    auto* x = card->addComponent<levelStars_XP>();
+    x->level = lvl;
+    // Targets of the shipped routes: the score and the stars placed along them.
+    x->Score = 300;
+    x->stars = 1;
+    x->anim = marker;
+    card->find("Number")->getComponent<kb::Text>()->text = "Level " + std::to_string(lvl + 1);
+    for (int s = 0; s < 3; ++s) x->star.emplace_back(card->find("Star" + std::to_string(s)));
+    x->cashText = card->find("Cash")->getComponent<kb::Text>();
+    // Modes 1 to 3 open their levels one by one; the bus mode has every level open.
+    kb::GameObject* lock = card->find("Lock");
+    x->locker = lock;
+    if (mode >= 1 && mode <= 3) {
+        b->interactable = false;
+    } else {
+        lock->setActive(false);
+    }
+}
+
 }  // namespace
 
 void buildLevelPanel(const ProgressionHost& host, ProgressionPanels& out) {
@@ -62,39 +97,8 @@ void buildLevelPanel(const ProgressionHost& host, ProgressionPanels& out) {
         group->setName("Page" + std::to_string(page));
         group->setActive(false);
         levels->levelGroup.emplace_back(group);
-        for (int k = 0; k < 4 && page * 4 + k < count; ++k) {
-            const int lvl = page * 4 + k;
-            kb::GameObject* marker = nullptr;
-            kb::GameObject* card = nullptr;
-            for (kb::GameObject* o : screen.instantiate("LevelCard", *group, "Cards")) {
-                if (o->name() == "Marker") marker = o;
-                if (o->name() == "Level") card = o;
-            }
-            if (!marker || !card) continue;
-            // The marker glows behind the level to play next.
-            marker->setName("Marker" + std::to_string(lvl));
-            card->setName("Level" + std::to_string(lvl));
-            kb::Button* b = card->getComponent<kb::Button>();
-            out.buttons.emplace_back(b);
-            b->addListener("selectlevel", levels, [lvl](LevelSelectionController& c) { c.selectlevel(lvl); });
-            auto* x = card->addComponent<levelStars_XP>();
-            x->level = lvl;
-            // Targets of the shipped routes: the score and the stars placed along them.
-            x->Score = 300;
-            x->stars = 1;
-            x->anim = marker;
-            card->find("Number")->getComponent<kb::Text>()->text = "Level " + std::to_string(lvl + 1);
-            for (int s = 0; s < 3; ++s) x->star.emplace_back(card->find("Star" + std::to_string(s)));
-            x->cashText = card->find("Cash")->getComponent<kb::Text>();
-            // Modes 1 to 3 open their levels one by one; the bus mode has every level open.
-            kb::GameObject* lock = card->find("Lock");
-            x->locker = lock;
-            if (mode >= 1 && mode <= 3) {
-                b->interactable = false;
-            } else {
-                lock->setActive(false);
-            }
-        }
+        for (int k = 0; k < 4 && page * 4 + k < count; ++k)
+            bindLevelCard(screen, *group, page * 4 + k, mode, *levels, out);
     }
 
     kb::Button* previous = screen.button("PreviousPage");

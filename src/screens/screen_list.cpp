@@ -29,6 +29,30 @@ std::vector<kb::ui::WidgetNeed> panelHeader(const char* title, const char* back,
 
 }  // namespace
 
+const kb::ui::ScreenDesc& boot() {
+    static const kb::ui::ScreenDesc s{"boot",
+                                      "BootScreen",
+                                      {{"Title", Kind::Text, "KERBSIDE"},
+                                       {"Bar", Kind::Image, ""},
+                                       {"Bar/Fill", Kind::Image, ""},
+                                       {"Loading", Kind::Text, "Loading"}},
+                                      false,
+                                      ""};
+    return s;
+}
+
+const kb::ui::ScreenDesc& updatePrompt() {
+    static const kb::ui::ScreenDesc s{"update",
+                                      "UpgradePopUp",
+                                      {{"Title", Kind::Text, "Update available"},
+                                       {"Description", Kind::Text, "A new version of Kerbside is out."},
+                                       {"Update", Kind::Button, "Update"},
+                                       {"Later", Kind::Button, "Later"}},
+                                      true,
+                                      ""};
+    return s;
+}
+
 const kb::ui::ScreenDesc& firstMenu() {
     static const kb::ui::ScreenDesc s = [] {
         kb::ui::ScreenDesc x{"menu",
@@ -644,10 +668,11 @@ const kb::ui::ScreenDesc& timeUp() {
 
 std::vector<kb::ui::ScreenDesc> all() {
     std::vector<kb::ui::ScreenDesc> out = {
-        firstMenu(),    welcome(),    pause(),          settings(),    quit(),       moreGames(),
-        adsTest(),      houseAds(),   prompt("Prompt"), menuLoading(), freeCash(),   levelLoading(),
-        rateStars(),    ratePrompt(), levelSelection(), store(),       storeError(), garage(),
-        busSelection(), garageInfo(), fail(),           complete(),    timeUp()};
+        boot(),           updatePrompt(),   firstMenu(), welcome(),      pause(),
+        settings(),       quit(),           moreGames(), adsTest(),      houseAds(),
+        prompt("Prompt"), menuLoading(),    freeCash(),  levelLoading(), rateStars(),
+        ratePrompt(),     levelSelection(), store(),     storeError(),   garage(),
+        busSelection(),   garageInfo(),     fail(),      complete(),     timeUp()};
     // The level's HUD and the cards over it.
     for (const kb::ui::ScreenDesc* level :
          {&hud(), &pickUpHud(), &tutorial(), &infoNotice(), &unlockNotice(), &fade(), &goals(), &introSkip()})

@@ -9,6 +9,8 @@
 
 namespace content::screens {
 
+const kb::ui::ScreenDesc& boot();
+const kb::ui::ScreenDesc& updatePrompt();
 const kb::ui::ScreenDesc& firstMenu();
 const kb::ui::ScreenDesc& welcome();
 const kb::ui::ScreenDesc& pause();

@@ -1,5 +1,7 @@
 #include "screens/ui_style.hpp"
 
+#include "platform/ui/theme.hpp"
+
 namespace content::ui {
 
 kb::GameObject* widget(kb::Engine& e, const std::string& name, kb::GameObject* parent, kb::Vec2 size,
@@ -31,6 +33,8 @@ kb::Text* text(kb::Engine& e, const std::string& name, kb::GameObject* parent, c
 kb::Button* button(kb::Engine& e, const std::string& name, kb::GameObject* parent, const std::string& caption,
                    kb::Vec2 size, kb::Color color, kb::Vec2 anchor, kb::Vec2 offset, float fontSize) {
     kb::GameObject* o = box(e, name, parent, size, color, anchor, offset);
+    if (auto it = kb::ui::theme().radii.find("button"); it != kb::ui::theme().radii.end())
+        o->getComponent<kb::Image>()->cornerRadius = it->second;
     text(e, "Label", o, caption, size, {fontSize, kInk});
     return o->addComponent<kb::Button>();
 }
@@ -38,7 +42,9 @@ kb::Button* button(kb::Engine& e, const std::string& name, kb::GameObject* paren
 kb::GameObject* modal(kb::Engine& e, const std::string& name, kb::GameObject* parent, kb::Vec2 cardSize) {
     // Larger than any window shape the canvas is stretched to, so the backdrop always covers it.
     kb::GameObject* o = box(e, name, parent, kCanvasSize * 3.0f, kBackdrop);
-    box(e, "Card", o, cardSize, kCard);
+    kb::GameObject* card = box(e, "Card", o, cardSize, kCard);
+    if (auto it = kb::ui::theme().radii.find("card"); it != kb::ui::theme().radii.end())
+        card->getComponent<kb::Image>()->cornerRadius = it->second;
     o->setActive(false);
     return o;
 }

@@ -9,6 +9,7 @@
 #include "platform/media/render_model.hpp"
 #include "platform/physics/raycast_vehicle.hpp"
 #include "platform/vehicle/vehicle.hpp"
+#include "world/road_surface.hpp"
 
 namespace content {
 namespace {
@@ -134,10 +135,17 @@ void TyreTrails::onLateFrame() {
     const kb::Vec3 back = -gameObject().forward();
     const float markStrength = input.handbrake ? 1.0f : input.brake;
     const bool skids = marks && pace > markSpeed && markStrength >= markBrake;
-    // Hard driving throws up dust: fast, or the wheels spinning away from a standstill.
-    const float hard = std::max(std::clamp((pace - 4.0f) / 10.0f, 0.0f, 1.0f),
-                                input.throttle > 0.8f && pace < 3.0f ? 0.6f : 0.0f);
-    puffDebt_ += dust > 0.0f ? dust * hard * 28.0f * dt : 0.0f;
+    // Dust off the road, the more the faster; and from wheels spinning away from a standstill.
+    float raised = 0.0f;
+    if (dust > 0.0f) {
+        const RoadSurface* road = RoadSurface::of(engine());
+        const bool offRoad =
+            road && wheels->wheelOnGround(2) &&
+            (!road->onRoad(wheels->wheelPosition(2)) || !road->onRoad(wheels->wheelPosition(3)));
+        const float spin = input.throttle > 0.8f && pace < 3.0f ? 0.5f : 0.0f;
+        raised = std::max(offRoad ? std::clamp((pace - 0.5f) / 6.0f, 0.0f, 1.0f) : 0.0f, spin);
+    }
+    puffDebt_ += dust * raised * 28.0f * dt;
     for (int k = 0; k < 2; ++k) {
         const int w = 2 + k;  // the rear wheels
         if (!wheels->wheelOnGround(w)) {

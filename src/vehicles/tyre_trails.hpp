@@ -1,6 +1,7 @@
 #pragma once
-// What a vehicle's tyres leave behind: dust thrown up behind the rear wheels while it drives hard (a
-// monster truck's cloud, a bus none), and faint dark marks on the road where it brakes hard. How much
+// What a vehicle's tyres leave behind: dust thrown up behind the rear wheels off the road (the faster
+// the more) and when they spin away from a standstill (a monster truck's cloud, a bus none), and faint
+// dark marks on the road where it brakes hard. How much
 // dust and whether it marks come from the vehicle's look; their colours from the scene's environment.
 // Only looks: it reads the vehicle's input and wheels, never writes them, and rolls its own dice, so
 // nothing of the level's play or its seeded randomness changes.

@@ -17,6 +17,7 @@
 #include "world/gameplay_build.hpp"
 #include "world/passenger_figure.hpp"
 #include "world/road_path.hpp"
+#include "world/road_surface.hpp"
 
 namespace content {
 namespace {
@@ -264,6 +265,7 @@ BusRouteBuild buildBusRoute(kb::GameObject& layout, int levelNo, const BusVolume
     out.route = &route;
     out.plan = plan;
     out.stops = placeStops(plan);
+    route.addComponent<RoadSurface>(plan, out.stops);
     // The road is the scene's flat ground; the street around the route draws it.
 
     auto* handler = layout.addComponent<levelHandler>();

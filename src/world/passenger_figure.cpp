@@ -104,13 +104,14 @@ WalkCycle* addPassengerFigure(kb::GameObject& root, float height, const FigureCo
     auto limb = [&](const char* name, float x, float y, kb::Vec3 size, kb::Color colour) {
         kb::GameObject* pivot = e.createObject(name, figure);
         pivot->setLocalPosition({x, y, 0.0f});
-        meshPart(*pivot, "Limb", kb::MeshShape::Capsule, size, {0.0f, -size.y * 0.5f + 0.04f, 0.0f}, colour);
+        // Boxes: a handful of triangles each, where a round limb would cost a few hundred.
+        block(*pivot, "Limb", size, {0.0f, -size.y * 0.5f + 0.04f, 0.0f}, colour);
         return pivot;
     };
-    const kb::Vec3 leg{0.17f, hip, 0.17f};
+    const kb::Vec3 leg{0.15f, hip, 0.16f};
     walk->leftHip = limb("LeftHip", -0.11f, hip, leg, colours.trousers);
     walk->rightHip = limb("RightHip", 0.11f, hip, leg, colours.trousers);
-    const kb::Vec3 arm{0.12f, height * 0.36f, 0.12f};
+    const kb::Vec3 arm{0.1f, height * 0.36f, 0.11f};
     walk->leftShoulder = limb("LeftShoulder", -0.27f, shoulder, arm, colours.coat);
     walk->rightShoulder = limb("RightShoulder", 0.27f, shoulder, arm, colours.coat);
     return walk;

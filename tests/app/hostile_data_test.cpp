@@ -30,7 +30,9 @@ const char* const kDataFiles[] = {"levels/bus/01_high_street.json",
                                   "ui/screens/settings.json",
                                   "ui/screens/pause.json",
                                   "ui/screens/menu.json",
-                                  "ui/screens/store.json"};
+                                  "ui/screens/store.json",
+                                  "ui/screens/hud.json",
+                                  "ui/screens/complete.json"};
 
 struct Hostile {
     const char* what;

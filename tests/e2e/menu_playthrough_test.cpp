@@ -71,9 +71,9 @@ TEST_F(MenuPlaythrough, BootMenuSettingsBackKeysAndQuit) {
     engine->loadScene(0);
     engine->runFor(1.5, kFrame);
     ASSERT_EQ(engine->activeSceneName(), content::kBootScene);
-    ASSERT_NE(widget("Title"), nullptr);
-    EXPECT_EQ(widget("Title")->getComponent<kb::Text>()->text, "KERBSIDE");
-    const float fill = widget("Bar/Fill")->getComponent<kb::Image>()->fillAmount;
+    ASSERT_NE(widget("BootScreen/Title"), nullptr);
+    EXPECT_EQ(widget("BootScreen/Title")->getComponent<kb::Text>()->text, "KERBSIDE");
+    const float fill = widget("BootScreen/Bar/Fill")->getComponent<kb::Image>()->fillAmount;
     EXPECT_GT(fill, 0.4f);
     EXPECT_LT(fill, 0.6f);
 

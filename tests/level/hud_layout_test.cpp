@@ -29,6 +29,7 @@
 #include "state/global_constant.hpp"
 #include "support/click.hpp"
 #include "support/layout_checks.hpp"
+#include "world/bus_route.hpp"
 #include "world/pickups.hpp"
 
 namespace {
@@ -290,6 +291,31 @@ TEST_F(FailPanelText, EveryReasonFitsItsBox) {
     }
 }
 
+// The panels that end or pause a level draw over every card and the HUD, the tutorial included, at
+// every window shape.
+TEST_F(FailPanelText, ThePanelsDrawOverTheCardsAndTheHud) {
+    startShipped();
+    runSeconds(2.5);  // the tutorial's second page is up
+    ASSERT_TRUE(widget("ToturialPanel").activeInHierarchy());
+    for (const char* name : {"InfoPanel", "UnlockBusInfo", "GoalsCard"}) widget(name).setActive(true);
+    for (const char* panelName : {"FailPanel", "TimeUpPanel", "CompletePanel", "PausePanel"}) {
+        kb::GameObject& panel = widget(panelName);
+        panel.setActive(true);
+        for (const kb::Vec2 window : {kb::Vec2{540.0f, 960.0f}, kb::Vec2{1080.0f, 2400.0f}}) {
+            const auto nodes = kb::render::layoutCanvases(engine, window);
+            const kb::render::UiNode* over = kb::render::nodeOf(nodes, &panel);
+            ASSERT_NE(over, nullptr) << panelName;
+            for (const char* under :
+                 {"HUD", "PickUpHud", "ToturialPanel", "InfoPanel", "UnlockBusInfo", "GoalsCard"}) {
+                const kb::render::UiNode* n = kb::render::nodeOf(nodes, level().canvas->find(under));
+                ASSERT_NE(n, nullptr) << under;
+                EXPECT_LT(n, over) << under << " over " << panelName;
+            }
+        }
+        panel.setActive(false);
+    }
+}
+
 // The countdown sets no fail reason: when its time runs out the player reads that the time ran out,
 // not the reason some earlier run failed for.
 TEST_F(FailPanelText, TheCountdownsTimeOutSaysTheTimeRanOut) {
@@ -398,5 +424,75 @@ TEST_P(BayOnScreen, NoLampNorOutlineIsHiddenByTheHud) {
 
 INSTANTIATE_TEST_SUITE_P(FirstBays, BayOnScreen,
                          ::testing::Combine(::testing::Range(0, 12),
+                                            ::testing::Values(kb::CameraView::Chase,
+                                                              kb::CameraView::Overhead)));
+
+// Hints and notices never cover the vehicle: with every one of them up, in the chase and the top view,
+// while the bus comes into the first bay and stands in it, at a small and a tall phone.
+class HintsOffTheBus : public guidance_test::GuidedLevel,
+                       public ::testing::WithParamInterface<std::tuple<int, kb::CameraView>> {};
+
+TEST_P(HintsOffTheBus, NoHintCoversTheVehiclesBody) {
+    content::GameplayOptions options = content::shippedGameplayOptions(true);
+    const auto [layoutIndex, view] = GetParam();
+    options.afterBuild.push_back([layout = layoutIndex](content::GameplayBuild& b) {
+        b.manager->IsTest = true;
+        b.manager->testlevel = layout;
+        b.manager->testVehicle = 0;
+    });
+    startLevel(std::move(options));
+    ASSERT_TRUE(engine.runUntil([&] { return driving(); }, 15.0, l1::kFrame));
+    runSeconds(6.0);
+    only<LevelGoals>().dismiss();
+    if (view == kb::CameraView::Overhead) click("CameraView");
+    ParkingManager& b = bay(1);
+    bus().getComponent<kb::Rigidbody>()->setKinematic(true);
+    const char* hints[] = {"HUD/ParkHint", "HUD/StillHint", "HUD/HoldRing", "InfoPanel", "UnlockBusInfo"};
+    const content::BusVolumes body = content::measureBus(bus());
+    int checked = 0;
+    for (float behind : {12.0f, 6.0f, 0.0f})
+        for (const kb::Vec2 window : {kb::Vec2{540.0f, 960.0f}, kb::Vec2{1080.0f, 2400.0f}}) {
+            bus().setPositionAndRotation(b.gameObject().transformPoint({0.0f, 0.0f, -behind}),
+                                         b.gameObject().rotation());
+            kb::render::layoutCanvases(engine, window);
+            runSeconds(1.0);
+            for (const char* name : hints) widget(name).setActive(true);
+            kb::render::layoutCanvases(engine, window);  // drawn once: the notices' files laid out
+            frame();
+            frame();
+            const kb::Camera& camera = *level().mainCamera->getComponent<kb::Camera>();
+            kb::Vec2 lo{1e9f}, hi{-1e9f};
+            bool seen = true;
+            for (int k = 0; k < 8; ++k) {
+                const kb::Vec3 corner =
+                    body.bodyCentre +
+                    body.bodySize * 0.5f *
+                        kb::Vec3{k & 1 ? 1.0f : -1.0f, k & 2 ? 1.0f : -1.0f, k & 4 ? 1.0f : -1.0f};
+                const auto at = camera.toScreen(bus().transformPoint(corner), window);
+                if (!at) seen = false;
+                if (at) lo = glm::min(lo, *at), hi = glm::max(hi, *at);
+            }
+            ASSERT_TRUE(seen);
+            const auto nodes = kb::render::layoutCanvases(engine, window);
+            for (const char* name : hints) {
+                // The guidance shows its hints as the bay's state asks (the ring once in, a hint while
+                // short).
+                const kb::render::UiNode* n = kb::render::nodeOf(nodes, &widget(name));
+                if (!n) continue;
+                const auto c = kb::render::screenCorners(*n);
+                kb::Vec2 a = c[0], z = c[0];
+                for (const auto& v : c) a = glm::min(a, v), z = glm::max(z, v);
+                const bool covers = a.x < hi.x && lo.x < z.x && a.y < hi.y && lo.y < z.y;
+                EXPECT_FALSE(covers) << name << " covers the bus, " << behind << " m short, at " << window.x
+                                     << "x" << window.y
+                                     << (view == kb::CameraView::Overhead ? " (top view)" : " (chase)");
+                ++checked;
+            }
+        }
+    EXPECT_GE(checked, 16);  // the notices at every step, the hint while short, the ring once in
+}
+
+INSTANTIATE_TEST_SUITE_P(FirstBays, HintsOffTheBus,
+                         ::testing::Combine(::testing::Range(0, 3),
                                             ::testing::Values(kb::CameraView::Chase,
                                                               kb::CameraView::Overhead)));

@@ -92,6 +92,12 @@ TEST_F(GuidanceTour, DISABLED_TourOfTheLevelPanels) {
     ASSERT_TRUE(engine.runUntil([&] { return driving(); }, 15.0, l1::kFrame));
     runSeconds(8.0);
     shot("p2_hud_" + shape);
+    // A notice comes up where the bus is: it stands clear of it.
+    panel("InfoPanel").setActive(true);
+    shot("p2_notice_first_frame_" + shape);
+    runSeconds(0.1);
+    shot("p2_notice_" + shape);
+    panel("InfoPanel").setActive(false);
     GlobalConstant::hits = 15;
     gm().levelFail();
     runSeconds(0.2);

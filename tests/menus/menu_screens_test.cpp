@@ -41,6 +41,13 @@ TEST(MenuScreens, DISABLED_TourOfTheMenu) {
     tour.click("LoadingGame_Manager/btnOverlayPlay");
     engine.runFor(2.0);
     tour.shot("menu_03_first_menu");
+    // The update prompt, as a newer published version would show it.
+    if (kb::GameObject* update = engine.find("UpDateGame")) {
+        kb::GameObject* popup = update->find("UpgradePopUp");
+        popup->setActive(true);
+        tour.shot("menu_03b_update_prompt");
+        popup->setActive(false);
+    }
     tour.click("firstMenu/MenuButtons/btnSetting");
     tour.shot("menu_04_settings");
     tour.click("settingPannel/btnArrow");

@@ -31,7 +31,11 @@ TEST(ScreenFiles, TheCheckFindsWhatAPlayerWouldSee) {
         {"type": "box", "name": "A", "color": "light", "width": 100, "height": 100},
         {"type": "box", "name": "B", "color": "light", "width": 100, "height": 100, "offset": [50, 50]},
         {"type": "button", "name": "Edge", "text": "", "width": 100, "height": 60, "align": "topRight",
-         "offset": [40, 0]}]}})");
+         "offset": [40, 0]},
+        {"type": "box", "name": "Card", "color": "light", "width": 200, "height": 200, "align": "topLeft",
+         "offset": [100, 300], "children": [
+          {"type": "group", "name": "Group", "width": 100, "height": 100, "align": "bottomLeft", "offset": [-40, 0],
+           "children": [{"type": "box", "name": "Inner", "color": "light"}]}]}]}})");
     ASSERT_TRUE(s.errors.empty()) << s.errors.front();
     const kb::render::UiShape notch = kb::render::uiShapes().back();
     const std::vector<std::string> problems = kb::render::checkLaidOut(e, *s.top, notch, atlas);
@@ -41,6 +45,7 @@ TEST(ScreenFiles, TheCheckFindsWhatAPlayerWouldSee) {
         "Panel/Edge is outside the safe area at 1080x2400 notch",
         "Panel and Panel/Edge overlap at 1080x2400 notch",  // it sticks out of its panel
         "Panel/A and Panel/B overlap at 1080x2400 notch",
+        "Panel/Card and Panel/Card/Group/Inner overlap at 1080x2400 notch",  // out of its card, in a group
     };
     EXPECT_EQ(problems, expected);
 }

@@ -1,13 +1,14 @@
 // Not a check: a tour of the looks, saved as PNGs. Each environment from the driving camera and from the
 // pavement looking up the street (its sky), a bus at its first stop seen from the side with the door
 // open and the passengers walking, every vehicle beside the road, the trailers close up, the monster
-// truck's dust and the marks of a hard stop. The HUD is hidden. Disabled by default; run it with
+// truck's dust off the road and the marks of a hard stop. The HUD is hidden. Disabled by default; run it with
 //   KB_SCREENSHOT_DIR=<folder> test_vehicles --gtest_also_run_disabled_tests --gtest_filter='*LookTour*'
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "autopilot/autopilot.hpp"
 #include "level/small_components.hpp"
@@ -17,6 +18,7 @@
 #include "platform/media/render_model.hpp"
 #include "platform/render/window.hpp"
 #include "platform/store/memory_prefs.hpp"
+#include "platform/ui/widgets.hpp"
 #include "platform/vehicle/vehicle.hpp"
 #include "scenes/scenes.hpp"
 #include "state/game_data.hpp"
@@ -43,6 +45,8 @@ struct Level {
         UIFade::fadeIn = false;
         UIFade::fadeOut = false;
         GameData::Instance().SetMode(mode);
+        for (int i = 1; i < static_cast<int>(content::modeVehicles(mode).vehicles.size()); ++i)
+            GameData::Instance().SetisPurchased(i, mode);
         GlobalConstant::CarIndex = vehicle;
         content::registerScenes(engine);
         tour = std::make_unique<test_support::ScreenTour>(window, engine);
@@ -70,10 +74,13 @@ struct Level {
         eye->lookAt(p.transformPoint(target));
     }
     void shot(const std::string& name, bool hud = false) {
-        kb::GameObject* canvas = engine.find("Canvas");
-        if (canvas && !hud) canvas->setActive(false);
+        std::vector<kb::GameObject*> hidden;
+        if (!hud)
+            for (kb::Canvas* c : engine.findObjectsOfType<kb::Canvas>())
+                if (c->gameObject().activeSelf()) hidden.push_back(&c->gameObject());
+        for (kb::GameObject* o : hidden) o->setActive(false);
         tour->shot(name);
-        if (canvas && !hud) canvas->setActive(true);
+        for (kb::GameObject* o : hidden) o->setActive(true);
     }
     bool doorOpen() {
         const auto* a = player().getComponent<kb::Animator>();
@@ -106,9 +113,9 @@ TEST(LookTour, DISABLED_TourOfTheLooks) {
             Level l(*window, mode, v, 0, "gameplay");
             l.engine.runFor(1.0, kFrame);
             const std::string name = "vehicle_" + std::to_string(mode) + std::to_string(v);
-            l.lookFrom({7.0f, 3.0f, 9.0f}, {0.0f, 1.2f, 0.0f});
+            l.lookFrom({-6.0f, 2.5f, 10.0f}, {0.0f, 1.2f, 0.0f});
             l.shot(name + "_front");
-            l.lookFrom({-11.0f, 2.5f, -6.0f}, {0.0f, 1.5f, -4.0f});
+            l.lookFrom({-8.0f, 3.0f, -14.0f}, {0.0f, 1.5f, -4.0f});
             l.shot(name + "_back");
         }
     }
@@ -117,10 +124,12 @@ TEST(LookTour, DISABLED_TourOfTheLooks) {
         Level l(*window, 1, 0, 0, "gameplay");
         l.engine.runFor(1.0, kFrame);
         auto* vehicle = l.player().getComponent<kb::Vehicle>();
+        // Off the road: on the pavement left of the carriageway.
+        l.player().setPosition(l.player().transformPoint({-7.5f, 0.3f, 0.0f}));
         kb::VehicleInput go;
         go.throttle = 1.0f;
         vehicle->setScriptedInput(go);
-        l.engine.runFor(3.0, kFrame);
+        l.engine.runFor(2.5, kFrame);
         l.lookFrom({-7.0f, 3.5f, -9.0f}, {0.0f, 1.0f, -2.0f});
         l.shot("effect_dust");
         kb::VehicleInput stop;

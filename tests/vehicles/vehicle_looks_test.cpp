@@ -1,6 +1,6 @@
 // What the vehicles' looks do while the game runs: glass gives back more of the sky the flatter it is
 // seen, glints when the sun's reflection reaches the eye and shows the cabin's light; tyres throw up
-// dust driving hard and leave marks only braking hard. None of it touches the level's seeded dice.
+// dust off the road and leave marks only braking hard. None of it touches the level's seeded dice.
 
 #include <gtest/gtest.h>
 
@@ -15,6 +15,7 @@
 #include "vehicles/glass_sheen.hpp"
 #include "vehicles/tyre_trails.hpp"
 #include "world/meshes.hpp"
+#include "world/road_surface.hpp"
 
 namespace content {
 namespace {
@@ -74,15 +75,22 @@ TEST(GlassSheen, ReflectsMoreSeenFlatGlintsWithTheSunAndShowsTheCabinLight) {
     EXPECT_LT(brightness(s.seenFrom({1.0f, 0.0f, 20.0f})), 1e-3f) << "no sheen: plain glass";
 }
 
+// A flat world with a straight road `across` metres to the side of where the vehicle starts (0: under
+// it), running along +z.
 struct Road {
     kb::Engine engine;
     kb::GameObject* vehicle = nullptr;
     TyreTrails* trails = nullptr;
 
-    explicit Road(float dust) {
+    Road(float dust, float across) {
         kb::GameObject* ground = engine.createObject("ground");
         ground->setPosition({0.0f, -0.5f, 0.0f});
         ground->addComponent<kb::BoxCollider>(kb::Vec3{2000.0f, 1.0f, 2000.0f});
+        LevelPlan plan;
+        plan.road.pieces = {RoadPiece{PieceType::Straight, 400.0f}};
+        kb::GameObject* route = engine.createObject("Route");
+        route->setPosition({across, 0.0f, -20.0f});
+        route->addComponent<RoadSurface>(plan, std::vector<RouteStop>{});
         vehicle = engine.instantiate(kb::vehicleTemplate(), kb::Vec3{0.0f}, kb::Quat{1.0f, 0.0f, 0.0f, 0.0f});
         kb::VehicleShape shape;
         shape.dust = dust;
@@ -97,34 +105,67 @@ struct Road {
     }
 };
 
-TEST(TyreTrails, DustDrivingHardMarksOnlyBrakingHardAndTheDiceLeftAlone) {
+TEST(TyreTrails, DustOffTheRoadMarksOnlyBrakingHardAndTheDiceLeftAlone) {
     kb::Random::seed(21);
     const int expected = kb::Random::range(0, 1000000);
     kb::Random::seed(21);
-    Road r(1.0f);
-    ASSERT_NE(r.trails, nullptr);
-    r.drive(1.0f, 0.0f, 4.0f);
-    EXPECT_GT(r.trails->puffsShowing(), 3) << "dust behind";
-    EXPECT_EQ(r.trails->marksShowing(), 0) << "no marks without braking";
-    r.drive(0.0f, 1.0f, 1.5f);
-    EXPECT_GT(r.trails->marksShowing(), 2) << "a hard stop marks the road";
-    // Marks lie on the road behind where the wheels were, and fade away.
-    for (const kb::GameObject* mark : r.engine.find(r.vehicle->name() + " tyre trails")->children())
+    Road off(1.0f, 30.0f);
+    ASSERT_NE(off.trails, nullptr);
+    off.drive(1.0f, 0.0f, 4.0f);
+    EXPECT_GT(off.trails->puffsShowing(), 3) << "dust behind, off the road";
+    EXPECT_EQ(off.trails->marksShowing(), 0) << "no marks without braking";
+    off.drive(0.0f, 1.0f, 1.5f);
+    EXPECT_GT(off.trails->marksShowing(), 2) << "a hard stop marks the ground";
+    // Marks lie on the ground behind where the wheels were, and fade away.
+    for (const kb::GameObject* mark : off.engine.find(off.vehicle->name() + " tyre trails")->children())
         if (mark->name() == "TyreMark") {
             EXPECT_LT(std::abs(mark->position().y), 0.1f);
-            EXPECT_LT(mark->position().z, r.vehicle->position().z);
+            EXPECT_LT(mark->position().z, off.vehicle->position().z);
         }
-    r.engine.runFor(r.trails->markSeconds + 0.5, kFrame);
-    EXPECT_EQ(r.trails->marksShowing(), 0);
-    EXPECT_EQ(r.trails->puffsShowing(), 0);
+    off.engine.runFor(off.trails->markSeconds + 0.5, kFrame);
+    EXPECT_EQ(off.trails->marksShowing(), 0);
+    EXPECT_EQ(off.trails->puffsShowing(), 0);
     EXPECT_EQ(kb::Random::range(0, 1000000), expected);
 
-    // A bus raises no dust, and braking gently leaves no mark.
-    Road bus(0.0f);
+    // On the road only wheels spinning away from a standstill raise dust; cruising raises none.
+    Road on(1.0f, 0.0f);
+    on.drive(1.0f, 0.0f, 4.0f);
+    EXPECT_EQ(on.trails->puffsShowing(), 0);
+    // A bus raises no dust anywhere, and braking gently leaves no mark.
+    Road bus(0.0f, 30.0f);
     bus.drive(1.0f, 0.0f, 4.0f);
     bus.drive(0.0f, 0.3f, 1.5f);
     EXPECT_EQ(bus.trails->puffsShowing(), 0);
     EXPECT_EQ(bus.trails->marksShowing(), 0);
+}
+
+TEST(RoadSurface, TellsTheCarriagewayFromTheVergeAlongTheRoadAndBesideItsStops) {
+    kb::Engine engine;
+    LevelPlan plan;
+    plan.road.pieces = {RoadPiece{PieceType::Straight, 100.0f}};
+    RouteStop stop;
+    stop.at = 50.0f;
+    stop.offset = stopOffset(plan.road, StopSide::Right);
+    kb::GameObject* route = engine.createObject("Route");
+    route->setPosition({100.0f, 0.0f, 0.0f});
+    route->setEulerAngles({0.0f, 90.0f, 0.0f});  // running along +x
+    const auto* road = route->addComponent<RoadSurface>(plan, std::vector<RouteStop>{stop});
+    engine.runFrames(1, kFrame);
+    EXPECT_EQ(RoadSurface::of(engine), road);
+    const Carriageway c = carriagewayAt(plan.road, RoadPath(plan.road), 10.0f);
+    // In the road's frame: (across, along), across + to the right.
+    const std::pair<kb::Vec2, bool> cases[] = {
+        {{0.0f, 10.0f}, true},
+        {{-c.left + 0.1f, 30.0f}, true},
+        {{-c.left - 1.5f, 30.0f}, false},
+        {{c.right + 1.5f, 20.0f}, false},
+        {{stop.offset, 50.0f}, true},  // in the lay-by
+        {{c.right + 1.5f, 90.0f}, false},
+    };
+    for (const auto& [at, onRoad] : cases) {
+        const kb::Vec3 world = route->transformPoint({at.x, 0.0f, at.y});
+        EXPECT_EQ(road->onRoad(world), onRoad) << at.x << ", " << at.y;
+    }
 }
 
 }  // namespace

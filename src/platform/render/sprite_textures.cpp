@@ -124,17 +124,45 @@ unsigned uploadTexture(int width, int height, const std::uint8_t* rgba) {
 }
 
 SpriteTextures::~SpriteTextures() {
-    for (auto& [name, e] : textures_)
-        if (e.texture) glDeleteTextures(1, &e.texture);
+    for (auto& [name, e] : textures_) release(e);
+}
+
+void SpriteTextures::release(Entry& e) {
+    if (e.own && e.place.texture) glDeleteTextures(1, &e.place.texture);
+    e.place = {};
+    e.own = false;
+}
+
+void SpriteTextures::upload(Entry& e, int width, int height, const std::uint8_t* rgba) {
+    // A new picture of the same size takes the old one's place on the page.
+    if (e.onPage && e.onPage->width == width && e.onPage->height == height && page_) {
+        page_->write(*e.onPage, rgba);
+        return;
+    }
+    release(e);
+    e.onPage.reset();
+    if (page_ && width <= kLargestOnPage && height <= kLargestOnPage) {
+        if (auto at = page_->add(width, height, rgba)) {
+            e.onPage = at;
+            const auto side = static_cast<float>(UiPage::kSide);
+            e.place = {page_->texture(), static_cast<float>(at->x) / side, static_cast<float>(at->y) / side,
+                       static_cast<float>(at->x + width) / side, static_cast<float>(at->y + height) / side};
+            return;
+        }
+    }
+    e.place = {uploadTexture(width, height, rgba)};
+    e.own = true;
 }
 
 void SpriteTextures::adopt(const DecodedPicture& picture) {
     Entry& e = textures_[picture.name];
-    if (e.texture) glDeleteTextures(1, &e.texture);
     const bool whole = picture.width > 0 && picture.height > 0 &&
                        picture.rgba.size() >= static_cast<std::size_t>(picture.width) *
                                                   static_cast<std::size_t>(picture.height) * 4;
-    e.texture = whole ? uploadTexture(picture.width, picture.height, picture.rgba.data()) : 0;
+    if (whole)
+        upload(e, picture.width, picture.height, picture.rgba.data());
+    else
+        release(e);
     e.version = 0;
 }
 
@@ -149,31 +177,30 @@ std::vector<std::string> SpriteTextures::stale() const {
     return out;
 }
 
-unsigned SpriteTextures::texture(const std::string& name) {
+SpritePlace SpriteTextures::place(const std::string& name) {
     Registry& r = registry();
     std::unique_lock lock(r.mutex);
     Entry& e = textures_[name];
     if (auto it = r.pictures.find(name); it != r.pictures.end()) {
         if (e.version != it->second.version) {
-            if (e.texture) glDeleteTextures(1, &e.texture);
-            e.texture = uploadTexture(it->second.width, it->second.height, it->second.rgba.data());
+            upload(e, it->second.width, it->second.height, it->second.rgba.data());
             e.version = it->second.version;
         }
-        return e.texture;
+        return e.place;
     }
-    if (e.version != -1) return e.texture;  // looked for before
+    if (e.version != -1) return e.place;  // looked for before
     e.version = 0;
-    if (r.directory.empty() || name.empty() || name.find('/') != std::string::npos) return 0;
+    if (r.directory.empty() || name.empty() || name.find('/') != std::string::npos) return e.place;
     const std::string path = r.directory + "/" + name + ".png";
     lock.unlock();
     int w = 0;
     int h = 0;
     int channels = 0;
     stbi_uc* pixels = loadPicture(path, w, h, channels);
-    if (!pixels) return 0;
-    e.texture = uploadTexture(w, h, pixels);
+    if (!pixels) return e.place;
+    upload(e, w, h, pixels);
     stbi_image_free(pixels);
-    return e.texture;
+    return e.place;
 }
 
 }  // namespace kb::render

@@ -35,6 +35,7 @@ struct FontFace {
     unsigned texture = 0;  // set by whoever uploads it on its own
     int pageX = -1;        // where the uploader placed it in a shared page instead; -1 for nowhere yet
     int pageY = -1;
+    bool triedPage = false;  // the page had no room for it: it keeps its own texture
     const Glyph* glyph(char32_t c) const;
 };
 

@@ -121,7 +121,8 @@ std::vector<std::string> checkLaidOut(const Engine& engine, const GameObject& to
     auto overlap = [](const Box& a, const Box& b) { return crosses(a, b) && !inside(a, b) && !inside(b, a); };
     auto onOverlay = [&](const Box& a, const Box& b) {
         for (const GameObject* o = a.node->object->parent(); o && o != &top; o = o->parent())
-            if (const Box* cover = boxOf(o); cover && !b.node->object->isChildOf(*o) && inside(b, *cover))
+            if (const Box* cover = boxOf(o);
+                cover && o != b.node->object && !b.node->object->isChildOf(*o) && inside(b, *cover))
                 return true;
         return false;
     };

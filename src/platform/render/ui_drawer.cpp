@@ -11,11 +11,7 @@
 namespace kb::render {
 namespace {
 
-// Window pixels to clip space, shared by the three programs.
-#define KB_UI_POSITION                                                                                   \
-    "gl_Position = vec4(aPosition.x / uScreen.x * 2.0 - 1.0, 1.0 - aPosition.y / uScreen.y * 2.0, 0.0, " \
-    "1.0);\n"
-
+// A solid colour: the same for every pixel of a box, which the software rasteriser blends cheaply.
 const char* kSolidVertex = R"(#version 300 es
 layout(location = 0) in vec2 aPosition;
 layout(location = 2) in vec4 aColor;
@@ -23,7 +19,9 @@ uniform vec2 uScreen;
 flat out vec4 vColor;
 void main() {
     vColor = aColor;
-    )" KB_UI_POSITION "}\n";
+    gl_Position = vec4(aPosition.x / uScreen.x * 2.0 - 1.0, 1.0 - aPosition.y / uScreen.y * 2.0, 0.0, 1.0);
+}
+)";
 
 const char* kSolidFragment = R"(#version 300 es
 precision mediump float;
@@ -32,65 +30,45 @@ out vec4 fragColor;
 void main() { fragColor = vColor; }
 )";
 
-const char* kRoundVertex = R"(#version 300 es
+// A texture times a colour, inside a rounded rectangle: the distance of the pixel's centre from the
+// rectangle's edge gives its coverage, so a box's corners come out smooth. Glyphs and pictures sit
+// far inside theirs (coverage 1); a corner of a box samples a white texel.
+const char* kPictureVertex = R"(#version 300 es
 layout(location = 0) in vec2 aPosition;
-layout(location = 1) in vec2 aLocal;
+layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
-layout(location = 3) in vec3 aShape;
+layout(location = 3) in vec2 aLocal;
+layout(location = 4) in vec3 aShape;
 uniform vec2 uScreen;
+out vec2 vUv;
 out vec2 vLocal;
 flat out vec4 vColor;
 flat out vec3 vShape;
 void main() {
+    vUv = aUv;
     vLocal = aLocal;
     vColor = aColor;
     vShape = aShape;
-    )" KB_UI_POSITION "}\n";
+    gl_Position = vec4(aPosition.x / uScreen.x * 2.0 - 1.0, 1.0 - aPosition.y / uScreen.y * 2.0, 0.0, 1.0);
+}
+)";
 
-// The distance of the pixel's centre to the rounded rectangle's edge (negative inside) gives its
-// coverage, so the corners come out smooth and a box without a radius is solid to its edge.
-const char* kRoundFragment = R"(#version 300 es
+const char* kPictureFragment = R"(#version 300 es
 precision highp float;
+uniform sampler2D uTexture;
+in vec2 vUv;
 in vec2 vLocal;
 flat in vec4 vColor;
 flat in vec3 vShape;
 out vec4 fragColor;
 void main() {
-    vec2 q = abs(vLocal) - vShape.xy + vShape.z;
-    float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vShape.z;
-    fragColor = vec4(vColor.rgb, vColor.a * clamp(0.5 - d, 0.0, 1.0));
+    vec2 outside = max(abs(vLocal) - vShape.xy, 0.0);
+    float inside = clamp(0.5 + vShape.z - length(outside), 0.0, 1.0);
+    fragColor = texture(uTexture, vUv) * vec4(vColor.rgb, vColor.a * inside);
 }
 )";
 
-const char* kPictureVertex = R"(#version 300 es
-layout(location = 0) in vec2 aPosition;
-layout(location = 1) in vec2 aUv;
-layout(location = 2) in vec4 aColor;
-uniform vec2 uScreen;
-out vec2 vUv;
-flat out vec4 vColor;
-void main() {
-    vUv = aUv;
-    vColor = aColor;
-    )" KB_UI_POSITION "}\n";
-
-const char* kPictureFragment = R"(#version 300 es
-precision mediump float;
-uniform sampler2D uTexture;
-in vec2 vUv;
-flat in vec4 vColor;
-out vec4 fragColor;
-void main() { fragColor = texture(uTexture, vUv) * vColor; }
-)";
-
-#undef KB_UI_POSITION
-
-enum ProgramIndex { kSolid, kRound, kPicture };
-
-// Side of the shared glyph page (the least every GLES 3 device allows), and the border copied around
-// each face on it so filtering at a face's edge reads what clamping to its own texture would.
-constexpr int kPage = 2048;
-constexpr int kGutter = 1;
+enum ProgramIndex { kSolid, kPicture };
 
 // A button's look in its states, as multipliers of its image colour.
 constexpr Color kPressedTint{0.78f, 0.78f, 0.78f, 1.0f};
@@ -107,16 +85,14 @@ UiDrawer::~UiDrawer() {
         if (p.id) glDeleteProgram(p.id);
     if (buffer_) glDeleteBuffers(1, &buffer_);
     if (vao_) glDeleteVertexArrays(1, &vao_);
-    if (page_) glDeleteTextures(1, &page_);
     for (const auto& f : atlas_.faces())
         if (f->texture) glDeleteTextures(1, &f->texture);
 }
 
 bool UiDrawer::init(const std::string& fontPath) {
-    const char* sources[3][3] = {{"ui solid", kSolidVertex, kSolidFragment},
-                                 {"ui round", kRoundVertex, kRoundFragment},
+    const char* sources[2][3] = {{"ui solid", kSolidVertex, kSolidFragment},
                                  {"ui picture", kPictureVertex, kPictureFragment}};
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 2; ++i) {
         programs_[i].id = buildProgram(sources[i][0], sources[i][1], sources[i][2]);
         if (!programs_[i].id) return false;
         programs_[i].screen = glGetUniformLocation(programs_[i].id, "uScreen");
@@ -124,6 +100,7 @@ bool UiDrawer::init(const std::string& fontPath) {
     glUseProgram(programs_[kPicture].id);
     glUniform1i(glGetUniformLocation(programs_[kPicture].id, "uTexture"), 0);
     atlas_.load(fontPath);
+    sprites_.usePage(&page_);
 
     glGenVertexArrays(1, &vao_);
     glBindVertexArray(vao_);
@@ -137,44 +114,23 @@ bool UiDrawer::init(const std::string& fontPath) {
     attribute(0, 2, offsetof(Vertex, x));
     attribute(1, 2, offsetof(Vertex, u));
     attribute(2, 4, offsetof(Vertex, r));
-    attribute(3, 3, offsetof(Vertex, halfW));
+    attribute(3, 2, offsetof(Vertex, localX));
+    attribute(4, 3, offsetof(Vertex, innerW));
     glBindVertexArray(0);
     return true;
 }
 
 bool UiDrawer::placeOnPage(FontFace& face) {
     if (face.pageX >= 0) return true;
-    const int span = face.side + 2 * kGutter;
-    if (shelfX_ + span > kPage) {
-        shelfX_ = 0;
-        shelfY_ += shelfHeight_;
-        shelfHeight_ = 0;
-    }
-    if (span > kPage || shelfY_ + span > kPage) return false;
-    if (!page_) {
-        page_ = uploadTexture(kPage, kPage, nullptr);
-        if (!page_) return false;
-    }
-    // White glyphs whose alpha is the coverage, edges repeated into the gutter.
-    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(span) * static_cast<std::size_t>(span) * 4, 255);
-    for (int y = 0; y < span; ++y) {
-        const int sy = std::clamp(y - kGutter, 0, face.side - 1);
-        for (int x = 0; x < span; ++x) {
-            const int sx = std::clamp(x - kGutter, 0, face.side - 1);
-            rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(span) +
-                  static_cast<std::size_t>(x)) *
-                     4 +
-                 3] = face.alpha[static_cast<std::size_t>(sy) * static_cast<std::size_t>(face.side) +
-                                 static_cast<std::size_t>(sx)];
-        }
-    }
-    glBindTexture(GL_TEXTURE_2D, page_);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, shelfX_, shelfY_, span, span, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-    face.pageX = shelfX_ + kGutter;
-    face.pageY = shelfY_ + kGutter;
-    shelfX_ += span;
-    shelfHeight_ = std::max(shelfHeight_, span);
+    if (face.triedPage) return false;
+    face.triedPage = true;
+    // White glyphs whose alpha is the coverage.
+    std::vector<std::uint8_t> rgba(face.alpha.size() * 4, 255);
+    for (std::size_t i = 0; i < face.alpha.size(); ++i) rgba[i * 4 + 3] = face.alpha[i];
+    const auto at = page_.add(face.side, face.side, rgba.data());
+    if (!at) return false;
+    face.pageX = at->x;
+    face.pageY = at->y;
     return true;
 }
 
@@ -187,20 +143,30 @@ unsigned UiDrawer::fontTexture(FontFace& face) {
     return face.texture;
 }
 
+std::optional<Vec2> UiDrawer::white() {
+    if (!whiteTried_) {
+        whiteTried_ = true;
+        const std::vector<std::uint8_t> rgba(4 * 4 * 4, 255);
+        if (const auto at = page_.add(4, 4, rgba.data()))
+            white_ = Vec2{static_cast<float>(at->x) + 2.0f, static_cast<float>(at->y) + 2.0f} /
+                     static_cast<float>(UiPage::kSide);
+    }
+    return white_;
+}
+
 void UiDrawer::quad(Fill fill, unsigned texture, const glm::mat3& toScreen, Vec2 min, Vec2 max, Vec2 uvMin,
-                    Vec2 uvMax, Color c, float radius, Vec2 boxHalf) {
+                    Vec2 uvMax, Color c, const Rounding* round) {
     if (c.a <= 0.0f) return;
     Quad q{fill, texture, {}, {}, {}, false};
     const Vec2 local[4] = {{min.x, min.y}, {max.x, min.y}, {max.x, max.y}, {min.x, max.y}};
     const Vec2 uv[4] = {{uvMin.x, uvMin.y}, {uvMax.x, uvMin.y}, {uvMax.x, uvMax.y}, {uvMin.x, uvMax.y}};
-    // A round box measures its edge in window pixels, whatever the canvas's scale.
-    const float sx = glm::length(Vec2(toScreen[0])), sy = glm::length(Vec2(toScreen[1]));
-    const Vec2 half{boxHalf.x * sx, boxHalf.y * sy};
-    const float r = std::min({radius * std::min(sx, sy), half.x, half.y});
-    for (int i = 0; i < 4; ++i) {
+    for (std::size_t i = 0; i < 4; ++i) {
         const Vec3 p = toScreen * Vec3{local[i], 1.0f};
-        const Vec2 t = fill == Fill::RoundBox ? Vec2{local[i].x * sx, local[i].y * sy} : uv[i];
-        q.corner[static_cast<std::size_t>(i)] = {p.x, p.y, t.x, t.y, c.r, c.g, c.b, c.a, half.x, half.y, r};
+        // Only a box's corner has an edge to find; anything else lies well inside its shape.
+        const Vec2 at = round ? (local[i] - round->centre) * round->scale : Vec2{0.0f};
+        const Vec2 inner = round ? round->inner : Vec2{0.0f};
+        const float radius = round ? round->radius : 1.0f;
+        q.corner[i] = {p.x, p.y, uv[i].x, uv[i].y, c.r, c.g, c.b, c.a, at.x, at.y, inner.x, inner.y, radius};
     }
     q.low = q.high = {q.corner[0].x, q.corner[0].y};
     for (const Vertex& v : q.corner) {
@@ -215,19 +181,41 @@ void UiDrawer::quad(Fill fill, unsigned texture, const glm::mat3& toScreen, Vec2
     ++stats_.quads;
 }
 
+void UiDrawer::box(const glm::mat3& toScreen, Vec2 min, Vec2 max, Color c, float radius) {
+    const Fill solid = c.a >= 1.0f ? Fill::OpaqueBox : Fill::Box;
+    // The radius in window pixels, whatever the canvas's scale, at most half the box.
+    const Vec2 scale{glm::length(Vec2(toScreen[0])), glm::length(Vec2(toScreen[1]))};
+    const Vec2 half = (max - min) * 0.5f * scale;
+    const float r = std::min({radius * std::min(scale.x, scale.y), half.x, half.y});
+    const std::optional<Vec2> w = r >= 0.5f ? white() : std::nullopt;
+    if (!w) {
+        quad(solid, 0, toScreen, min, max, {}, {}, c);
+        return;
+    }
+    // The solid colour fills all but the corners, which find their curve from the distance to it: the
+    // pixels that vary stay few.
+    const Vec2 ru = Vec2{r} / scale;
+    quad(solid, 0, toScreen, {min.x, min.y + ru.y}, {max.x, max.y - ru.y}, {}, {}, c);
+    quad(solid, 0, toScreen, {min.x + ru.x, max.y - ru.y}, {max.x - ru.x, max.y}, {}, {}, c);
+    quad(solid, 0, toScreen, {min.x + ru.x, min.y}, {max.x - ru.x, min.y + ru.y}, {}, {}, c);
+    const Rounding round{(min + max) * 0.5f, scale, half - Vec2{r}, r};
+    for (const float x : {min.x, max.x - ru.x})
+        for (const float y : {min.y, max.y - ru.y})
+            quad(Fill::Picture, page_.texture(), toScreen, {x, y}, {x + ru.x, y + ru.y}, *w, *w, c, &round);
+}
+
 void UiDrawer::drawImage(const UiNode& node, const Button* pressed) {
     const Image* image = node.object->getComponent<Image>();
     if (!image || !image->enabled()) return;
     const float fill = std::clamp(image->fillAmount, 0.0f, 1.0f);
     if (fill <= 0.0f) return;
     Color c = image->color;
-    unsigned texture = 0;  // a solid box
+    SpritePlace picture;  // none: a solid box
     if (image->sprite) {
-        if (unsigned t = sprites_.texture(image->sprite->name))
-            texture = t;
-        else
-            c *= image->sprite->tint;
+        picture = sprites_.place(image->sprite->name);
+        if (!picture.texture) c *= image->sprite->tint;
     }
+    const unsigned texture = picture.texture;
     if (const Button* b = node.object->getComponent<Button>(); b && b->enabled()) {
         const bool themed = b->stateColors && texture == 0 && image->color == b->stateColors->normal;
         if (!clickable(*b, node))
@@ -235,18 +223,16 @@ void UiDrawer::drawImage(const UiNode& node, const Button* pressed) {
         else if (b == pressed)
             c = themed ? b->stateColors->pressed : c * kPressedTint;
     }
-    c.a *= node.alpha;
+    c.a *= node.alpha * node.fade;
     // Filled from the left, the picture cut rather than squeezed.
     const Vec2 h = node.size * 0.5f;
     const Vec2 min{-h.x, -h.y};
     const Vec2 max{-h.x + node.size.x * fill, h.y};
-    if (texture) {
-        quad(Fill::Picture, texture, node.toScreen, min, max, {0.0f, 1.0f}, {fill, 0.0f}, c);
-        return;
-    }
-    const float radius = image->cornerRadius;
-    const Fill kind = radius > 0.0f ? Fill::RoundBox : c.a >= 1.0f ? Fill::OpaqueBox : Fill::Box;
-    quad(kind, 0, node.toScreen, min, max, {}, {}, c, radius, h);
+    if (texture)
+        quad(Fill::Picture, texture, node.toScreen, min, max, {picture.u0, picture.v1},
+             {picture.u0 + (picture.u1 - picture.u0) * fill, picture.v0}, c);
+    else
+        box(node.toScreen, min, max, c, image->cornerRadius);
 }
 
 void UiDrawer::prepareTexts(const std::vector<UiNode>& nodes) {
@@ -267,15 +253,16 @@ void UiDrawer::drawText(const UiNode& node) {
     FontFace* face = atlas_.face(text->fontSize * node.pixelScale);
     if (!face) return;
     Color c = text->color;
-    c.a *= node.alpha;
+    c.a *= node.alpha * node.fade;
     if (c.a <= 0.0f) return;
     if (placeOnPage(*face)) {
         // Powers of two all through, so the glyphs land on the same texels as in their own atlas.
         const float side = static_cast<float>(face->side);
         const Vec2 origin{static_cast<float>(face->pageX), static_cast<float>(face->pageY)};
-        auto onPage = [&](Vec2 uv) { return (uv * side + origin) / static_cast<float>(kPage); };
+        auto onPage = [&](Vec2 uv) { return (uv * side + origin) / static_cast<float>(UiPage::kSide); };
         for (const GlyphQuad& q : TextAtlas::layout(*face, text->text, text->fontSize, node.size))
-            quad(Fill::Picture, page_, node.toScreen, q.min, q.max, onPage(q.uvMin), onPage(q.uvMax), c);
+            quad(Fill::Picture, page_.texture(), node.toScreen, q.min, q.max, onPage(q.uvMin),
+                 onPage(q.uvMax), c);
         return;
     }
     const unsigned texture = fontTexture(*face);
@@ -359,7 +346,7 @@ void UiDrawer::draw(const std::vector<UiNode>& nodes, Vec2 windowSize, const But
     int first = 0;
     int current = -1;
     for (const Batch& b : batches_) {
-        const int program = b.fill == Fill::Picture ? kPicture : b.fill == Fill::RoundBox ? kRound : kSolid;
+        const int program = b.fill == Fill::Picture ? kPicture : kSolid;
         if (program != current) {
             current = program;
             glUseProgram(programs_[program].id);

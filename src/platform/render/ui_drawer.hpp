@@ -1,20 +1,22 @@
 #pragma once
-// Draws the laid-out widgets over the scene. Solid boxes go through a program that samples nothing,
-// boxes with rounded corners through one that shapes their edge by its distance to the corner, and
-// texts and pictures through one that samples the UI's page (the glyphs of every text size and the
-// sprites' pictures share it). Widgets are taken in drawing order; one that overlaps nothing drawn
-// with another program since may join an earlier draw of its own program, so a screen takes a few
-// draws however its widgets alternate, and what overlaps still blends in widget order. A widget hidden
-// whole under a later opaque box is not drawn at all.
+// Draws the laid-out widgets over the scene with two programs: one for solid boxes, which samples
+// nothing, and one for texts and pictures, which samples the UI's page (the glyphs of every text size
+// and the sprites' pictures share it). A box with rounded corners is solid but for its corners, which
+// the second program shapes by their distance to the box's edge. Widgets are taken in drawing order;
+// one that overlaps nothing drawn with another program since joins an earlier draw of its own, so a
+// screen takes a few draws however its widgets alternate, and what overlaps still blends in widget
+// order. A widget hidden whole under a later opaque box is not drawn at all.
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "platform/core/math.hpp"
 #include "platform/render/sprite_textures.hpp"
 #include "platform/render/text_atlas.hpp"
 #include "platform/render/ui_layout.hpp"
+#include "platform/render/ui_page.hpp"
 
 namespace kb {
 class Button;
@@ -51,14 +53,14 @@ class UiDrawer {
     enum class Fill : std::uint8_t {
         Box,        // a solid colour, blended
         OpaqueBox,  // a solid colour that covers what is under it: written without blending
-        RoundBox,   // a solid colour inside rounded corners
-        Picture,    // a texture times a colour
+        Picture,    // a texture times a colour (a box's rounded corner samples white)
     };
     struct Vertex {
         float x, y;  // window pixels
-        float u, v;  // a picture's texture coordinates; a round box's pixels from its centre
+        float u, v;
         float r, g, b, a;
-        float halfW, halfH, radius;  // a round box's half size and corner radius, in pixels
+        float localX, localY;          // a corner's pixel from its box's centre
+        float innerW, innerH, radius;  // the box's half size less the radius, and the radius, in pixels
     };
     struct Quad {
         Fill fill;
@@ -73,27 +75,36 @@ class UiDrawer {
         unsigned texture;
         std::vector<int> quads;
     };
+    // The rounded rectangle a box's corner belongs to.
+    struct Rounding {
+        Vec2 centre;  // widget units
+        Vec2 scale;   // window pixels per unit
+        Vec2 inner;   // pixels
+        float radius;
+    };
     void quad(Fill fill, unsigned texture, const glm::mat3& toScreen, Vec2 min, Vec2 max, Vec2 uvMin,
-              Vec2 uvMax, Vec4 c, float radius = 0.0f, Vec2 boxHalf = {});
+              Vec2 uvMax, Vec4 c, const Rounding* round = nullptr);
+    void box(const glm::mat3& toScreen, Vec2 min, Vec2 max, Vec4 c, float radius);
     void drawImage(const UiNode& node, const Button* pressed);
     void drawText(const UiNode& node);
     void assignBatches();
     unsigned fontTexture(FontFace& face);
     bool placeOnPage(FontFace& face);
+    // Where a white texel sits on the page, for the corners; none when the page has no room.
+    std::optional<Vec2> white();
 
     struct Program {
         unsigned id = 0;
         int screen = -1;
     };
-    Program programs_[3];  // solid, round, picture
+    Program programs_[2];  // solid, picture
     unsigned vao_ = 0;
     unsigned buffer_ = 0;
     std::size_t capacity_ = 0;
-    // One page holds the glyphs of every text size that fits, so texts of different sizes share draws.
-    unsigned page_ = 0;
-    int shelfX_ = 0;
-    int shelfY_ = 0;
-    int shelfHeight_ = 0;
+    // One page holds the glyphs of every text size and the sprites' pictures that fit, so they share draws.
+    UiPage page_;
+    bool whiteTried_ = false;
+    std::optional<Vec2> white_;
     TextAtlas atlas_;
     SpriteTextures sprites_;
     std::vector<Quad> quads_;

@@ -46,6 +46,7 @@ void walk(GameObject& object, const UiNode& parent, std::vector<UiNode>& out) {
         node.interactable = node.interactable && g->interactable;
         node.blocksRaycasts = node.blocksRaycasts && g->blocksRaycasts;
     }
+    if (const FadeIn* f = object.getComponent<FadeIn>(); f && f->enabled()) node.fade *= f->opacity();
     out.push_back(node);
     // Copied: the list cannot change here, but a walk over a copy is what every other pass does.
     const std::vector<GameObject*> children = object.children();

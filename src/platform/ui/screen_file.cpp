@@ -30,6 +30,8 @@ struct NodeDesc {
     std::string text;
     TextStyle textStyle;
     ButtonStyle buttonStyle;
+    float radius = -1.0f;  // corner radius; below 0 for the style's (a button's) or none
+    float fadeIn = 0.0f;   // seconds it fades in over each time it is shown; 0 for at once
     std::vector<NodeDesc> children;
 };
 
@@ -118,10 +120,10 @@ class ScreenReader {
                            {"type", "width", "height", "align", "offset", "padding", "spacing", "columns",
                             "rowHeight", "safeArea", "slot", "children"});
         else
-            r_.knownFields(
-                v, path,
-                {"type", "name", "active", "width", "height", "align", "offset", "padding", "safeArea",
-                 "color", "sprite", "text", "style", "fontSize", "textColor", "icon", "children"});
+            r_.knownFields(v, path,
+                           {"type", "name", "active", "width", "height", "align", "offset", "padding",
+                            "safeArea", "color", "sprite", "text", "style", "fontSize", "textColor", "icon",
+                            "radius", "fadeIn", "children"});
         if (n.widget != WidgetType::None) {
             if (!r_.string(v, path, "name", n.name) || n.name.empty() ||
                 n.name.find('/') != std::string::npos) {
@@ -213,6 +215,24 @@ class ScreenReader {
                 n.textStyle.color = n.buttonStyle.label = tc;
         }
         if (n.hasColor && n.widget == WidgetType::Button) n.buttonStyle.normal = n.color;
+        if (const json::Value* r = v.get("radius")) radius(*r, json::pointer(path, "radius"), n);
+        r_.number(v, path, "fadeIn", n.fadeIn, 0.0f, 2.0f);
+    }
+
+    // A corner radius: a name from the theme's radii or a number of units.
+    void radius(const json::Value& v, const std::string& path, NodeDesc& n) {
+        if (n.widget == WidgetType::Text || n.widget == WidgetType::Group) {
+            r_.error(path, "only boxes, images and buttons have rounded corners");
+        } else if (v.isString()) {
+            if (auto it = theme_.radii.find(v.string()); it != theme_.radii.end())
+                n.radius = it->second;
+            else
+                r_.error(path, "no radius named '" + v.string() + "' in the theme");
+        } else if (v.isNumber() && v.number() >= 0.0 && v.number() <= 200.0) {
+            n.radius = static_cast<float>(v.number());
+        } else {
+            r_.error(path, "must be a radius of the theme or a number of units from 0 to 200");
+        }
     }
 
     bool colorRef(const json::Value& v, const std::string& path, Color& out) {
@@ -399,6 +419,7 @@ void build(Engine& e, GameObject* parent, const NodeDesc& desc, LayoutNode& out)
                 } else {
                     image->color = desc.color;
                 }
+                image->cornerRadius = std::max(desc.radius, 0.0f);
                 break;
             }
             case WidgetType::Text: {
@@ -411,6 +432,7 @@ void build(Engine& e, GameObject* parent, const NodeDesc& desc, LayoutNode& out)
             case WidgetType::Button: {
                 auto* image = o->addComponent<Image>();
                 image->color = desc.buttonStyle.normal;
+                image->cornerRadius = desc.radius >= 0.0f ? desc.radius : desc.buttonStyle.radius;
                 if (!desc.sprite.empty()) image->sprite = makeSprite(desc.sprite, desc.buttonStyle.normal);
                 // A caption becomes the "Label" filling the button, unless the file lays out its own.
                 bool ownLabel = false;
@@ -434,6 +456,7 @@ void build(Engine& e, GameObject* parent, const NodeDesc& desc, LayoutNode& out)
             case WidgetType::None:
                 break;
         }
+        if (desc.fadeIn > 0.0f) o->addComponent<FadeIn>()->seconds = desc.fadeIn;
     }
     for (const NodeDesc& c : desc.children) {
         out.children.emplace_back();
@@ -490,6 +513,8 @@ NodeDesc plainDesc(const ScreenDesc& desc, const Theme& theme) {
     top.active = !desc.hidden;
     top.hasColor = true;
     top.color = theme.color("backdrop") ? *theme.color("backdrop") : Color{0.0f, 0.0f, 0.0f, 0.8f};
+    // A screen up from the start (a HUD) stays see-through, so what lies under it shows and takes presses.
+    if (!desc.hidden) top.color = Color{0.0f, 0.0f, 0.0f, 0.0f};
     NodeDesc column;
     column.layout.kind = LayoutNode::Kind::Column;
     column.layout.padding = {24.0f, 24.0f, 24.0f, 24.0f};

@@ -7,6 +7,7 @@
 #include "platform/core/engine.hpp"
 #include "platform/device/device.hpp"
 #include "platform/media/render_model.hpp"
+#include "platform/render/sprite_textures.hpp"
 #include "platform/ui/widgets.hpp"
 
 #define STB_IMAGE_IMPLEMENTATION
@@ -260,6 +261,116 @@ TEST_F(OffscreenWindow, WidgetsShareDrawsOfTheirKindAndOverlapsKeepWidgetOrder) 
     EXPECT_EQ(window->stats().ui.drawCalls, 3);
     EXPECT_GT(countPixels(shot, 70, 60, 270, 140, light), 100);
     EXPECT_GT(countPixels(shot, 270, 60, 470, 140, light), 100);
+}
+
+// Pictures of `side` pixels: the left half one colour, the right half another.
+std::vector<std::uint8_t> halves(int side, Rgb left, Rgb right) {
+    std::vector<std::uint8_t> rgba;
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            const Rgb c = x < side / 2 ? left : right;
+            rgba.insert(rgba.end(), {static_cast<std::uint8_t>(c.r), static_cast<std::uint8_t>(c.g),
+                                     static_cast<std::uint8_t>(c.b), 255});
+        }
+    return rgba;
+}
+
+TEST_F(OffscreenWindow, PicturesShareTheTextsPageUnlessTooLarge) {
+    auto picture = [&](const char* name, Vec2 anchor, Vec3 at) {
+        GameObject* o = engine.createObject(name, canvas);
+        auto* rect = o->addComponent<RectTransform>();
+        rect->size = {80.0f, 80.0f};
+        rect->anchor = anchor;
+        o->setLocalPosition(at);
+        o->addComponent<Image>()->sprite = makeSprite(name);
+        return o;
+    };
+    const Rgb green{20, 200, 40}, red{220, 30, 30}, blue{30, 40, 220};
+    registerSpriteImage("page-test-small", 64, 64, halves(64, green, red));
+    picture("page-test-small", {1.0f, 0.0f}, {-60.0f, 60.0f, 0.0f});  // pixels 440..520 x 860..940
+    drawFrames(2);
+    window->resetStats();
+    RgbaImage shot = drawFrames(1);
+    // The title and the picture in one draw, the badge's box in another.
+    EXPECT_EQ(window->stats().ui.drawCalls, 2);
+    EXPECT_GT(countPixels(shot, 442, 862, 478, 938, greenish), 36 * 76 - 10);
+    EXPECT_GT(countPixels(shot, 482, 862, 518, 938, reddish), 36 * 76 - 10);
+
+    // Too large for the page: its own texture, its own draw.
+    const int large = SpriteTextures::kLargestOnPage + 88;
+    registerSpriteImage("page-test-large", large, large, halves(large, blue, blue));
+    picture("page-test-large", {0.5f, 0.0f}, {0.0f, 60.0f, 0.0f});  // pixels 230..310 x 860..940
+    drawFrames(1);
+    window->resetStats();
+    shot = drawFrames(1);
+    EXPECT_EQ(window->stats().ui.drawCalls, 3);
+    EXPECT_GT(countPixels(shot, 232, 862, 308, 938, [](Rgb c) { return c.b > 180 && c.r < 80; }),
+              76 * 76 - 10);
+
+    // New pixels for a picture on the page show where it is.
+    registerSpriteImage("page-test-small", 64, 64, halves(64, red, green));
+    shot = drawFrames(1);
+    EXPECT_GT(countPixels(shot, 442, 862, 478, 938, reddish), 36 * 76 - 10);
+    EXPECT_GT(countPixels(shot, 482, 862, 518, 938, greenish), 36 * 76 - 10);
+}
+
+TEST_F(OffscreenWindow, ARoundedBoxShowsWhatIsUnderItsCornersAndJoinsTheDrawsThereAre) {
+    const RgbaImage before = drawFrames(1);
+    GameObject* o = engine.createObject("Rounded", canvas);
+    o->addComponent<RectTransform>()->size = {200.0f, 100.0f};
+    o->setLocalPosition({0.0f, -300.0f, 0.0f});  // pixels 170..370 x 730..830
+    auto* image = o->addComponent<Image>();
+    image->color = {0.0f, 0.0f, 1.0f, 1.0f};
+    image->cornerRadius = 20.0f;
+    drawFrames(1);
+    window->resetStats();
+    const RgbaImage shot = drawFrames(1);
+    // The title and the corners in one draw, the solid parts and the badge in the other.
+    EXPECT_EQ(window->stats().ui.drawCalls, 2);
+    auto same = [&](int x, int y) {
+        const Rgb a = pixel(before, x, y), b = pixel(shot, x, y);
+        return a.r == b.r && a.g == b.g && a.b == b.b;
+    };
+    auto blue = [&](int x, int y) {
+        const Rgb c = pixel(shot, x, y);
+        return c.b == 255 && c.r == 0 && c.g == 0;
+    };
+    for (const auto& [x, y] : {std::pair{170, 730}, {369, 730}, {170, 829}, {369, 829}, {173, 733}})
+        EXPECT_TRUE(same(x, y)) << x << "," << y;
+    for (const auto& [x, y] :
+         {std::pair{270, 780}, {270, 730}, {270, 829}, {170, 780}, {369, 780}, {176, 736}})
+        EXPECT_TRUE(blue(x, y)) << x << "," << y;
+    // On the curve, between the two.
+    const Rgb edge = pixel(shot, 175, 735);
+    EXPECT_TRUE(edge.b > 40 && edge.b < 250) << edge.b;
+}
+
+TEST_F(OffscreenWindow, AFadingPanelDrawsFaintAtFirstButTakesClicksAtOnce) {
+    GameObject* panel = engine.createObject("Panel", canvas);
+    panel->addComponent<RectTransform>()->size = {200.0f, 100.0f};
+    panel->setLocalPosition({0.0f, -300.0f, 0.0f});  // centre at pixel (270, 780)
+    panel->addComponent<Image>()->color = {1.0f, 0.0f, 0.0f, 1.0f};
+    int clicks = 0;
+    panel->addComponent<Button>()->addListener("go", [&clicks] { ++clicks; });
+    panel->addComponent<FadeIn>()->seconds = 0.15f;
+    panel->setActive(false);
+    const Rgb under = pixel(drawFrames(1), 270, 780);
+    panel->setActive(true);
+    const Rgb first = pixel(drawFrames(1), 270, 780);
+    // A frame in: only a little of the way from what is under it.
+    EXPECT_GT(first.r, under.r);
+    EXPECT_LT(first.r, (under.r + 255) / 2);
+    window->pointerDown(engine, {270.0f, 780.0f});
+    window->pointerUp(engine, {270.0f, 780.0f});
+    engine.frame(kFrame);
+    EXPECT_EQ(clicks, 1);
+    const Rgb shown = pixel(drawFrames(10), 270, 780);
+    EXPECT_EQ(shown.r, 255);
+    // Shown again, it fades in again.
+    panel->setActive(false);
+    drawFrames(1);
+    panel->setActive(true);
+    EXPECT_LT(pixel(drawFrames(1), 270, 780).r, (under.r + 255) / 2);
 }
 
 TEST_F(OffscreenWindow, KeysAndCloseArriveThroughTheWindowsEvents) {

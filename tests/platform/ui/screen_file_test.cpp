@@ -20,11 +20,13 @@ using Need = kb::ui::WidgetNeed;
 const kb::ui::ScreenDesc kDesc{
     "test", "Panel", {{"Title", Need::Kind::Text, "Paused"}, {"Go", Need::Kind::Button, "Go"}}, true, ""};
 
-constexpr const char* kScreen = R"({"root": {"type": "box", "name": "Panel", "color": "card", "active": false,
+constexpr const char* kScreen =
+    R"({"root": {"type": "box", "name": "Panel", "color": "card", "active": false, "fadeIn": 0.2,
   "children": [
     {"type": "column", "spacing": 10, "children": [
       {"type": "text", "name": "Title", "text": "Paused", "style": "title", "height": 60},
       {"type": "row", "height": 60, "children": [
+        {"type": "box", "name": "Badge", "radius": "card", "width": 40},
         {"type": "button", "name": "Go", "text": "Go", "style": "accent", "width": "2*"},
         {"type": "image", "name": "Icon", "sprite": "icons/go", "width": "25%"}]}]}]}})";
 
@@ -43,11 +45,18 @@ TEST(ScreenFile, WidgetsAreBuiltByNameInFileOrderWithTheThemesLook) {
     EXPECT_EQ(s.top->parent(), canvas);
     EXPECT_FALSE(s.top->activeSelf());
     // Containers are see-through: every widget is the panel's child.
-    EXPECT_EQ(names(*s.top), (std::vector<std::string>{"Title", "Go", "Icon"}));
+    EXPECT_EQ(names(*s.top), (std::vector<std::string>{"Title", "Badge", "Go", "Icon"}));
     ASSERT_NE(s.button("Go"), nullptr);
     EXPECT_EQ(s.find("Go/Label")->getComponent<kb::Text>()->text, "Go");
     EXPECT_EQ(s.find("Go")->getComponent<kb::Image>()->color, *kb::ui::theme().color("accent"));
     EXPECT_EQ(s.text("Title")->fontSize, 40.0f);
+    ASSERT_NE(s.top->getComponent<kb::FadeIn>(), nullptr);
+    EXPECT_EQ(s.top->getComponent<kb::FadeIn>()->seconds, 0.2f);
+    EXPECT_EQ(s.find("Go")->getComponent<kb::FadeIn>(), nullptr);
+    // Corners: a button's from its style, a box's from the radius it names.
+    EXPECT_EQ(s.find("Go")->getComponent<kb::Image>()->cornerRadius,
+              kb::ui::theme().buttons.at("accent").radius);
+    EXPECT_EQ(s.find("Badge")->getComponent<kb::Image>()->cornerRadius, kb::ui::theme().radii.at("card"));
     EXPECT_EQ(s.find("Icon")->getComponent<kb::Image>()->sprite->name, "icons/go");
 }
 
@@ -70,6 +79,12 @@ TEST(ScreenFile, ABrokenFileSaysWhereAndWhatAndAPlainScreenStillWorks) {
          "bad.json:1:133: /root/children/1/color: no colour named 'pink'"},
         {head + title + R"({"type": "button", "name": "Go", "wdith": 3}]}})",
          "bad.json:1:133: /root/children/1/wdith: unknown field"},
+        {head + title + R"({"type": "button", "name": "Go", "radius": "huge"}]}})",
+         "bad.json:1:134: /root/children/1/radius: no radius named 'huge' in the theme"},
+        {head + title + R"({"type": "button", "name": "Go", "radius": -4}]}})",
+         "/root/children/1/radius: must be a radius of the theme or a number of units from 0 to 200"},
+        {head + R"({"type": "text", "name": "Title", "radius": 4}, )" + go + "]}}",
+         "/root/children/0/radius: only boxes, images and buttons have rounded corners"},
         {head + title + R"({"type": "text", "name": "Go"}]}})", "the widget 'Go' is of the wrong type"},
         {head + title + R"({"type": "row", "children": [)" + go + "]}, " + go + "]}}",
          "two widgets named 'Go'"},
@@ -96,6 +111,23 @@ TEST(ScreenFile, ABrokenFileSaysWhereAndWhatAndAPlainScreenStillWorks) {
         s.top->setActive(true);
         EXPECT_TRUE(s.button("Go")->click());
         EXPECT_EQ(presses, 1);
+    }
+}
+
+// A broken HUD's plain screen must not black out the game under it nor take its presses: a screen up
+// from the start is see-through, a panel shown later keeps its backdrop.
+TEST(ScreenFile, APlainScreenUpFromTheStartIsSeeThrough) {
+    for (const bool hidden : {false, true}) {
+        kb::ui::ScreenDesc desc{"hud", "HUD", {{"Pause", Need::Kind::Button, "II"}}, hidden, ""};
+        kb::Engine e;
+        kb::LogCapture log;
+        const kb::ui::BuiltScreen s =
+            kb::ui::buildScreenFromText(e, e.createObject("Canvas"), desc, "hud.json", "{\"root\": 1}");
+        ASSERT_TRUE(s.plain);
+        const auto* face = s.top->getComponent<kb::Image>();
+        ASSERT_NE(face, nullptr);
+        EXPECT_EQ(face->color.a == 0.0f, !hidden) << face->color.a;
+        EXPECT_NE(s.button("Pause"), nullptr);
     }
 }
 
