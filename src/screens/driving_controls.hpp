@@ -33,7 +33,8 @@ struct DrivingControls {
     kb::Ref<kb::Button> horn;
 };
 
-// Builds "MobileControls" under the canvas from its screen file; the vehicles are those of the level, by vehicle index.
+// Builds "MobileControls" under the canvas from its screen file; the vehicles are those of the level, by
+// vehicle index.
 DrivingControls buildDrivingControls(kb::Engine& engine, kb::GameObject& canvas,
                                      const std::vector<kb::Ref<kb::GameObject>>& vehicles,
                                      const kb::Ref<SoundManager>& sound);

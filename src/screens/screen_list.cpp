@@ -693,8 +693,8 @@ std::vector<kb::ui::ScreenDesc> all() {
         ratePrompt(),     levelSelection(), store(),     storeError(),   garage(),
         busSelection(),   garageInfo(),     fail(),      complete(),     timeUp()};
     // The level's HUD and the cards over it.
-    for (const kb::ui::ScreenDesc* level :
-         {&hud(), &pickUpHud(), &drivingControls(), &tutorial(), &infoNotice(), &unlockNotice(), &fade(), &goals(), &introSkip()})
+    for (const kb::ui::ScreenDesc* level : {&hud(), &pickUpHud(), &drivingControls(), &tutorial(),
+                                            &infoNotice(), &unlockNotice(), &fade(), &goals(), &introSkip()})
         out.push_back(*level);
     return out;
 }
