@@ -132,6 +132,9 @@ class ClearOfVehicle final : public kb::Component {
   public:
     kb::Ref<kb::GameObject> hud{"ClearOfVehicle.hud"};
     std::vector<kb::Ref<kb::GameObject>> hints;
+    // Hints made later (a layout's own, as the trailer's), found by their path under the canvas.
+    kb::Ref<kb::GameObject> canvas{"ClearOfVehicle.canvas"};
+    std::vector<std::string> laterHints;
     float margin = 6.0f;
     float topBand = 96.0f;      // the top bar
     float bottomBand = 300.0f;  // the driving controls
@@ -195,6 +198,11 @@ void ClearOfVehicle::onLateFrame() {
     if (!hudRect) return;
     const kb::Vec2 room = hudRect->size;
     // Each hint's own place: where the layout (or its builder) last put it.
+    for (const std::string& path : laterHints)
+        if (kb::GameObject* c = canvas.get())
+            if (kb::GameObject* o = c->find(path);
+                o && std::none_of(hints.begin(), hints.end(), [&](const auto& x) { return x.get() == o; }))
+                hints.emplace_back(o);
     for (const auto& hint : hints) {
         kb::GameObject* o = hint.get();
         if (!o) continue;
@@ -477,6 +485,8 @@ void buildGuidance(GameplayBuild& b) {
             if (kb::GameObject* o = hud->find(name)) clear->hints.emplace_back(o);
         for (const char* name : {"InfoPanel", "UnlockBusInfo"})
             if (kb::GameObject* o = canvas.find(name)) clear->hints.emplace_back(o);
+        clear->canvas = &canvas;
+        clear->laterHints = {"TrailerHint"};
     }
 
     // The finish of the picked layout, shown from the start as a preview until it goes live.

@@ -42,7 +42,9 @@ kb::Button* button(kb::Engine& e, const std::string& name, kb::GameObject* paren
 kb::GameObject* modal(kb::Engine& e, const std::string& name, kb::GameObject* parent, kb::Vec2 cardSize) {
     // Larger than any window shape the canvas is stretched to, so the backdrop always covers it.
     kb::GameObject* o = box(e, name, parent, kCanvasSize * 3.0f, kBackdrop);
-    box(e, "Card", o, cardSize, kCard);
+    kb::GameObject* card = box(e, "Card", o, cardSize, kCard);
+    if (auto it = kb::ui::theme().radii.find("card"); it != kb::ui::theme().radii.end())
+        card->getComponent<kb::Image>()->cornerRadius = it->second;
     o->setActive(false);
     return o;
 }

@@ -27,6 +27,21 @@ InputSnapshot snapshotOf(const KeyboardState& keys, const GamepadState& pad) {
     return in;
 }
 
+KeyboardState heldOrPressed(const KeyboardState& held, const KeyboardState& pressed) {
+    KeyboardState k;
+    k.up = held.up || pressed.up;
+    k.down = held.down || pressed.down;
+    k.left = held.left || pressed.left;
+    k.right = held.right || pressed.right;
+    k.w = held.w || pressed.w;
+    k.a = held.a || pressed.a;
+    k.s = held.s || pressed.s;
+    k.d = held.d || pressed.d;
+    k.space = held.space || pressed.space;
+    k.r = held.r || pressed.r;
+    return k;
+}
+
 float axisValue(int raw) {
     constexpr float kDeadZone = 8000.0f;
     const float v = static_cast<float>(raw);

@@ -39,6 +39,9 @@ struct InputSnapshot {
 };
 
 InputSnapshot snapshotOf(const KeyboardState& keys, const GamepadState& pad = {});
+// The keys held now, plus those pressed since the last look even if already let go again: a tap
+// shorter than a frame still reaches the game for one frame.
+KeyboardState heldOrPressed(const KeyboardState& held, const KeyboardState& pressed);
 // A raw stick or trigger reading (-32768..32767) as -1..1 with a dead zone around the rest position.
 float axisValue(int raw);
 

@@ -114,6 +114,7 @@ struct Window::Impl {
         preparing = &engine;
     }
     KeyboardState keys;
+    KeyboardState pressed;  // since the last snapshot
     SDL_GameController* pad = nullptr;
     bool padUp = false;
     InputSnapshot input;
@@ -389,6 +390,7 @@ bool Window::pumpEvents(Engine& engine) {
             case SDL_KEYUP: {
                 const bool down = e.type == SDL_KEYDOWN;
                 setKey(impl_->keys, e.key.keysym.scancode, down);
+                if (down && !e.key.repeat) setKey(impl_->pressed, e.key.keysym.scancode, true);
                 if (down && !e.key.repeat && e.key.keysym.scancode == SDL_SCANCODE_ESCAPE)
                     device().pressBackKey();
                 break;
@@ -441,7 +443,8 @@ bool Window::pumpEvents(Engine& engine) {
                 break;
         }
     }
-    impl_->input = snapshotOf(impl_->keys, impl_->readPad());
+    impl_->input = snapshotOf(heldOrPressed(impl_->keys, impl_->pressed), impl_->readPad());
+    impl_->pressed = {};
     impl_->readTilt();
     if (device().neverSleep())
         SDL_DisableScreenSaver();

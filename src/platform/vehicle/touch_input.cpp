@@ -57,6 +57,34 @@ Vehicle* VehicleTouchInput::controlled() const {
     return vehicles[static_cast<std::size_t>(i)].get();
 }
 
+float SteerKeyRamp::step(float held, float dt, const SteerKeyFeel& feel) {
+    const float direction = held > 0.0f ? 1.0f : (held < 0.0f ? -1.0f : 0.0f);
+    const float asked = std::min(std::fabs(held), 1.0f);
+    if (direction != 0.0f && direction != direction_) {
+        // A new press (or the other way): a tap's worth at once, more if the steering is already there.
+        direction_ = direction;
+        heldFor_ = 0.0f;
+        value_ = direction * std::max(direction * value_, std::min(feel.tapSteer, asked));
+    }
+    const float tap = std::clamp(feel.tapSteer, 0.0f, 1.0f);
+    if (direction_ != 0.0f && (direction == direction_ || heldFor_ < feel.tapSeconds)) {
+        if (direction == direction_) reach_ = asked;
+        const float before = heldFor_;
+        heldFor_ += dt;
+        // Past the tap, on towards what the press asks for, reaching full lock `fullSeconds` after it.
+        const float swingSeconds = std::max(heldFor_ - std::max(before, feel.tapSeconds), 0.0f);
+        const float rate = (1.0f - tap) / std::max(feel.fullSeconds - feel.tapSeconds, 0.01f);
+        const float target = direction_ * reach_;
+        const float step = direction == direction_ ? rate * swingSeconds : 0.0f;
+        value_ = value_ < target ? std::min(value_ + step, target) : std::max(value_ - step, target);
+        return value_;
+    }
+    direction_ = 0.0f;
+    const float back = feel.returnSeconds > 0.0f ? dt / feel.returnSeconds : 1.0f;
+    value_ = value_ < held ? std::min(value_ + back, held) : std::max(value_ - back, held);
+    return value_;
+}
+
 void VehicleTouchInput::onFrame() {
     // Read every frame, so a change in the settings takes effect at once; unknown values change nothing.
     const int type = prefs().getInt(kControlTypeKey, 0);
@@ -69,33 +97,28 @@ void VehicleTouchInput::onFrame() {
     const VehicleTuning fallback;
     const VehicleTuning& tuning = driven ? driven->tuning() : fallback;
 
-    // Keys and arrows swing the steering at the vehicle's rate, back to centre faster once let go.
-    auto swingTo = [&](float& value, float target) {
-        const bool back = std::fabs(target) < std::fabs(value) || target * value < 0.0f;
-        const float seconds = back ? tuning.steerReturnSeconds : tuning.keySteerSeconds;
-        const float step = seconds > 0.0f ? dt / seconds : 1.0f;
-        value = value < target ? std::min(value + step, target) : std::max(value - step, target);
-    };
-    swingTo(keySwing_, keySteer_);
-    swingTo(arrowSwing_,
-            mode_ == ControlMode::Arrows ? (right_ ? 1.0f : 0.0f) - (left_ ? 1.0f : 0.0f) : 0.0f);
-    const bool keys = keySwing_ != 0.0f;
+    // Keys and arrows: a tap steers a fixed amount, a hold swings on to full lock, let go it comes back.
+    const SteerKeyFeel feel{tapSteer, tapSeconds, tuning.keySteerSeconds, tuning.steerReturnSeconds};
+    const float keySwing = keySwing_.step(keySteer_, dt, feel);
+    const float arrowSwing = arrowSwing_.step(
+        mode_ == ControlMode::Arrows ? (right_ ? 1.0f : 0.0f) - (left_ ? 1.0f : 0.0f) : 0.0f, dt, feel);
+    const bool keys = keySwing != 0.0f;
 
     float steer = 0.0f;
     switch (mode_) {
         case ControlMode::Wheel:
-            steer = keys ? keySwing_ : wheel_;
+            steer = keys ? keySwing : wheel_;
             break;
         case ControlMode::Arrows:
-            steer = arrowSwing_ + keySwing_;
+            steer = arrowSwing + keySwing;
             break;
         case ControlMode::Tilt: {
             const float tilt = tiltSource ? tiltSource() : TiltSensor::sideways();
-            steer = keys ? keySwing_ : (std::fabs(tilt) < tiltDeadZone ? 0.0f : tilt * tiltSensitivity);
+            steer = keys ? keySwing : (std::fabs(tilt) < tiltDeadZone ? 0.0f : tilt * tiltSensitivity);
             break;
         }
     }
-    swung_ = std::clamp(mode_ == ControlMode::Arrows ? steer : keySwing_, -1.0f, 1.0f);
+    swung_ = std::clamp(mode_ == ControlMode::Arrows ? steer : keySwing, -1.0f, 1.0f);
     input_.steer = std::clamp(steer, -1.0f, 1.0f);
     input_.throttle = std::clamp(throttle_, 0.0f, 1.0f);
     input_.brake = std::clamp(brake_, 0.0f, 1.0f);

@@ -14,6 +14,31 @@ namespace kb {
 
 enum class ControlMode { Wheel = 0, Arrows = 1, Tilt = 2 };
 
+// How a steering key or arrow button feels. A press answers at once with `tapSteer` of full lock and
+// holds it for `tapSeconds` however short the press was, so every tap steers the same amount; held on,
+// the steering swings on to full lock `fullSeconds` after the press; let go, it swings back to centre
+// at `returnSeconds` per full lock.
+struct SteerKeyFeel {
+    float tapSteer = 0.4f;
+    float tapSeconds = 0.2f;
+    float fullSeconds = 0.5f;
+    float returnSeconds = 0.3f;
+};
+
+// The steering one key pair (or the arrow pair) asks for, frame by frame.
+class SteerKeyRamp {
+  public:
+    // `held` is what the keys say now: -1 left, 1 right, 0 none (a stick may give values between).
+    float step(float held, float dt, const SteerKeyFeel& feel);
+    float value() const { return value_; }
+
+  private:
+    float value_ = 0.0f;
+    float direction_ = 0.0f;  // of the press being served, 0 when none
+    float reach_ = 0.0f;      // how far that press asks to go, 0..1
+    float heldFor_ = 0.0f;    // seconds since that press began
+};
+
 class VehicleTouchInput final : public Component {
   public:
     static constexpr const char* kControlTypeKey = "ControlType";
@@ -31,6 +56,9 @@ class VehicleTouchInput final : public Component {
     std::function<float()> tiltSource;
     float tiltSensitivity = 2.0f;
     float tiltDeadZone = 0.05f;
+    // What a tap on a steering key or arrow gives (the swing times come from the vehicle's tuning).
+    float tapSteer = 0.4f;
+    float tapSeconds = 0.2f;
 
     // Installed once by the game: its chosen vehicle index and its trailer attach reaction.
     static std::function<int()>& defaultVehicleIndex();
@@ -84,8 +112,8 @@ class VehicleTouchInput final : public Component {
     bool left_ = false;
     bool right_ = false;
     float keySteer_ = 0.0f;
-    float keySwing_ = 0.0f;
-    float arrowSwing_ = 0.0f;
+    SteerKeyRamp keySwing_;
+    SteerKeyRamp arrowSwing_;
     float swung_ = 0.0f;
     bool pressedGas_ = false;
     bool pressedBrake_ = false;

@@ -100,7 +100,7 @@ TEST(KeyboardInput, KeysDriveTheTouchControlsOnlyWhileHeld) {
     };
     EXPECT_EQ(frameWith(keys({&KeyboardState::up, &KeyboardState::left})).throttle, 1.0f);
     EXPECT_LT(touch->currentInput().steer, 0.0f);
-    EXPECT_GT(touch->currentInput().steer, -0.2f);  // the keys swing the steering, they do not jump
+    EXPECT_FLOAT_EQ(touch->currentInput().steer, -0.4f);  // a tap's worth at once, then the swing
     EXPECT_TRUE(touch->acceleratorPressed());
     for (int i = 0; i < 30; ++i) frameWith(keys({&KeyboardState::up, &KeyboardState::left}));
     EXPECT_EQ(touch->currentInput().steer, -1.0f);
@@ -115,6 +115,32 @@ TEST(KeyboardInput, KeysDriveTheTouchControlsOnlyWhileHeld) {
     touch->setPedals(0.5f, 0.0f);
     EXPECT_EQ(frameWith({}).throttle, 0.5f);
     EXPECT_EQ(frameWith({}).throttle, 0.5f);
+}
+
+TEST(KeyboardInput, ATapShorterThanAFrameStillSteers) {
+    Engine engine;
+    auto* touch = engine.createObject("Controls")->addComponent<VehicleTouchInput>();
+    KeyboardDriving driving;
+    // Pressed and let go again between two looks at the keyboard: held says nothing, pressed says left.
+    KeyboardState pressed;
+    pressed.left = true;
+    const KeyboardState seen = heldOrPressed({}, pressed);
+    EXPECT_EQ(snapshotOf(seen).steer, -1.0f);
+    EXPECT_EQ(snapshotOf(heldOrPressed({}, {})).steer, 0.0f);
+    driving.apply(engine, snapshotOf(seen));
+    engine.frame(1.0 / 60.0);
+    EXPECT_FLOAT_EQ(touch->currentInput().steer, -0.4f);
+    // The tap's steering stays for its time although the key is up.
+    for (int i = 0; i < 6; ++i) {
+        driving.apply(engine, snapshotOf({}));
+        engine.frame(1.0 / 60.0);
+    }
+    EXPECT_FLOAT_EQ(touch->currentInput().steer, -0.4f);
+    for (int i = 0; i < 20; ++i) {
+        driving.apply(engine, snapshotOf({}));
+        engine.frame(1.0 / 60.0);
+    }
+    EXPECT_EQ(touch->currentInput().steer, 0.0f);
 }
 
 }  // namespace
