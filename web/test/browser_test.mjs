@@ -446,7 +446,7 @@ async function startLevel(page, url) {
   await page.goto(url + '?scene=gameplay&level=0');
   await waitScene(page, /^gameplay$/);
   await tap(page, /^GoalsOk$/, { ms: 8000 });
-  await find(page, /^AcceleratorPedal$/, 20000);
+  if (!(await find(page, /^AcceleratorPedal$/, 20000))) throw new Error('the level shows no gas pedal');
 }
 
 // Real key events and a gamepad drive the bus in a level; Escape and the pad's B button pause it. Then

@@ -159,6 +159,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* kb_web_controls() {
     for (const UiNode& node : nodes) {
         kb::Button* button = node.object->getComponent<kb::Button>();
         kb::PointerHandler* handler = node.object->getComponent<kb::PointerHandler>();
+        // A held control may keep a switched-off button for its look; a press reaches its handler.
+        if (button && !button->enabled()) button = nullptr;
+        if (handler && !handler->enabled()) handler = nullptr;
         if (!button && !handler) continue;
         const auto corners = screenCorners(node);
         kb::Vec2 lo = corners[0];
