@@ -53,7 +53,9 @@ void copyScenery(kb::Engine& engine, int copies) {
             auto* r = o->addComponent<kb::MeshRenderer>();
             r->shape = src->shape;
             r->size = src->size;
-            r->materials = src->materials;
+            // Scenery of its own: its colours change only when its own do.
+            for (const kb::MaterialRef& material : src->materials)
+                r->materials.push_back(material ? std::make_shared<kb::Material>(*material) : nullptr);
             r->mapOnly = src->mapOnly;
         }
     }
@@ -88,7 +90,8 @@ void BM_LevelWindow(benchmark::State& state) {
     // Past the intro camera and on the road.
     for (int i = 0; i < 420; ++i) engine->frame(1.0 / 60.0);
     copyScenery(*engine, copies);
-    for (int i = 0; i < 30; ++i) {
+    // Long enough for the copies to settle among the kept scenery, as a level's scenery has by then.
+    for (int i = 0; i < 90; ++i) {
         engine->frame(1.0 / 60.0);
         window->draw(*engine);
         window->present();

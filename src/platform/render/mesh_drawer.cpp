@@ -422,6 +422,27 @@ bool MeshDrawer::settled(const Item& item) const {
            frame_ - item.cache->changedFrame >= kSettleFrames;
 }
 
+// Notes where a camera stands as it draws; one that stood far from where it last drew (a view switch,
+// a restart) or that is new has jumped.
+void MeshDrawer::noteEye(const Camera& camera, Vec3 eye, float reach) {
+    for (EyeView& e : eyes_)
+        if (e.camera == &camera) {
+            if (glm::distance(e.eye, eye) > kJump) jumped_ = true;
+            e = {&camera, eye, reach, frame_};
+            return;
+        }
+    eyes_.push_back({&camera, eye, reach, frame_});
+    jumped_ = true;
+}
+
+// Whether a camera jumped since the last frame; forgets the cameras that stopped drawing.
+bool MeshDrawer::camerasJumped() {
+    std::erase_if(eyes_, [&](const EyeView& e) { return e.frame + kEyeFrames < frame_; });
+    const bool jumped = jumped_;
+    jumped_ = false;
+    return jumped;
+}
+
 void MeshDrawer::gather(const Engine& engine) {
     ++frame_;
     const SceneLighting* lighting = nullptr;
@@ -434,17 +455,34 @@ void MeshDrawer::gather(const Engine& engine) {
     if (!rescan) {
         // The usual frame: the moving and the hidden renderers, and of the still scenery the cells seen
         // lately plus a slice of the rest (what stands off screen is looked at every few frames).
+        // Far beyond every camera's reach, what stood still for a while is looked at even less often;
+        // after a camera jumps, everything is looked at again.
+        const bool jumped = camerasJumped();
+
+        auto beyondReach = [&](Vec3 low, Vec3 high) {
+            for (const EyeView& e : eyes_)
+                if (distanceToBox(e.eye, low, high) < e.reach + kFarMargin) return false;
+            return !eyes_.empty();
+        };
         dynamic_.clear();
-        for (const MeshRenderer* r : dynamicRenderers_) {
+        for (std::size_t k = 0; k < dynamicRenderers_.size(); ++k) {
+            const MeshRenderer* r = dynamicRenderers_[k];
+            MeshDrawCache& c = r->drawCache;
+            if (c.dormant && !jumped && k % kFarSlices != frame_ % kFarSlices) continue;
             update(*r);
-            if (r->drawCache.hidden) continue;
             const Item item = itemOf(*r);
-            if (settled(item)) rescan = true;
-            dynamic_.push_back(item);
+            if (!c.hidden && settled(item)) rescan = true;
+            // Out of every camera's reach it draws nothing: left out until it changes or comes near.
+            c.dormant = frame_ - c.changedFrame >= kSettleFrames &&
+                        beyondReach(c.centre - Vec3{c.radius}, c.centre + Vec3{c.radius});
+            if (!c.hidden && !c.dormant) dynamic_.push_back(item);
         }
         for (std::size_t k = 0; k < cells_.size() && !rescan; ++k) {
             const Cell& cell = cells_[k];
-            if (cell.seen + 2 < frame_ && k % kSlices != frame_ % kSlices) continue;
+            if (cell.seen + 2 < frame_ && !jumped &&
+                (k % kSlices != frame_ % kSlices ||
+                 (k % kFarSlices != frame_ % kFarSlices && beyondReach(cell.low, cell.high))))
+                continue;
             for (int i = cell.first; i < cell.first + cell.count; ++i)
                 if (update(*staticRenderers_[static_cast<std::size_t>(i)])) rescan = true;
         }
@@ -652,8 +690,10 @@ MeshDrawer::ShadowView MeshDrawer::drawShadowMap(const Camera& camera, float asp
                       static_cast<std::size_t>(count));
         count = 0;
     };
-    for (const Cell& cell : cells_) {
+    for (Cell& cell : cells_) {
         if (!cell.castsShadow || !boxVisible(planes, cell.low, cell.high)) continue;
+        // Its shadow may show: looked at for changes as what a camera sees.
+        cell.seen = frame_;
         if (count > 0 && shape == cell.shape && mirrored == cell.mirrored && first + count == cell.first) {
             count += cell.count;
             continue;
@@ -777,6 +817,7 @@ void MeshDrawer::draw(const Camera& camera, Viewport viewport, float aspect, boo
     const Mat4 vp = viewProjection(camera, aspect, fog ? look_.fogEnd : 0.0f);
     const auto planes = frustumPlanes(vp);
     const Vec3 eye = camera.gameObject().position();
+    noteEye(camera, eye, fog ? look_.fogEnd : camera.farClip);
     // Pixels a metre spans at a metre's distance, for the level of detail.
     const float focal = static_cast<float>(viewport.height) /
                         (2.0f * std::tan(0.5f * glm::radians(std::clamp(camera.fieldOfView, 1.0f, 179.0f))));

@@ -71,10 +71,17 @@ class MeshDrawer {
     static constexpr std::uint64_t kSettleFrames = 60;
     // Side of the squares the still scenery is grouped in for culling, in metres.
     static constexpr float kCellSize = 48.0f;
-    // Kept scenery out of sight is looked at for changes once in this many frames.
+    // Kept scenery out of sight (of every camera and of the sun's map) is looked at for changes once in
+    // this many frames; what comes into sight is looked at from the next frame on.
     static constexpr std::uint64_t kSlices = 8;
-    // Side of the sun's shadow map in texels.
-    static constexpr int kShadowSize = 512;
+    // Scenery further than this beyond every camera's reach (its fog's end, or its far plane without
+    // fog), once in this many; a moving renderer that has stood still that far off is not drawn.
+    static constexpr float kFarMargin = 200.0f;
+    static constexpr std::uint64_t kFarSlices = 64;
+    // A camera that moved further than this in a frame jumped: everything is looked at again.
+    static constexpr float kJump = 30.0f;
+    // Side of the sun's shadow map in texels: four a side of each cell of the grid it is read on.
+    static constexpr int kShadowSize = 256;
     // What does not reach this high (kerbs, markings, the road itself) casts no shadow on the street.
     static constexpr float kLowestCaster = 0.3f;
     // Cells a side of the grid the shadows are laid on.
@@ -183,6 +190,19 @@ class MeshDrawer {
     // The kept ones, in the order of their instances.
     std::vector<const MeshRenderer*> staticRenderers_;
     std::vector<Cell> cells_;
+    // Where the cameras stood when they last drew, and how far they see.
+    struct EyeView {
+        const Camera* camera;  // compared, never followed
+        Vec3 eye;
+        float reach;
+        std::uint64_t frame;
+    };
+    // A camera that has not drawn for this many frames is forgotten (the minimap draws every third).
+    static constexpr std::uint64_t kEyeFrames = 10;
+    std::vector<EyeView> eyes_;
+    bool jumped_ = false;
+    void noteEye(const Camera& camera, Vec3 eye, float reach);
+    bool camerasJumped();
     bool staticDirty_ = true;
     std::vector<float> staging_;
     MeshStats stats_;

@@ -223,7 +223,7 @@ void UiDrawer::drawImage(const UiNode& node, const Button* pressed) {
         else if (b == pressed)
             c = themed ? b->stateColors->pressed : c * kPressedTint;
     }
-    c.a *= node.alpha;
+    c.a *= node.alpha * node.fade;
     // Filled from the left, the picture cut rather than squeezed.
     const Vec2 h = node.size * 0.5f;
     const Vec2 min{-h.x, -h.y};
@@ -253,7 +253,7 @@ void UiDrawer::drawText(const UiNode& node) {
     FontFace* face = atlas_.face(text->fontSize * node.pixelScale);
     if (!face) return;
     Color c = text->color;
-    c.a *= node.alpha;
+    c.a *= node.alpha * node.fade;
     if (c.a <= 0.0f) return;
     if (placeOnPage(*face)) {
         // Powers of two all through, so the glyphs land on the same texels as in their own atlas.

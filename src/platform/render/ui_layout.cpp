@@ -46,6 +46,7 @@ void walk(GameObject& object, const UiNode& parent, std::vector<UiNode>& out) {
         node.interactable = node.interactable && g->interactable;
         node.blocksRaycasts = node.blocksRaycasts && g->blocksRaycasts;
     }
+    if (const FadeIn* f = object.getComponent<FadeIn>(); f && f->enabled()) node.fade *= f->opacity();
     out.push_back(node);
     // Copied: the list cannot change here, but a walk over a copy is what every other pass does.
     const std::vector<GameObject*> children = object.children();
@@ -55,11 +56,15 @@ void walk(GameObject& object, const UiNode& parent, std::vector<UiNode>& out) {
 }  // namespace
 
 std::vector<UiNode> layoutCanvases(const Engine& engine, Vec2 windowSize) {
+    // The enabled canvases as they were listed, not searched for: a scene of many objects pays nothing.
     std::vector<Canvas*> roots;
-    for (Canvas* c : engine.findObjectsOfType<Canvas>())
-        if (c->enabled() && !underAnotherCanvas(c->gameObject())) roots.push_back(c);
-    std::stable_sort(roots.begin(), roots.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    for (Canvas* c : Canvas::enlisted())
+        if (&c->gameObject().engine() == &engine && !underAnotherCanvas(c->gameObject())) roots.push_back(c);
+    // By sorting order, and in the order they were made where that is the same.
+    std::sort(roots.begin(), roots.end(), [](const Canvas* a, const Canvas* b) {
+        return a->sortingOrder != b->sortingOrder ? a->sortingOrder < b->sortingOrder
+                                                  : a->enlistOrder() < b->enlistOrder();
+    });
 
     std::vector<UiNode> out;
     for (Canvas* canvas : roots) {

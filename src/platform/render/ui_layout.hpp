@@ -22,6 +22,7 @@ struct UiNode {
     glm::mat3 toScreen{1.0f};
     Vec2 size{0.0f};             // the rectangle, in local units
     float alpha = 1.0f;          // product of every group opacity down to this node
+    float fade = 1.0f;           // how far the panels it is in have faded in (drawing only)
     bool interactable = true;    // no group above forbids interaction
     bool blocksRaycasts = true;  // no group above lets the pointer through
     // Window pixels per local unit, for picking a glyph size.

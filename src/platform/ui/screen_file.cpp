@@ -31,6 +31,7 @@ struct NodeDesc {
     TextStyle textStyle;
     ButtonStyle buttonStyle;
     float radius = -1.0f;  // corner radius; below 0 for the style's (a button's) or none
+    float fadeIn = 0.0f;   // seconds it fades in over each time it is shown; 0 for at once
     std::vector<NodeDesc> children;
 };
 
@@ -119,10 +120,10 @@ class ScreenReader {
                            {"type", "width", "height", "align", "offset", "padding", "spacing", "columns",
                             "rowHeight", "safeArea", "slot", "children"});
         else
-            r_.knownFields(
-                v, path,
-                {"type", "name", "active", "width", "height", "align", "offset", "padding", "safeArea",
-                 "color", "sprite", "text", "style", "fontSize", "textColor", "icon", "radius", "children"});
+            r_.knownFields(v, path,
+                           {"type", "name", "active", "width", "height", "align", "offset", "padding",
+                            "safeArea", "color", "sprite", "text", "style", "fontSize", "textColor", "icon",
+                            "radius", "fadeIn", "children"});
         if (n.widget != WidgetType::None) {
             if (!r_.string(v, path, "name", n.name) || n.name.empty() ||
                 n.name.find('/') != std::string::npos) {
@@ -215,6 +216,7 @@ class ScreenReader {
         }
         if (n.hasColor && n.widget == WidgetType::Button) n.buttonStyle.normal = n.color;
         if (const json::Value* r = v.get("radius")) radius(*r, json::pointer(path, "radius"), n);
+        r_.number(v, path, "fadeIn", n.fadeIn, 0.0f, 2.0f);
     }
 
     // A corner radius: a name from the theme's radii or a number of units.
@@ -454,6 +456,7 @@ void build(Engine& e, GameObject* parent, const NodeDesc& desc, LayoutNode& out)
             case WidgetType::None:
                 break;
         }
+        if (desc.fadeIn > 0.0f) o->addComponent<FadeIn>()->seconds = desc.fadeIn;
     }
     for (const NodeDesc& c : desc.children) {
         out.children.emplace_back();

@@ -13,7 +13,8 @@
 // ("centre", "top", "bottomRight", ... or [x, y] in 0..1, y down), "offset" nudges it ([x, y], y
 // down), "padding" is one number or [left, top, right, bottom]. Colours and styles are names from the
 // theme (or "#rrggbbaa"). "radius" rounds a box's or a button's corners (a radius of the theme, or
-// units; a button has its style's). "active": false starts a widget hidden.
+// units; a button has its style's). "fadeIn": seconds fades a widget in each time it is shown (drawing
+// only). "active": false starts a widget hidden.
 
 #include <functional>
 #include <memory>

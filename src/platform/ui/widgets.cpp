@@ -1,5 +1,7 @@
 #include "platform/ui/widgets.hpp"
 
+#include <algorithm>
+
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
 
@@ -7,6 +9,16 @@ namespace kb {
 
 void Button::addListener(std::string operation, Binding action) {
     listeners_.push_back({std::move(operation), std::move(action)});
+}
+
+void FadeIn::onEnabled() {
+    shownAt_ = engine().time().realtimeSinceStartup();
+}
+
+float FadeIn::opacity() const {
+    if (seconds <= 0.0f) return 1.0f;
+    const double since = engine().time().realtimeSinceStartup() - shownAt_;
+    return static_cast<float>(std::clamp(since / static_cast<double>(seconds), 0.0, 1.0));
 }
 
 bool Button::click() {

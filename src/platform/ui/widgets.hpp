@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/core/component.hpp"
+#include "platform/core/enlisted.hpp"
 #include "platform/core/math.hpp"
 
 namespace kb {
@@ -127,10 +128,26 @@ class CanvasGroup : public Component {
     bool blocksRaycasts = true;
 };
 
+// Fades its widget and everything in it in over `seconds` of real time each time it is shown. Only the
+// drawing fades: the widget takes clicks at once, as it would fully shown.
+class FadeIn : public Component {
+  public:
+    float seconds = 0.15f;
+    void onEnabled() override;
+    // 0..1 of the way in now.
+    float opacity() const;
+
+  private:
+    double shownAt_ = -1.0e9;
+};
+
 // The root of a widget tree; drawn only while enabled and active.
-class Canvas : public Component {
+class Canvas : public Component, public Enlisted<Canvas> {
   public:
     int sortingOrder = 0;
+
+    void onEnabled() override { enlist(this); }
+    void onDisabled() override { delist(); }
 };
 
 // The scene's input dispatcher; at most one matters.

@@ -345,6 +345,34 @@ TEST_F(OffscreenWindow, ARoundedBoxShowsWhatIsUnderItsCornersAndJoinsTheDrawsThe
     EXPECT_TRUE(edge.b > 40 && edge.b < 250) << edge.b;
 }
 
+TEST_F(OffscreenWindow, AFadingPanelDrawsFaintAtFirstButTakesClicksAtOnce) {
+    GameObject* panel = engine.createObject("Panel", canvas);
+    panel->addComponent<RectTransform>()->size = {200.0f, 100.0f};
+    panel->setLocalPosition({0.0f, -300.0f, 0.0f});  // centre at pixel (270, 780)
+    panel->addComponent<Image>()->color = {1.0f, 0.0f, 0.0f, 1.0f};
+    int clicks = 0;
+    panel->addComponent<Button>()->addListener("go", [&clicks] { ++clicks; });
+    panel->addComponent<FadeIn>()->seconds = 0.15f;
+    panel->setActive(false);
+    const Rgb under = pixel(drawFrames(1), 270, 780);
+    panel->setActive(true);
+    const Rgb first = pixel(drawFrames(1), 270, 780);
+    // A frame in: only a little of the way from what is under it.
+    EXPECT_GT(first.r, under.r);
+    EXPECT_LT(first.r, (under.r + 255) / 2);
+    window->pointerDown(engine, {270.0f, 780.0f});
+    window->pointerUp(engine, {270.0f, 780.0f});
+    engine.frame(kFrame);
+    EXPECT_EQ(clicks, 1);
+    const Rgb shown = pixel(drawFrames(10), 270, 780);
+    EXPECT_EQ(shown.r, 255);
+    // Shown again, it fades in again.
+    panel->setActive(false);
+    drawFrames(1);
+    panel->setActive(true);
+    EXPECT_LT(pixel(drawFrames(1), 270, 780).r, (under.r + 255) / 2);
+}
+
 TEST_F(OffscreenWindow, KeysAndCloseArriveThroughTheWindowsEvents) {
     auto key = [](SDL_Scancode code, bool down) {
         SDL_Event e{};

@@ -20,7 +20,8 @@ using Need = kb::ui::WidgetNeed;
 const kb::ui::ScreenDesc kDesc{
     "test", "Panel", {{"Title", Need::Kind::Text, "Paused"}, {"Go", Need::Kind::Button, "Go"}}, true, ""};
 
-constexpr const char* kScreen = R"({"root": {"type": "box", "name": "Panel", "color": "card", "active": false,
+constexpr const char* kScreen =
+    R"({"root": {"type": "box", "name": "Panel", "color": "card", "active": false, "fadeIn": 0.2,
   "children": [
     {"type": "column", "spacing": 10, "children": [
       {"type": "text", "name": "Title", "text": "Paused", "style": "title", "height": 60},
@@ -49,6 +50,9 @@ TEST(ScreenFile, WidgetsAreBuiltByNameInFileOrderWithTheThemesLook) {
     EXPECT_EQ(s.find("Go/Label")->getComponent<kb::Text>()->text, "Go");
     EXPECT_EQ(s.find("Go")->getComponent<kb::Image>()->color, *kb::ui::theme().color("accent"));
     EXPECT_EQ(s.text("Title")->fontSize, 40.0f);
+    ASSERT_NE(s.top->getComponent<kb::FadeIn>(), nullptr);
+    EXPECT_EQ(s.top->getComponent<kb::FadeIn>()->seconds, 0.2f);
+    EXPECT_EQ(s.find("Go")->getComponent<kb::FadeIn>(), nullptr);
     // Corners: a button's from its style, a box's from the radius it names.
     EXPECT_EQ(s.find("Go")->getComponent<kb::Image>()->cornerRadius,
               kb::ui::theme().buttons.at("accent").radius);
