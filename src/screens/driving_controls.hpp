@@ -7,7 +7,6 @@
 
 #include "platform/core/engine.hpp"
 #include "platform/core/game_object.hpp"
-#include "platform/core/math.hpp"
 #include "platform/core/ref.hpp"
 #include "platform/ui/pointer.hpp"
 #include "platform/ui/widgets.hpp"
@@ -34,16 +33,8 @@ struct DrivingControls {
     kb::Ref<kb::Button> horn;
 };
 
-// A rectangle the controls occupy, in canvas units from the bottom-centre of the 540 x 960 canvas
-// (x right, y up), for the HUD's layout checks.
-struct ControlArea {
-    const char* name;
-    kb::Vec2 centre;
-    kb::Vec2 size;
-};
-const std::vector<ControlArea>& drivingControlAreas();
-
-// Builds "MobileControls" under the canvas; the vehicles are those of the level, by vehicle index.
+// Builds "MobileControls" under the canvas from its screen file; the vehicles are those of the level, by
+// vehicle index.
 DrivingControls buildDrivingControls(kb::Engine& engine, kb::GameObject& canvas,
                                      const std::vector<kb::Ref<kb::GameObject>>& vehicles,
                                      const kb::Ref<SoundManager>& sound);

@@ -666,6 +666,25 @@ const kb::ui::ScreenDesc& timeUp() {
     return s;
 }
 
+const kb::ui::ScreenDesc& drivingControls() {
+    static const kb::ui::ScreenDesc s{"driving_controls",
+                                      "MobileControls",
+                                      {{"SteeringWheel", Kind::Image, ""},
+                                       {"ArrowButtons", Kind::Any, ""},
+                                       {"ArrowButtons/ArrowLeft", Kind::Button, "\u25C4"},
+                                       {"ArrowButtons/ArrowRight", Kind::Button, "\u25BA"},
+                                       {"TiltHint", Kind::Text, ""},
+                                       {"BrakePedal/ReverseLamp", Kind::Image, ""},
+                                       {"BrakePedal/ReverseLamp/Text", Kind::Text, "R"},
+                                       {"AttachTrailer", Kind::Button, "HITCH"},
+                                       {"btnHorn", Kind::Button, "HORN"},
+                                       {"BrakePedal", Kind::Button, "BRAKE"},
+                                       {"AcceleratorPedal", Kind::Button, "GAS"}},
+                                      false,
+                                      ""};
+    return s;
+}
+
 std::vector<kb::ui::ScreenDesc> all() {
     std::vector<kb::ui::ScreenDesc> out = {
         boot(),           updatePrompt(),   firstMenu(), welcome(),      pause(),
@@ -674,8 +693,8 @@ std::vector<kb::ui::ScreenDesc> all() {
         ratePrompt(),     levelSelection(), store(),     storeError(),   garage(),
         busSelection(),   garageInfo(),     fail(),      complete(),     timeUp()};
     // The level's HUD and the cards over it.
-    for (const kb::ui::ScreenDesc* level :
-         {&hud(), &pickUpHud(), &tutorial(), &infoNotice(), &unlockNotice(), &fade(), &goals(), &introSkip()})
+    for (const kb::ui::ScreenDesc* level : {&hud(), &pickUpHud(), &drivingControls(), &tutorial(),
+                                            &infoNotice(), &unlockNotice(), &fade(), &goals(), &introSkip()})
         out.push_back(*level);
     return out;
 }

@@ -39,6 +39,10 @@ const kb::ui::ScreenDesc& fail();
 const kb::ui::ScreenDesc& hud();
 // The pick-up counters in the HUD's bar.
 const kb::ui::ScreenDesc& pickUpHud();
+// The level's on-screen driving controls along the bottom: the wheel, the arrows or the tilt hint in
+// one place (the code shows the chosen one), HITCH and the horn, and the pedals (the reverse lamp on
+// the brake).
+const kb::ui::ScreenDesc& drivingControls();
 // The level's tutorial card, filled with one "Page" (or "ContinuePage") per page in its "Pages".
 const kb::ui::ScreenDesc& tutorial();
 // The goals card at a level's start, and the intro's skip button.

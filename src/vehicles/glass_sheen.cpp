@@ -35,7 +35,7 @@ void findGlass(kb::GameObject& o, std::vector<GlassSheen::Pane>& out) {
             const int thin = band || (s.x <= s.y && s.x <= s.z) ? 0 : (s.y <= s.z ? 1 : 2);
             kb::Vec3 n{0.0f};
             n[thin] = 1.0f;
-            out.push_back({child, n});
+            out.push_back({child, n, const_cast<kb::MeshRenderer*>(mesh)});
         }
         findGlass(*child, out);
     }
@@ -44,6 +44,8 @@ void findGlass(kb::GameObject& o, std::vector<GlassSheen::Pane>& out) {
 }  // namespace
 
 void GlassSheen::onLateFrame() {
+    skip_ = !skip_;
+    if (skip_ && glows_.size() == panes.size()) return;
     const kb::Camera* camera = kb::Camera::main();
     if (!camera) return;
     const kb::Lighting& light = sceneLighting(engine());
@@ -58,7 +60,7 @@ void GlassSheen::onLateFrame() {
     for (std::size_t i = 0; i < panes.size(); ++i) {
         kb::GameObject* pane = panes[i].object.get();
         if (!pane || !pane->activeInHierarchy()) continue;
-        auto* mesh = pane->getComponent<kb::MeshRenderer>();
+        kb::MeshRenderer* mesh = panes[i].mesh.get();
         if (!mesh || !mesh->material()) continue;
         const kb::Vec3 centre = pane->position();
         kb::Vec3 n = pane->rotation() * panes[i].normal;

@@ -19,6 +19,7 @@ class GlassSheen final : public kb::Component {
     struct Pane {
         kb::Ref<kb::GameObject> object;
         kb::Vec3 normal;  // its face, in its own frame (either way)
+        kb::Ref<kb::MeshRenderer> mesh{"GlassSheen.mesh"};
     };
     std::vector<Pane> panes;
 
@@ -30,6 +31,8 @@ class GlassSheen final : public kb::Component {
 
   private:
     std::vector<kb::Color> glows_;
+    // Worked out every other frame: at the frame rates it is drawn at, the change between two is unseen.
+    bool skip_ = false;
 };
 
 // Finds the glass parts under `vehicle` (drawn in the shared glass colour) and adds the sheen for them;

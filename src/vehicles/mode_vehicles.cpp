@@ -128,12 +128,11 @@ void addTrailerControl(GameplayBuild& b) {
     kb::GameObject* controls = b.canvas->find("MobileControls");
     auto* input = controls ? controls->getComponent<kb::VehicleTouchInput>() : nullptr;
     if (!input) return;
-    // Just above the horn, clear of the pedals.
-    kb::GameObject* horn = controls->find("btnHorn");
-    const kb::Vec3 at =
-        horn ? horn->localPosition() + kb::Vec3{0.0f, 62.0f, 0.0f} : kb::Vec3{0.0f, 0.0f, 0.0f};
-    kb::Button* hitch = ui::button(*b.engine, "AttachTrailer", controls, "HITCH", {90.0f, 60.0f}, ui::kLight,
-                                   ui::kCentre, {at.x, at.y}, 17.0f);
+    // The controls' file keeps its place, above the horn.
+    kb::GameObject* place = controls->find("AttachTrailer");
+    kb::Button* hitch = place ? place->getComponent<kb::Button>() : nullptr;
+    if (!hitch) return;
+    place->setActive(true);
     auto* state = hitch->gameObject().addComponent<HitchButton>();
     state->input = input;
     state->face = hitch->gameObject().getComponent<kb::Image>();

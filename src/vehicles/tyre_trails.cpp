@@ -42,6 +42,8 @@ float TyreTrails::dice() {
 }
 
 void TyreTrails::onStarted() {
+    vehicle_ = gameObject().getComponent<kb::Vehicle>();
+    if (kb::Vehicle* v = vehicle_.get()) wheels_ = v->wheels();
     // In the world, not on the vehicle: marks stay where they were laid.
     kb::GameObject* holder = engine().createObject(gameObject().name() + " tyre trails");
     holder_ = holder;
@@ -77,6 +79,7 @@ int TyreTrails::puffsShowing() const {
 void TyreTrails::layMark(kb::Vec3 from, kb::Vec3 to, float strength) {
     Trace& t = marks_[static_cast<std::size_t>(nextMark_)];
     nextMark_ = (nextMark_ + 1) % kMarks;
+    if (t.life <= 0.0f) ++showing_;
     const kb::Vec3 along = to - from;
     const float length = glm::length(along);
     t.object->setPositionAndRotation((from + to) * 0.5f, kb::lookRotation(along / length));
@@ -90,6 +93,7 @@ void TyreTrails::layMark(kb::Vec3 from, kb::Vec3 to, float strength) {
 void TyreTrails::puff(kb::Vec3 at, kb::Vec3 drift) {
     Trace& t = puffs_[static_cast<std::size_t>(nextPuff_)];
     nextPuff_ = (nextPuff_ + 1) % kPuffs;
+    if (t.life <= 0.0f) ++showing_;
     t.object->setPosition(at);
     t.age = 0.0f;
     t.life = dustSeconds * (0.8f + 0.4f * dice());
@@ -105,6 +109,7 @@ void TyreTrails::fade(Trace& t, float dt, bool rising) {
     const kb::Lighting& light = sceneLighting(engine());
     if (t.age >= t.life) {
         t.life = 0.0f;
+        --showing_;
         setOpacity(*t.object, rising ? light.dust : light.tyreMark, 0.0f);
         return;
     }
@@ -124,10 +129,12 @@ void TyreTrails::fade(Trace& t, float dt, bool rising) {
 void TyreTrails::onLateFrame() {
     const float dt = engine().time().deltaTime();
     if (dt <= 0.0f) return;
-    for (Trace& t : marks_) fade(t, dt, false);
-    for (Trace& t : puffs_) fade(t, dt, true);
-    const auto* vehicle = gameObject().getComponent<kb::Vehicle>();
-    const kb::RaycastVehicle* wheels = vehicle ? vehicle->wheels() : nullptr;
+    if (showing_ > 0) {
+        for (Trace& t : marks_) fade(t, dt, false);
+        for (Trace& t : puffs_) fade(t, dt, true);
+    }
+    const kb::Vehicle* vehicle = vehicle_.get();
+    const kb::RaycastVehicle* wheels = wheels_.get();
     if (!wheels || wheels->wheelCount() < 4) return;
     const kb::VehicleInput& input = vehicle->input();
     const float speed = vehicle->speed();

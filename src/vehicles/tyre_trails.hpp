@@ -15,6 +15,8 @@
 #include "platform/core/game_object.hpp"
 #include "platform/core/math.hpp"
 #include "platform/core/ref.hpp"
+#include "platform/physics/raycast_vehicle.hpp"
+#include "platform/vehicle/vehicle.hpp"
 #include "platform/vehicle/vehicle_file.hpp"
 
 namespace content {
@@ -56,8 +58,11 @@ class TyreTrails final : public kb::Component {
     void fade(Trace& t, float dt, bool rising);
     float dice();
     kb::Ref<kb::GameObject> holder_;
+    kb::Ref<kb::Vehicle> vehicle_;
+    kb::Ref<kb::RaycastVehicle> wheels_;
     std::vector<Trace> marks_;
     std::vector<Trace> puffs_;
+    int showing_ = 0;  // marks and puffs showing: none to fade while it is 0
     int nextMark_ = 0;
     int nextPuff_ = 0;
     std::array<std::optional<kb::Vec3>, 2> lastContact_;

@@ -29,6 +29,7 @@ kb::Quat turn(float degrees, kb::Vec3 axis) {
 }  // namespace
 
 void WalkCycle::onEnabled() {
+    animator_ = gameObject().getComponent<kb::Animator>();
     seen_ = false;
     walking_ = 0.0f;
     waving_ = 0.0f;
@@ -59,7 +60,7 @@ void WalkCycle::onLateFrame() {
     }
     walking_ = easeTowards(walking_, walks ? 1.0f : 0.0f, kEase * dt);
     if (!walks && walking_ == 0.0f) phase_ = 0.0f;
-    const auto* animator = gameObject().getComponent<kb::Animator>();
+    const kb::Animator* animator = animator_.get();
     const bool waves = animator && animator->getBool("waving") && !walks;
     waving_ = easeTowards(waving_, waves ? 1.0f : 0.0f, kEase * 0.5f * dt);
     waveClock_ = waving_ > 0.0f ? waveClock_ + dt : 0.0f;

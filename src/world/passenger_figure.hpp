@@ -8,6 +8,7 @@
 #include "platform/core/game_object.hpp"
 #include "platform/core/math.hpp"
 #include "platform/core/ref.hpp"
+#include "platform/media/animation.hpp"
 #include "platform/media/render_model.hpp"
 
 namespace content {
@@ -44,6 +45,7 @@ class WalkCycle final : public kb::Component {
 
   private:
     void pose(float wave);
+    kb::Ref<kb::Animator> animator_;  // the passenger's "waving", found when enabled
     kb::Vec3 last_{0.0f};
     bool seen_ = false;
     float walking_ = 0.0f;

@@ -14,6 +14,7 @@
 #include "platform/render/ui_layout.hpp"
 #include "platform/render/window.hpp"
 #include "platform/store/memory_prefs.hpp"
+#include "platform/ui/theme.hpp"
 #include "platform/vehicle/on_screen_controls.hpp"
 #include "platform/vehicle/vehicle.hpp"
 #include "scenes/level_fixture.hpp"
@@ -166,8 +167,20 @@ TEST_F(WindowDriving, WheelAndPedalsThenArrowsFromTheSettings) {
     frames(150);
     EXPECT_GT(bus().speed(), 2.0f);
     EXPECT_GT(turnedRight(before), 5.0f);
+    // Two controls held at once both show their style's pressed face; let go, their normal one.
+    const auto face = [&](const char* path) {
+        return engine.find("Canvas")->find(path)->getComponent<kb::Image>()->color;
+    };
+    const kb::ui::ButtonStyle& gas = *kb::ui::theme().button("gas");
+    const kb::ui::ButtonStyle& pad = *kb::ui::theme().button("pad");
+    EXPECT_EQ(face("MobileControls/AcceleratorPedal"), gas.pressed);
+    EXPECT_EQ(face("MobileControls/ArrowButtons/ArrowRight"), pad.pressed);
+    EXPECT_EQ(face("MobileControls/ArrowButtons/ArrowLeft"), pad.normal);
     finger(SDL_FINGERUP, 8, centreOf("MobileControls/ArrowButtons/ArrowRight"));
     finger(SDL_FINGERUP, 7, centreOf("MobileControls/AcceleratorPedal"));
+    frames(2);
+    EXPECT_EQ(face("MobileControls/AcceleratorPedal"), gas.normal);
+    EXPECT_EQ(face("MobileControls/ArrowButtons/ArrowRight"), pad.normal);
 
     // Held, the brake pedal stops the bus, then backs it up, and the lamp says so.
     EXPECT_EQ(engine.find("ReverseLamp"), nullptr);

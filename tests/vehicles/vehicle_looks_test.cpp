@@ -46,7 +46,7 @@ struct GlassScene {
     // The pane's glow seen from `at`.
     kb::Color seenFrom(kb::Vec3 at) {
         eye->setPosition(at);
-        engine.runFrames(1, kFrame);
+        engine.runFrames(2, kFrame);  // worked out every other frame
         return pane->getComponent<kb::MeshRenderer>()->material()->getColor("_EmissionColor");
     }
 };
