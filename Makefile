@@ -80,7 +80,7 @@ web:
 	@bash scripts/install-deps web
 	@JOBS=$(JOBS) bash scripts/build-web-deps $(WEB_BUILD)/deps
 	@$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-	@$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS) --target kerbside
+	@$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS) --target kerbside web_page
 
 serve-web: web
 	@node tools/web-server/serve.mjs --dir $(WEB_BUILD) $(ARGS)

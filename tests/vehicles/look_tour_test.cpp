@@ -49,7 +49,8 @@ struct Level {
             GameData::Instance().SetisPurchased(i, mode);
         GlobalConstant::CarIndex = vehicle;
         content::registerScenes(engine);
-        tour = std::make_unique<test_support::ScreenTour>(window, engine);
+        // Braces: clang 14 (the browser build's) cannot make an aggregate from parentheses.
+        tour = std::make_unique<test_support::ScreenTour>(test_support::ScreenTour{window, engine});
         engine.loadScene(scene, RunChoice{mode, vehicle, level, scene});
         engine.frame(kFrame);
     }

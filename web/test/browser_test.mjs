@@ -1,22 +1,24 @@
 // The browser build in headless Chromium: the page boots to the menu, a changed setting and the cash
 // survive a reload (IndexedDB), Play starts a level, two fingers drive the bus (wheel and gas at once),
 // a screenshot shows the level, and offline the cached copy starts. Also a second tab, a page without
-// WebGL 2, storage blocked and a damaged save.
-// Usage: node browser_test.mjs [--dir build-web] [--shots DIR] [--bench]
+// WebGL 2, storage blocked, full or damaged; the keyboard and a gamepad in a level; a phone's safe
+// area; the remote configuration from the project's configuration server, with broken downloads.
+// Usage: node browser_test.mjs [--dir build-web] [--desktop build] [--shots DIR] [--bench]
 //   --bench also measures (no pass or fail): frame rate at 540x960 and memory over time, first menu
 //   frame after load.
 import { chromium } from 'playwright-core';
 import { execFileSync, spawn } from 'node:child_process';
-import { mkdirSync, mkdtempSync, rmSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
-const args = { dir: 'build-web', shots: '', bench: false, benchSeconds: '300' };
+const args = { dir: 'build-web', desktop: 'build', shots: '', bench: false, benchSeconds: '300' };
 for (let i = 2; i < process.argv.length; i++) {
   const a = process.argv[i];
   if (a === '--bench') args.bench = true;
-  else if (a === '--dir' || a === '--shots' || a === '--bench-seconds') args[a === '--bench-seconds' ? 'benchSeconds' : a.slice(2)] = process.argv[++i];
+  else if (a === '--dir' || a === '--desktop' || a === '--shots' || a === '--bench-seconds') args[a === '--bench-seconds' ? 'benchSeconds' : a.slice(2)] = process.argv[++i];
   else { console.error(`browser_test: unknown option ${a}`); process.exit(2); }
 }
 const here = fileURLToPath(new URL('.', import.meta.url));
@@ -228,6 +230,9 @@ async function main() {
     rmSync(profile, { recursive: true, force: true });
   }
   await badInput();
+  await storageFull();
+  await devices();
+  await remoteConfiguration();
   console.log(`browser test: ${failures ? failures + ' failed' : 'all passed'}; screenshots in ${shots}`);
   process.exit(failures ? 1 : 0);
 }
@@ -334,6 +339,254 @@ async function badInput() {
   } finally {
     server.stop();
     rmSync(profile, { recursive: true, force: true });
+  }
+}
+
+// A fresh profile with its own server; `body` gets the context and its first page.
+async function withGame(options, body) {
+  const server = await serve();
+  const profile = mkdtempSync(join(tmpdir(), 'kerbside-profile-'));
+  const context = await chromium.launchPersistentContext(profile, {
+    executablePath: findChromium(), headless: true, args: [...flags, ...(asRoot ? ['--no-sandbox'] : [])],
+    viewport: { width: 540, height: 960 }, ...options,
+  });
+  try {
+    await body(context, context.pages()[0] || (await context.newPage()), server.url);
+  } finally {
+    await context.close();
+    server.stop();
+    rmSync(profile, { recursive: true, force: true });
+  }
+}
+
+const noticeText = (page) => page.textContent('#notice').then((t) => t.trim());
+
+// The music switch of the settings panel: its label now, after an optional press.
+async function musicSetting(page, press) {
+  await mustTap(page, /^btnSetting$/);
+  if (press) await mustTap(page, /^musicOnOff$/);
+  const label = ((await find(page, /^musicOnOff$/, 5000)) || {}).text;
+  await mustTap(page, /^btnSettingDone$/);
+  return label;
+}
+const storedCount = (page) => page.evaluate(() => Number(document.body.dataset.stored || 0));
+const waitStored = (page, after) => page.waitForFunction((n) => Number(document.body.dataset.stored || 0) > n, after,
+  { timeout: 10000 }).then(() => true, () => false);
+
+// Storage full: IndexedDB refuses every write (as a browser over its quota does). The page says so, the
+// game plays on, and the stored copy stays the last whole one: after a reload the setting saved before
+// the refusal reads as it was, neither the unsaved change nor the default.
+async function storageFull() {
+  await withGame({}, async (context, page, url) => {
+    await context.addInitScript(() => {
+      window.kbTestStorageFull = false;
+      const put = IDBObjectStore.prototype.put;
+      IDBObjectStore.prototype.put = function (...a) {
+        if (window.kbTestStorageFull) throw new DOMException('The quota has been exceeded.', 'QuotaExceededError');
+        return put.apply(this, a);
+      };
+    });
+    await page.goto(url);
+    await waitScene(page, /^Menu$/);
+    await page.waitForTimeout(600);
+    await pastWelcome(page);
+    let n = await storedCount(page);
+    const saved = await musicSetting(page, true);
+    check(await waitStored(page, n), `the music setting (${saved}) is written to IndexedDB`);
+    await page.evaluate(() => { window.kbTestStorageFull = true; });
+    n = await storedCount(page);
+    const unsaved = await musicSetting(page, true);
+    const full = await page.waitForFunction(() => /storage is full/.test(document.getElementById('notice').textContent),
+      null, { timeout: 10000 }).then(() => true, () => false);
+    check(full && (await storedCount(page)) === n && unsaved !== saved,
+      `with the storage full the page says so: "${await noticeText(page)}"`);
+    check((await musicSetting(page, false)) === unsaved, 'with the storage full the game plays on with its change');
+    await page.reload();
+    await waitScene(page, /^Menu$/);
+    await page.waitForTimeout(600);
+    await pastWelcome(page);
+    const after = await musicSetting(page, false);
+    const notices = await noticeText(page);
+    check(after === saved && !/Saved progress/.test(notices),
+      `after a reload the setting reads ${after}, the last one stored (${saved}), with no damaged save${notices ? ' (' + notices + ')' : ''}`);
+  });
+}
+
+// A gamepad through the Gamepad API, as a browser shows one; headless Chromium has none, so the test
+// stands in for the device: navigator.getGamepads() and the connection event.
+function fakeGamepad() {
+  const pad = { id: 'Test pad (STANDARD GAMEPAD)', index: 0, connected: false, mapping: 'standard', timestamp: 0,
+    axes: [0, 0, 0, 0], buttons: Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 })) };
+  navigator.getGamepads = () => [pad.connected ? pad : null, null, null, null];
+  const changed = () => { pad.timestamp = performance.now(); };
+  window.kbTestPad = {
+    connect() {
+      pad.connected = true;
+      changed();
+      const e = new Event('gamepadconnected');
+      Object.defineProperty(e, 'gamepad', { value: pad });
+      window.dispatchEvent(e);
+    },
+    button(i, value) { pad.buttons[i] = { pressed: value > 0.5, touched: value > 0, value }; changed(); },
+    axis(i, value) { pad.axes[i] = value; changed(); },
+  };
+}
+
+// The fastest speed the HUD shows over `ms`.
+async function fastest(page, ms) {
+  let top = 0;
+  for (const end = Date.now() + ms; Date.now() < end;) {
+    await page.waitForTimeout(250);
+    top = Math.max(top, Number(await textOf(page, 'Speed')) || 0);
+  }
+  return top;
+}
+
+async function startLevel(page, url) {
+  await page.goto(url + '?scene=gameplay&level=0');
+  await waitScene(page, /^gameplay$/);
+  await tap(page, /^GoalsOk$/, { ms: 8000 });
+  await find(page, /^AcceleratorPedal$/, 20000);
+}
+
+// Real key events and a gamepad drive the bus in a level; Escape and the pad's B button pause it. Then
+// a phone whose notch and home bar overlap the canvas: the safe area reaches the game's layout.
+async function devices() {
+  await withGame({ hasTouch: true }, async (context, page, url) => {
+    await context.addInitScript(fakeGamepad);
+    await startLevel(page, url);
+    await page.keyboard.press('Escape');
+    check(!!(await find(page, /^Resume$/, 5000)), 'Escape pauses the level');
+    await mustTap(page, /^Resume$/);
+    await page.keyboard.down('ArrowUp');
+    const byKeys = await fastest(page, 3000);
+    await page.keyboard.up('ArrowUp');
+    check(byKeys > 0, `holding the up arrow drives the bus (up to ${byKeys} km/h)`);
+
+    await startLevel(page, url);
+    await page.evaluate(() => window.kbTestPad.connect());
+    await page.waitForTimeout(300);
+    await page.evaluate(() => window.kbTestPad.button(1, 1));
+    const paused = await find(page, /^Resume$/, 5000);
+    await page.evaluate(() => window.kbTestPad.button(1, 0));
+    check(!!paused, 'the gamepad\'s B button pauses the level');
+    await mustTap(page, /^Resume$/);
+    await page.evaluate(() => { window.kbTestPad.button(7, 1); window.kbTestPad.axis(0, 0.6); });
+    const byPad = await fastest(page, 3000);
+    await page.evaluate(() => { window.kbTestPad.button(7, 0); window.kbTestPad.axis(0, 0); });
+    check(byPad > 0, `the gamepad's right trigger drives the bus (up to ${byPad} km/h)`);
+
+    // 9:16, so the canvas fills the page and a notch of 80 CSS pixels at the top overlaps it.
+    await page.setViewportSize({ width: 360, height: 640 });
+    const settingsClose = async () => {
+      await page.goto(url);
+      await waitScene(page, /^Menu$/);
+      await page.waitForTimeout(600);
+      await pastWelcome(page);
+      await mustTap(page, /^btnSetting$/);
+      const close = await find(page, /^btnSettingClose$/, 5000);
+      return { close, insets: await page.evaluate(() => document.body.dataset.safeArea || '') };
+    };
+    const plain = await settingsClose();
+    const cdp = await context.newCDPSession(page);
+    await cdp.send('Emulation.setSafeAreaInsetsOverride', { insets: { top: 80, left: 0, right: 0, bottom: 0 } });
+    const notched = await settingsClose();
+    const moved = notched.close && plain.close ? notched.close.y - plain.close.y : 0;
+    check(plain.insets === '0 0 0 0' && notched.insets === '0 80 0 0' && moved > 25 && moved < 55 &&
+      notched.close.y - notched.close.h / 2 >= 80,
+      `a notch of 80 px reaches the layout (canvas insets "${plain.insets}" -> "${notched.insets}"): ` +
+      `the settings panel moves down ${moved.toFixed(0)} px, clear of it`);
+    await page.screenshot({ path: join(shots, 'safe-area.png') });
+  });
+}
+
+async function freePort() {
+  const probe = createServer();
+  await new Promise((resolve) => probe.listen(0, '127.0.0.1', resolve));
+  const { port } = probe.address();
+  await new Promise((resolve) => probe.close(resolve));
+  return port;
+}
+
+// The project's configuration server (tools/config-server) on a port of its own, with the sample rows
+// pointing their pictures at it.
+async function configServer(work) {
+  const program = join(args.desktop, 'kerbside-config-server');
+  const sample = join(here, '../../tools/config-server/sample');
+  const port = await freePort();
+  const rows = join(work, 'rows.json');
+  writeFileSync(rows, readFileSync(join(sample, 'rows.json'), 'utf8').replaceAll('127.0.0.1:8765', `127.0.0.1:${port}`));
+  writeFileSync(join(work, 'password'), 'web-test\n');
+  const server = spawn(program, ['--rows', rows, '--images', join(sample, 'images'), '--spreadsheet', 'sheet-id',
+    '--sheet', 'Apps', '--password-file', join(work, 'password'), '--port', String(port)], { stdio: ['ignore', 'ignore', 'inherit'] });
+  const base = `http://127.0.0.1:${port}`;
+  for (let i = 0; ; i++) {
+    try {
+      await fetch(`${base}/images/city-bus.png`);
+      break;
+    } catch (e) {
+      if (i > 50) throw new Error(`the configuration server did not start on ${base}: ${e.message}`);
+      await new Promise((r) => setTimeout(r, 100));
+    }
+  }
+  return { base, stop: () => server.kill() };
+}
+
+// The packed assets with the build configuration naming that server: the same bytes but for the
+// configuration file's, which keeps its length (the package lists each file's place).
+function dataNaming(remote) {
+  const loader = readFileSync(join(args.dir, 'kerbside.js'), 'utf8');
+  const m = /"filename":"\/assets\/config\/build\.json","start":(\d+),"end":(\d+)/.exec(loader);
+  if (!m) throw new Error('kerbside.js does not list /assets/config/build.json');
+  const [start, end] = [Number(m[1]), Number(m[2])];
+  const data = readFileSync(join(args.dir, 'kerbside.data'));
+  const config = JSON.parse(data.subarray(start, end).toString('utf8'));
+  config.remote = { ...config.remote, ...remote };
+  const text = JSON.stringify(config);
+  if (text.length > end - start) throw new Error('the changed build configuration does not fit');
+  data.write(text.padEnd(end - start, ' '), start, 'utf8');
+  return data;
+}
+
+// The remote configuration in the page: fetch() reaches the configuration server across origins (its
+// CORS header lets the page read the rows and pictures), the rows are applied and the more-games
+// pictures load. A picture cut off halfway and one whose connection breaks each leave their slot empty
+// with a line that says why; the others load.
+async function remoteConfiguration() {
+  const work = mkdtempSync(join(tmpdir(), 'kerbside-config-'));
+  const config = await configServer(work);
+  try {
+    await withGame({ serviceWorkers: 'block' }, async (context, page, url) => {
+      const data = dataNaming({ webServiceUrl: `${config.base}/exec`, spreadsheetId: 'sheet-id', worksheetName: 'Apps',
+        password: 'web-test' });
+      await page.route('**/kerbside.data', (route) => route.fulfill({ body: data, contentType: 'application/octet-stream' }));
+      await page.route('**/images/mountain-drive.png', async (route) => {
+        const real = await route.fetch();
+        const body = await real.body();
+        await route.fulfill({ response: real, body: body.subarray(0, body.length >> 1) });
+      });
+      await page.route('**/images/city-bus.png', (route) => route.abort('connectionreset'));
+      const lines = [];
+      page.on('console', (m) => lines.push(m.text()));
+      let rowsAnswer = null;
+      page.on('response', (r) => { if (r.url().startsWith(`${config.base}/exec`)) rowsAnswer = r; });
+      await page.goto(url);
+      await waitScene(page, /^Menu$/);
+      const said = (re) => lines.some((l) => re.test(l));
+      for (let i = 0; i < 60 && !(said(/picture 1 left empty/) && said(/picture 2 left empty/)); i++) await page.waitForTimeout(250);
+      const allow = rowsAnswer ? (await rowsAnswer.allHeaders())['access-control-allow-origin'] : undefined;
+      check(allow === '*' && said(/Lenght count 2/),
+        `the rows come from the configuration server across origins (Access-Control-Allow-Origin: ${allow})`);
+      check(said(/ImageURL:.*cargo-truck\.png/) && !said(/picture 0 left empty/),
+        'the first more-games picture loads through fetch');
+      const cut = lines.find((l) => /picture 1 left empty/.test(l)) || '';
+      const broken = lines.find((l) => /picture 2 left empty/.test(l)) || '';
+      check(/left empty: \S/.test(cut), `a picture cut off halfway is refused: "${cut}"`);
+      check(/left empty: .*(reach|connect|fetch)/i.test(broken), `a broken connection says so: "${broken}"`);
+    });
+  } finally {
+    config.stop();
+    rmSync(work, { recursive: true, force: true });
   }
 }
 

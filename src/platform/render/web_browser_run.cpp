@@ -10,6 +10,7 @@
 #include "platform/media/audio.hpp"
 #include "platform/render/browser_run.hpp"
 #include "platform/render/ui_layout.hpp"
+#include "platform/ui/layout.hpp"
 #include "platform/ui/pointer.hpp"
 #include "platform/ui/widgets.hpp"
 
@@ -89,6 +90,14 @@ void browserPageHidden(bool hidden) {
 }
 
 }  // namespace kb::render
+
+// The page's safe area (a notch, rounded corners, a home bar: CSS env(safe-area-inset-*)) as insets
+// of the canvas in its own pixels; the page sends them at the start and whenever the page's size or
+// orientation changes. Screens with safe-area containers lay their content out inside them.
+extern "C" EMSCRIPTEN_KEEPALIVE void kb_web_safe_area(float left, float top, float right, float bottom) {
+    const auto clean = [](float v) { return v > 0.0f && v < 1e5f ? v : 0.0f; };
+    kb::ui::setSafeAreaInsets({clean(left), clean(top), clean(right), clean(bottom)});
+}
 
 namespace {
 
