@@ -297,8 +297,11 @@ void HumanDriver::decide(const Sight& s) {
             break;
         }
         case Step::Leg: {
-            // Parked: the hold ring went and the outline with it.
-            if (outlineWasShown_ && !s.outline && !s.holding && inStep > 2.0) {
+            // Parked: the hold ring it was watching went, and the outline with it. An outline that only
+            // slid off the screen while the ring was not up is no park.
+            if (s.holding) lastHoldAt_ = elapsed_;
+            const bool heldJustNow = lastHoldAt_ >= 0.0 && elapsed_ - lastHoldAt_ < 1.0;
+            if (outlineWasShown_ && !s.outline && !s.holding && heldJustNow && inStep > 2.0) {
                 if (stop_ == 0 && firstPark_ < 0.0) firstPark_ = elapsed_ - drivingSince_;
                 if (report)
                     report("stop " + std::to_string(stop_ + 1) + ": parked after " +

@@ -121,6 +121,8 @@ class HumanDriver final : public kb::Component {
     float retreat_ = 0.0f;
     std::string points_;  // the score counter as last read
     double stuckSince_ = -1.0;
+    // When the hold ring was last up: the bay's parking is over when the ring and the outline go.
+    double lastHoldAt_ = -1.0;
 };
 
 // Adds the driver to the loaded level scene; none when no level scene is loaded.

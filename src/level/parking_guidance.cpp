@@ -17,6 +17,11 @@ constexpr kb::Color kRingLit{0.2f, 1.0f, 0.35f, 1.0f};
 // Dark, so the unlit part reads over snow and sky as well as over the road.
 constexpr kb::Color kRingDim{0.12f, 0.13f, 0.16f, 0.75f};
 
+// The circle a bus's tail swings on at full lock (7 m between the axles, 35 degrees), and how much
+// further a person needs who steers in a little late to cross a metre or more.
+constexpr float kTurnRadius = 10.0f;
+constexpr float kLateSteer = 3.0f;
+
 float busSpeed(const kb::GameObject* bus) {
     const kb::Rigidbody* body = bus ? bus->getComponent<kb::Rigidbody>() : nullptr;
     return body ? glm::length(body->velocity()) : 0.0f;
@@ -37,22 +42,30 @@ ParkingCorrection parkingCorrection(const ParkingManager& b, kb::Vec3 centre, kb
         std::fabs(centre.z) < 1.5f ? "a little forward" : "forward " + metres(-centre.z), Way::Forward};
     const ParkingCorrection back{"back up " + metres(centre.z), Way::Back};
 
-    // A whole side of corners untouched: the body stands off to the other side. Steering across
-    // takes driving on: from level with the spot or past it, or parallel beside it most of a width off
-    // with less than three times the gap left ahead, the bus backs up first, far enough (about four
-    // times the gap behind the spot) to come in again across it. (Already turned in, it drives on.)
+    // A whole side of corners untouched: the body stands off to the other side. Crossing over takes
+    // room: a bus at full lock swings its tail on a circle of about `kTurnRadius`, so an S across a gap
+    // d needs about 2R sin(acos(1 - d / 2R)) of road, and a person steers in a little late. From level
+    // with the spot or past it, or parallel beside it with less room than that ahead, the bus backs up
+    // first, that far behind the spot. (Already turned in, it drives on.)
     const bool offSide = (!b.t0 && !b.t3) || (!b.t1 && !b.t2);
-    const float runUp = 4.0f * std::fabs(centre.x);
-    const bool wideOff =
-        std::fabs(centre.x) > 2.0f && std::fabs(heading) < 10.0f && -centre.z < 3.0f * std::fabs(centre.x);
+    const float gap = std::fabs(centre.x);
+    const float across = std::min(gap / (2.0f * kTurnRadius), 1.0f);
+    const float runUp =
+        2.0f * kTurnRadius * std::sin(std::acos(1.0f - across)) + kLateSteer * std::min(gap, 1.0f);
+    const bool wideOff = gap > 2.0f && std::fabs(heading) < 10.0f && -centre.z < runUp;
     // The way to point the nose to close the gap across while driving on, and how far off that it is.
     const float wanted = std::clamp(-centre.x * 12.0f, -20.0f, 20.0f);
     const float turn = wanted - heading;
-    const ParkingCorrection steer{turn > 0.0f ? "steer right" : "steer left",
-                                  turn > 0.0f ? Way::Right : Way::Left};
+    // Well off to the side, the words say how far across, so a person steers enough and early.
+    const std::string side = turn > 0.0f ? "right" : "left";
+    const ParkingCorrection steer{
+        gap >= 1.5f ? "steer " + side + ": " + metres(gap) + " across" : "steer " + side,
+        turn > 0.0f ? Way::Right : Way::Left};
     if (offSide) {
-        if (centre.z > -1.0f || wideOff)
-            return {"back up " + metres(std::max(3.0f, centre.z + runUp)), Way::Back};
+        // Parallel beside it, back far enough that the room is there with some to spare, so the hint
+        // does not flip back the moment the bus rolls forward again.
+        if (wideOff) return {"back up " + metres(std::max(3.0f, centre.z + runUp + kLateSteer)), Way::Back};
+        if (centre.z > -1.0f) return {"back up " + metres(std::max(3.0f, centre.z + runUp)), Way::Back};
         return std::fabs(turn) > 3.0f ? steer : forward;
     }
     // Both ends in but a corner out: that corner's side of the body stands off it.

@@ -147,8 +147,8 @@ void bindPanels(GameplayBuild& b, GameManager& manager) {
     }
 }
 
-// The tutorial: a card above the driving controls, one page at a time, in the words of the control
-// type the player picked and the bay's own colours; the second page (of more than two) continues.
+// The tutorial: a narrow card above the steering, beside the bus, one page at a time, in the words of the
+// control type the player picked and the bay's own colours; the second page (of more than two) continues.
 kb::GameObject* bindTutorial(GameplayBuild& b, int pages) {
     const kb::ui::BuiltScreen card =
         kb::ui::buildScreen(*b.engine, &b.canvas.required(), screens::tutorial());

@@ -265,6 +265,55 @@ TEST_F(StartCards, TheGoalsCardNeverShowsWhileTheBusDrives) {
     EXPECT_TRUE(engine.runUntil([&] { return !card.activeSelf(); }, 3.0, l1::kFrame));
 }
 
+// The tutorial's card at the start, in the chase view behind the standing bus, covers neither the bus
+// nor the driving controls, at every window shape.
+TEST_F(StartCards, TheTutorialCardCoversNeitherTheBusNorTheControls) {
+    startShipped();
+    ASSERT_TRUE(engine.runUntil([&] { return driving() && widget("MobileControls").activeSelf(); }, 15.0,
+                                l1::kFrame));
+    kb::GameObject& card = widget("ToturialPanel");
+    ASSERT_TRUE(card.activeSelf());
+    const content::BusVolumes body = content::measureBus(bus());
+    const kb::Camera& camera = *level().mainCamera->getComponent<kb::Camera>();
+    auto rectOf = [](const kb::render::UiNode& n) {
+        const auto c = kb::render::screenCorners(n);
+        Box b{"", c[0], c[0]};
+        for (const auto& v : c) b.min = glm::min(b.min, v), b.max = glm::max(b.max, v);
+        return b;
+    };
+    auto apart = [](const Box& a, const Box& b) {
+        return a.max.x <= b.min.x || b.max.x <= a.min.x || a.max.y <= b.min.y || b.max.y <= a.min.y;
+    };
+    for (const kb::Vec2 window : {kb::Vec2{540.0f, 960.0f}, kb::Vec2{1080.0f, 2400.0f},
+                                  kb::Vec2{1536.0f, 2048.0f}, kb::Vec2{1280.0f, 720.0f}}) {
+        const std::string at = " at " + std::to_string(static_cast<int>(window.x)) + "x" +
+                               std::to_string(static_cast<int>(window.y));
+        const auto nodes = kb::render::layoutCanvases(engine, window);
+        const kb::render::UiNode* n = kb::render::nodeOf(nodes, &card);
+        ASSERT_NE(n, nullptr);
+        const Box c = rectOf(*n);
+        int controls = 0;
+        Box vehicle{"bus", kb::Vec2{1e9f}, kb::Vec2{-1e9f}};
+        for (int k = 0; k < 8; ++k) {
+            const kb::Vec3 corner = body.bodyCentre + body.bodySize * 0.5f *
+                                                          kb::Vec3{k & 1 ? 1.0f : -1.0f, k & 2 ? 1.0f : -1.0f,
+                                                                   k & 4 ? 1.0f : -1.0f};
+            const auto p = camera.toScreen(bus().transformPoint(corner), window);
+            ASSERT_TRUE(p.has_value());
+            vehicle.min = glm::min(vehicle.min, *p), vehicle.max = glm::max(vehicle.max, *p);
+        }
+        EXPECT_TRUE(apart(c, vehicle)) << "the card covers the bus" << at;
+        for (const char* control : {"SteeringWheel", "ArrowButtons/ArrowLeft", "ArrowButtons/ArrowRight",
+                                    "btnHorn", "BrakePedal", "AcceleratorPedal"}) {
+            const kb::render::UiNode* m = kb::render::nodeOf(nodes, widget("MobileControls").find(control));
+            if (!m) continue;  // the arrows, with the wheel chosen
+            EXPECT_TRUE(apart(c, rectOf(*m))) << "the card covers " << control << at;
+            ++controls;
+        }
+        EXPECT_EQ(controls, 4) << at;
+    }
+}
+
 // The fail panel's reasons wrap in their box under the title: every line of each fits in it.
 class FailPanelText : public guidance_test::GuidedLevel {};
 

@@ -115,6 +115,24 @@ TEST_F(SceneryDrawing, WhatNoCameraSeesIssuesNoDraw) {
     EXPECT_GT(centre(window->capture())[0], 150);
 }
 
+TEST_F(SceneryDrawing, SeeThroughSceneryFarBeyondTheFogIsLeftOutUntilTheCameraComes) {
+    // A glass pane that never joins the kept scenery, still and far beyond every camera's reach.
+    GameObject* light = engine.createObject("Light");
+    light->addComponent<SceneLighting>()->lighting.fogEnd = 300.0f;
+    GameObject* pane = solid(engine, "Pane", {0.0f, 0.0f, 2000.0f}, {0.9f, 0.1f, 0.1f, 0.6f}, Vec3{6.0f});
+    frames(static_cast<int>(MeshDrawer::kSettleFrames) + 5);
+    const FrameStats far = frames(MeshDrawer::kFarSlices + 1);
+    EXPECT_EQ(far.meshes.drawn, 0);
+    EXPECT_EQ(far.meshes.culled, 0);  // not even looked at by the cameras
+
+    // Its colour changes out there; the camera jumps in front of it: it shows, as it is now.
+    pane->getComponent<MeshRenderer>()->material()->setColor({0.1f, 0.9f, 0.1f, 0.8f});
+    camera->setPosition({0.0f, 0.0f, 1990.0f});
+    EXPECT_GE(frames(2).meshes.drawn, 1);
+    const auto c = centre(window->capture());
+    EXPECT_GT(c[1], c[2] + 40);  // green over the blue sky
+}
+
 TEST_F(SceneryDrawing, ADisabledRendererLeavesTheKeptSceneryAtOnce) {
     GameObject* box = solid(engine, "Kiosk", {0.0f, 0.0f, 0.0f}, {0.1f, 0.8f, 0.2f, 1.0f});
     frames(static_cast<int>(MeshDrawer::kSettleFrames) + 5);
