@@ -189,6 +189,12 @@ TEST_P(HudLayout, NoTwoWidgetsOverlapAndAllAreOnScreen) {
           "HUD/HoldRing", "HUD/Arrow", "HUD/MapFrame", "InfoPanel", "ToturialPanel"})
         EXPECT_TRUE(std::any_of(boxes.begin(), boxes.end(), [&](const Box& b) { return b.name == must; }))
             << must;
+    // The chosen steering shows in its place.
+    const char* steering[] = {"MobileControls/SteeringWheel", "MobileControls/ArrowButtons/ArrowLeft",
+                              "MobileControls/TiltHint"};
+    const char* chosen = steering[GetParam().controlType];
+    EXPECT_TRUE(std::any_of(boxes.begin(), boxes.end(), [&](const Box& b) { return b.name == chosen; }))
+        << chosen;
     test_support::expectOnScreen(boxes, window);
     test_support::expectApart(boxes, window);
     expectNothingToPressInTheBannerStrip(engine, window);
@@ -393,7 +399,7 @@ TEST_F(FailPanelText, TheCountdownsTimeOutSaysTheTimeRanOut) {
 }
 
 // A small phone, a short window, a tall phone, a tablet, a landscape window and a tall phone with a
-// notch and a home bar, with either steering control.
+// notch and a home bar, with either steering control, and with tilt (its hint in the wheel's place).
 INSTANTIATE_TEST_SUITE_P(WindowShapes, HudLayout,
                          ::testing::Values(Shape{{540.0f, 960.0f}, 0}, Shape{{540.0f, 600.0f}, 0, {}, false},
                                            Shape{{1080.0f, 2400.0f}, 0}, Shape{{1536.0f, 2048.0f}, 0},
@@ -402,7 +408,9 @@ INSTANTIATE_TEST_SUITE_P(WindowShapes, HudLayout,
                                            Shape{{540.0f, 960.0f}, 1}, Shape{{540.0f, 600.0f}, 1, {}, false},
                                            Shape{{1080.0f, 2400.0f}, 1}, Shape{{1536.0f, 2048.0f}, 1},
                                            Shape{{1280.0f, 720.0f}, 1},
-                                           Shape{{1080.0f, 2400.0f}, 1, {0.0f, 130.0f, 0.0f, 70.0f}}));
+                                           Shape{{1080.0f, 2400.0f}, 1, {0.0f, 130.0f, 0.0f, 70.0f}},
+                                           Shape{{540.0f, 960.0f}, 2}, Shape{{1280.0f, 720.0f}, 2},
+                                           Shape{{1080.0f, 2400.0f}, 2, {0.0f, 130.0f, 0.0f, 70.0f}}));
 
 }  // namespace
 
