@@ -53,7 +53,7 @@ TEST_F(MapUnderPanels, EachPanelsBackdropDimsTheMap) {
     for (const char* name : {"PausePanel", "FailPanel", "CompletePanel"}) {
         kb::GameObject& panel = widget(name);
         panel.setActive(true);
-        frame();
+        runSeconds(0.2);  // past the panel's fade-in
         const float dimmed = mapBrightness(*window);
         // The backdrop lets about two fifths of what is under it through.
         EXPECT_GE(dimmed, 0.0f) << name;
