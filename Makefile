@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 
 .PHONY: deps configure build play test bench clean config-server fuzz test-asan test-tsan check-format \
-	check-layering web serve-web test-web
+	check-layering web serve-web test-web bench-web
 
 deps:
 	@bash scripts/install-deps
@@ -90,6 +90,12 @@ serve-web: web
 test-web: web build
 	@$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS) --target web_tests kerbside_node
 	@bash scripts/test-web $(WEB_BUILD) $(BUILD)
+
+# The browser build's figures (nothing passes or fails): the autopilot under node against the desktop
+# build, a level's frames in headless Chromium on two cores and on all.
+bench-web: web build
+	@$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS) --target kerbside_node
+	@bash scripts/bench-web $(WEB_BUILD) $(BUILD)
 
 clean:
 	@rm -rf $(BUILD) $(ASAN_BUILD) $(WEB_BUILD)

@@ -1,6 +1,6 @@
 // Frame figures of the browser build in headless Chromium with software WebGL (figures only; nothing
-// passes or fails). For each scene: the frame rate the page gets (median and 10th percentile of the
-// animation frames), how long the game's frame takes on the page's main thread (the wasm and its GL
+// passes or fails). For each scene: the frame rate the page gets (mean, and median and 10th
+// percentile of the animation frames: a frame that waits on the GPU is followed by quick ones), how long the game's frame takes on the page's main thread (the wasm and its GL
 // calls), and the CPU time per frame of the renderer and of the GPU process, where the software
 // rasteriser draws. scripts/bench-web runs it on two cores.
 // Usage: node bench_frames.mjs [--dir build-web] [--size 540x960] [--frames 300] [--scenes gameplay,Night]
@@ -84,7 +84,9 @@ try {
     const after = await cpu();
     const fps = r.times.slice(1).map((t, i) => 1000 / (t - r.times[i]));
     const perFrame = (type) => (((after[type] || 0) - (before[type] || 0)) * 1000 / frames).toFixed(1);
-    console.log(`${scene.padEnd(8)} ${at(fps, 0.5).toFixed(1).padStart(5)} fps median, ${at(fps, 0.1).toFixed(1).padStart(5)} ` +
+    const mean = frames * 1000 / (r.times[frames] - r.times[0]);
+    console.log(`${scene.padEnd(8)} ${mean.toFixed(1).padStart(5)} fps mean, ${at(fps, 0.5).toFixed(1).padStart(5)} median, ` +
+      `${at(fps, 0.1).toFixed(1).padStart(5)} ` +
       `10th percentile; game frame ${at(r.work, 0.5).toFixed(2)} ms median (${at(r.work, 0.9).toFixed(2)} at the 90th); ` +
       `CPU per frame: renderer ${perFrame('renderer')} ms, GPU process ${perFrame('GPU')} ms`);
     await context.close();
