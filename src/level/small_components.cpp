@@ -105,9 +105,9 @@ void Rotate::onFrame() {
         rotZ_ = glm::angleAxis(glm::radians(angle.z), kb::kForward);
         tiltKnown_ = true;
     }
-    const kb::Quat world = glm::angleAxis(glm::radians(angle.y), kb::kUp) * rotX_ * rotZ_;
+    // The rotation itself is worked out when something reads it (a renderer, a script).
     kb::GameObject& o = gameObject();
-    o.setLocalRotation(parent_.update(o) ? parent_.inverseRotation * world : world);
+    o.setLocalSpin(angle.y, rotX_, rotZ_, parent_.update(o) ? &parent_.inverseRotation : nullptr);
 }
 
 // ---- Rotator

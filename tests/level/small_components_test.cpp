@@ -161,6 +161,21 @@ TEST_F(SmallComponentsTest, RotateAndLookAtMatchTheDirectPoseUnderAMovingParent)
         EXPECT_EQ(gem->localRotation(), gemShadow->localRotation()) << i;
         EXPECT_EQ(rider->localRotation(), riderShadow->localRotation()) << i;
     }
+    // Left unread for frames while its parent turns after each spin, it still reads as that frame's
+    // spin; a rotation set directly wins over the spin not yet read.
+    for (int i = 0; i < 5; ++i) {
+        b->setEulerAngles({5.0f, -70.0f + 10.0f * static_cast<float>(i), 0.0f});
+        frame();
+        b->setEulerAngles({5.0f, 0.0f, 0.0f});
+    }
+    b->setEulerAngles({5.0f, -30.0f, 0.0f});
+    gemShadow->setEulerAngles(spin->angle);
+    b->setEulerAngles({5.0f, 0.0f, 0.0f});
+    EXPECT_EQ(gem->localRotation(), gemShadow->localRotation());
+    EXPECT_EQ(gem->localToWorld(), gemShadow->localToWorld());
+    frame();
+    gem->setLocalRotation(kb::Quat{1.0f, 0.0f, 0.0f, 0.0f});
+    EXPECT_EQ(gem->localRotation(), (kb::Quat{1.0f, 0.0f, 0.0f, 0.0f}));
 }
 
 TEST_F(SmallComponentsTest, RotatorTurnsAboutItsOwnAxes) {

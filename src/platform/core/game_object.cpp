@@ -86,8 +86,28 @@ void GameObject::setLocalPosition(Vec3 p) {
 }
 
 void GameObject::setLocalRotation(Quat q) {
+    spinPending_ = false;
     localRotation_ = glm::normalize(q);
     transformChanged();
+}
+
+void GameObject::setLocalSpin(float yDegrees, Quat tiltX, Quat tiltZ, const Quat* parentInverse) {
+    if (!spin_) spin_ = std::make_unique<Spin>();
+    Spin& s = *spin_;
+    s.yDegrees = yDegrees;
+    s.tiltX = tiltX;
+    s.tiltZ = tiltZ;
+    s.hasParent = parentInverse != nullptr;
+    if (parentInverse) s.parentInverse = *parentInverse;
+    spinPending_ = true;
+    transformChanged();
+}
+
+void GameObject::resolveSpin() const {
+    spinPending_ = false;
+    const Spin& s = *spin_;
+    const Quat world = glm::angleAxis(glm::radians(s.yDegrees), kUp) * s.tiltX * s.tiltZ;
+    localRotation_ = glm::normalize(s.hasParent ? s.parentInverse * world : world);
 }
 
 void GameObject::setLocalScale(Vec3 s) {
@@ -97,7 +117,7 @@ void GameObject::setLocalScale(Vec3 s) {
 
 const Mat4& GameObject::localToWorld() const {
     if (worldAt_ != 0 && poseUnchangedSince(worldAt_)) return world_;
-    const Mat4 m = glm::translate(Mat4{1.0f}, localPosition_) * glm::mat4_cast(localRotation_) *
+    const Mat4 m = glm::translate(Mat4{1.0f}, localPosition_) * glm::mat4_cast(localRotation()) *
                    glm::scale(Mat4{1.0f}, localScale_);
     world_ = parent_ ? parent_->localToWorld() * m : m;
     worldAt_ = g_transformSerial;
@@ -118,7 +138,7 @@ void GameObject::setPosition(Vec3 world) {
 }
 
 Quat GameObject::rotation() const {
-    return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+    return parent_ ? parent_->rotation() * localRotation() : localRotation();
 }
 
 void GameObject::setRotation(Quat world) {

@@ -48,11 +48,14 @@ class GameObject final : public Object {
     // Transform: local values, and world values derived through the parents.
     Vec3 localPosition() const { return localPosition_; }
     void setLocalPosition(Vec3 p);
-    Quat localRotation() const { return localRotation_; }
+    Quat localRotation() const {
+        settleSpin();
+        return localRotation_;
+    }
     void setLocalRotation(Quat q);
     Vec3 localScale() const { return localScale_; }
     void setLocalScale(Vec3 s);
-    Vec3 localEulerAngles() const { return eulerAngles(localRotation_); }
+    Vec3 localEulerAngles() const { return eulerAngles(localRotation()); }
     void setLocalEulerAngles(Vec3 degrees) { setLocalRotation(euler(degrees)); }
 
     Vec3 position() const;
@@ -75,7 +78,12 @@ class GameObject final : public Object {
     // Turn to face a point keeping world up; unchanged when the point is the object's own position.
     void lookAt(Vec3 target, Vec3 worldUp = kUp);
     // Rotate about the object's own axes by Euler angles.
-    void rotate(Vec3 degrees) { setLocalRotation(localRotation_ * euler(degrees)); }
+    void rotate(Vec3 degrees) { setLocalRotation(localRotation() * euler(degrees)); }
+    // Sets the local rotation setLocalRotation(parentInverse * (Ry(yDegrees) * tiltX * tiltZ)) would
+    // set (without a parent: the spin alone), but works it out only when something reads it: an
+    // object spun every frame that nothing looks at pays for no trigonometry. The pose counts as
+    // changed at once.
+    void setLocalSpin(float yDegrees, Quat tiltX, Quat tiltZ, const Quat* parentInverse);
     void translate(Vec3 delta) { setPosition(position() + delta); }
 
     // Components. Adding to an active object runs its "created" and "enabled" before returning.
@@ -132,7 +140,20 @@ class GameObject final : public Object {
     std::vector<GameObject*> children_;
     std::vector<std::unique_ptr<Component>> components_;
     Vec3 localPosition_{0.0f};
-    Quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    // The parts of a spin set by setLocalSpin and not yet turned into localRotation_.
+    struct Spin {
+        float yDegrees = 0.0f;
+        Quat tiltX{1.0f, 0.0f, 0.0f, 0.0f}, tiltZ{1.0f, 0.0f, 0.0f, 0.0f};
+        Quat parentInverse{1.0f, 0.0f, 0.0f, 0.0f};
+        bool hasParent = false;
+    };
+    void settleSpin() const {
+        if (spinPending_) resolveSpin();
+    }
+    void resolveSpin() const;
+    mutable bool spinPending_ = false;
+    std::unique_ptr<Spin> spin_;
+    mutable Quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     Vec3 localScale_{1.0f};
     std::uint64_t transformStamp_;
     mutable Mat4 world_{1.0f};
