@@ -94,6 +94,7 @@ const std::vector<int>& SceneryWorld::awake() {
     if (awakeDirty_) {
         awakeDirty_ = false;
         awake_.clear();
+        kept_.clear();
         for (int i = 0; i < m_collisionObjects.size(); ++i) {
             btCollisionObject* o = m_collisionObjects[i];
             if (!sleepingScenery(*o)) {
@@ -104,6 +105,7 @@ const std::vector<int>& SceneryWorld::awake() {
             o->setCompanionId(-2);
             o->setHitFraction(btScalar(1.));
         }
+        kept_.resize(awake_.size());
     }
     return awake_;
 }
@@ -113,17 +115,49 @@ void SceneryWorld::updateAabbs() {
         btDiscreteDynamicsWorld::updateAabbs();
         return;
     }
-    for (int i : awake()) {
-        btCollisionObject* o = m_collisionObjects[i];
-        if (o->isActive()) updateSingleAabb(o);
+    const std::vector<int>& list = awake();
+    for (std::size_t n = 0; n < list.size(); ++n) {
+        btCollisionObject* o = m_collisionObjects[list[n]];
+        if (!o->isActive()) continue;
+        if (o->isKinematicObject()) {
+            // Bounds are a function of the pose and shape: a held object that did not move keeps them.
+            Kept& k = kept_[n];
+            if (k.bounds && k.shape == o->getCollisionShape() && k.boundsAt == o->getWorldTransform())
+                continue;
+            updateSingleAabb(o);
+            k.bounds = true;
+            k.shape = o->getCollisionShape();
+            k.boundsAt = o->getWorldTransform();
+            continue;
+        }
+        updateSingleAabb(o);
     }
 }
 
 void SceneryWorld::saveKinematicState(btScalar timeStep) {
-    for (int i : awake()) {
-        btRigidBody* body = btRigidBody::upcast(m_collisionObjects[i]);
-        if (body && body->getActivationState() != ISLAND_SLEEPING && body->isKinematicObject())
-            body->saveKinematicState(timeStep);
+    const std::vector<int>& list = awake();
+    for (std::size_t n = 0; n < list.size(); ++n) {
+        btRigidBody* body = btRigidBody::upcast(m_collisionObjects[list[n]]);
+        if (!body || body->getActivationState() == ISLAND_SLEEPING || !body->isKinematicObject()) continue;
+        // The velocity comes from the last and the present pose alone: with both, the step and the
+        // velocities it left all as they were, it would come out the same again.
+        Kept& k = kept_[n];
+        if (k.motion && k.step == timeStep && !body->getMotionState() &&
+            k.from == body->getInterpolationWorldTransform() && k.to == body->getWorldTransform() &&
+            k.linear == body->getLinearVelocity() && k.angular == body->getAngularVelocity() &&
+            k.interpolatedLinear == body->getInterpolationLinearVelocity() &&
+            k.interpolatedAngular == body->getInterpolationAngularVelocity())
+            continue;
+        const btTransform from = body->getInterpolationWorldTransform();
+        body->saveKinematicState(timeStep);
+        k.motion = true;
+        k.step = timeStep;
+        k.from = from;
+        k.to = body->getWorldTransform();
+        k.linear = body->getLinearVelocity();
+        k.angular = body->getAngularVelocity();
+        k.interpolatedLinear = body->getInterpolationLinearVelocity();
+        k.interpolatedAngular = body->getInterpolationAngularVelocity();
     }
 }
 

@@ -153,7 +153,18 @@ class SceneryWorld final : public btDiscreteDynamicsWorld {
     void saveKinematicState(btScalar timeStep) override;
 
   private:
+    // What a held kinematic object last had its bounds and velocity worked out from, by its place in
+    // awake_. While none of it changes, the work would give the same bits again and is skipped.
+    struct Kept {
+        bool bounds = false, motion = false;
+        btTransform boundsAt;
+        const btCollisionShape* shape = nullptr;
+        btTransform from, to;
+        btScalar step = 0;
+        btVector3 linear, angular, interpolatedLinear, interpolatedAngular;
+    };
     std::vector<int> awake_;
+    std::vector<Kept> kept_;
     bool awakeDirty_ = true;
 };
 

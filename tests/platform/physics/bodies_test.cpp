@@ -86,6 +86,31 @@ TEST(Bodies, KinematicJumpCarriesNoVelocity) {
     EXPECT_EQ(hit->rigidbody, body);
 }
 
+// A held body that moves once and then holds still again: its speed drops back to zero, its bounds
+// stay where it went, and a resized collider is found at its new size while it keeps still.
+TEST(Bodies, KinematicBodyStopsAndKeepsItsBoundsWhileHeld) {
+    kb::Engine engine;
+    kb::GameObject* lift = kbtest::makeBox(engine, "lift", {0, 1, 0}, {1, 1, 1});
+    auto* body = lift->addComponent<kb::Rigidbody>();
+    body->setKinematic(true);
+    engine.runFrames(3, kbtest::kStepFrame);
+
+    lift->translate({0, 0, 0.1f});
+    engine.frame(kbtest::kStepFrame);
+    EXPECT_NEAR(body->velocity().z, 5.0f, 1e-3f);
+    engine.runFrames(3, kbtest::kStepFrame);
+    EXPECT_EQ(body->velocity(), Vec3{0.0f});
+    auto& world = kb::PhysicsWorld::of(engine);
+    EXPECT_TRUE(world.raycast({0, 10, 0.58f}, {0, -1, 0}, 20));
+    EXPECT_FALSE(world.raycast({0, 10, -0.45f}, {0, -1, 0}, 20));
+
+    lift->getComponent<kb::BoxCollider>()->setSize({3, 1, 3});
+    engine.runFrames(2, kbtest::kStepFrame);
+    auto hit = world.raycast({0, 10, 1.4f}, {0, -1, 0}, 20);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->rigidbody, body);
+}
+
 // Something falls onto: static scenery, a kinematic platform, a resting dynamic crate.
 struct Landing {
     const char* name;
