@@ -65,6 +65,15 @@ out vec4 fragColor;
 void main() { fragColor = vColor; }
 )";
 
+#ifdef __EMSCRIPTEN__
+// The street's shadows are read back from the sun's map each time it is drawn. A browser answers a read
+// back only once everything queued before it is drawn: with its software rasteriser that blocked the page
+// about 44 ms a read, most of every second. So the browser build draws no street shadows.
+constexpr bool kStreetShadowsHere = false;
+#else
+constexpr bool kStreetShadowsHere = true;
+#endif
+
 // The sun's shadows laid on the street: a fine grid over the ground around the view, drawn over the
 // lit scene and dimming it where the shadow map says the sun is hidden. The map is read at the grid's
 // corners once each time it is drawn (kCornerFragment) and blended across each cell, which gives soft
@@ -845,8 +854,8 @@ void MeshDrawer::draw(const Camera& camera, Viewport viewport, float aspect, boo
     });
 
     // The sun's shadows, for the scene's own view only (not the map), when the scene has them.
-    const bool shadows =
-        fog && !onCanvas && look_.shadows && look_.shadowStrength > 0.0f && ensureShadowMap();
+    const bool shadows = kStreetShadowsHere && fog && !onCanvas && look_.shadows &&
+                         look_.shadowStrength > 0.0f && ensureShadowMap();
     ShadowView shadow;
     if (shadows) {
         if (!shadowStillFits(camera)) {
