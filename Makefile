@@ -29,14 +29,18 @@ ASAN_BUILD ?= build-asan
 # The vptr check is off: g++ 12 miscompiles calls through a member function pointer under it (together
 # with ASan at -O1 the call gets a stack slot for `this` and crashes); the other UB checks stay on.
 SANITIZE = -fsanitize=address,undefined -fno-sanitize=vptr -fno-sanitize-recover=all -fno-omit-frame-pointer
+# The leak checker's own tracer has been seen to die at exit (signal 11 in its stop-the-world thread,
+# "LeakSanitizer has encountered a fatal error") after a test had passed, under a fully loaded machine.
+# So what fails runs once more, one test at a time; a real fault fails again.
 test-asan: deps
 	@cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKB_BENCHMARKS=OFF \
 		-DCMAKE_CXX_FLAGS="-O1 $(SANITIZE)" -DCMAKE_EXE_LINKER_FLAGS="$(SANITIZE)" >/dev/null
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
-	@cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
+	@cd $(ASAN_BUILD) && export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
 		UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-		LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp:print_suppressions=0 \
-		ctest --output-on-failure -j $(JOBS) --timeout 900
+		LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp:print_suppressions=0 && \
+		{ ctest --output-on-failure -j $(JOBS) --timeout 900 || \
+		{ echo "== the failed tests once more, one at a time"; ctest --rerun-failed --output-on-failure --timeout 900; }; }
 
 check-format: deps
 	@bash scripts/check-format
