@@ -65,8 +65,8 @@ def main():
         window = s[at + rate // 2 - N // 2: at + rate // 2 + N // 2]
         if len(window) < N:
             break
-        spec = fft([v * h for v, h in zip(window, hann)])
-        mag = [abs(c) ** 2 for c in spec[: N // 2]]
+        spectrum = fft([v * h for v, h in zip(window, hann)])
+        mag = [abs(c) ** 2 for c in spectrum[: N // 2]]
         hz = rate / N
         total = sum(mag) or 1e-12
         shares = [sum(mag[int(lo / hz): int(hi / hz)]) / total for lo, hi in bands]

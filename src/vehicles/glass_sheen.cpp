@@ -11,15 +11,6 @@
 namespace content {
 namespace {
 
-const kb::Lighting& sceneLighting(const kb::Engine& engine) {
-    static const kb::Lighting kDay;
-    const kb::SceneLighting* first = nullptr;
-    for (const kb::SceneLighting* l : kb::SceneLighting::enlisted())
-        if (&l->gameObject().engine() == &engine && (!first || l->enlistOrder() < first->enlistOrder()))
-            first = l;
-    return first ? first->lighting : kDay;
-}
-
 kb::Vec3 rgb(kb::Color c) {
     return {c.r, c.g, c.b};
 }
@@ -48,7 +39,7 @@ void GlassSheen::onLateFrame() {
     if (skip_ && glows_.size() == panes.size()) return;
     const kb::Camera* camera = kb::Camera::main();
     if (!camera) return;
-    const kb::Lighting& light = sceneLighting(engine());
+    const kb::Lighting& light = kb::sceneLighting(engine());
     const kb::Vec3 eye = camera->gameObject().position();
     const kb::Vec3 toSun = glm::length(light.toSun) > 1e-4f ? glm::normalize(light.toSun) : kb::kUp;
     const kb::Vec3 horizon = rgb(light.skyGradient ? light.skyHorizon : light.fog);

@@ -14,15 +14,6 @@
 namespace content {
 namespace {
 
-const kb::Lighting& sceneLighting(const kb::Engine& engine) {
-    static const kb::Lighting kDay;
-    const kb::SceneLighting* first = nullptr;
-    for (const kb::SceneLighting* l : kb::SceneLighting::enlisted())
-        if (&l->gameObject().engine() == &engine && (!first || l->enlistOrder() < first->enlistOrder()))
-            first = l;
-    return first ? first->lighting : kDay;
-}
-
 // A mark lies just over the asphalt, under the shadows and the lamps' light.
 constexpr float kMarkLift = 0.03f;
 // Marks are laid in pieces about this long.
@@ -87,7 +78,8 @@ void TyreTrails::layMark(kb::Vec3 from, kb::Vec3 to, float strength) {
     t.age = 0.0f;
     t.life = markSeconds;
     t.opacity = strength;
-    setOpacity(*t.object, sceneLighting(engine()).tyreMark, strength * sceneLighting(engine()).tyreMark.a);
+    setOpacity(*t.object, kb::sceneLighting(engine()).tyreMark,
+               strength * kb::sceneLighting(engine()).tyreMark.a);
 }
 
 void TyreTrails::puff(kb::Vec3 at, kb::Vec3 drift) {
@@ -106,7 +98,7 @@ void TyreTrails::puff(kb::Vec3 at, kb::Vec3 drift) {
 void TyreTrails::fade(Trace& t, float dt, bool rising) {
     if (t.life <= 0.0f) return;
     t.age += dt;
-    const kb::Lighting& light = sceneLighting(engine());
+    const kb::Lighting& light = kb::sceneLighting(engine());
     if (t.age >= t.life) {
         t.life = 0.0f;
         --showing_;

@@ -22,39 +22,15 @@
 #include "scenes/scenes.hpp"
 #include "state/global_constant.hpp"
 #include "support/click.hpp"
+#include "support/screen_file_edit.hpp"
 
 namespace {
 
 constexpr double kFrame = 1.0 / 64.0;
 constexpr kb::Vec2 kWindow{1080.0f, 2400.0f};
 
-// Takes the node named `name` out of whatever children list holds it.
-nlohmann::json takeOut(nlohmann::json& node, const std::string& name) {
-    if (!node.contains("children")) return nullptr;
-    auto& children = node["children"];
-    for (auto it = children.begin(); it != children.end(); ++it) {
-        if (it->value("name", "") == name) {
-            nlohmann::json out = *it;
-            children.erase(it);
-            return out;
-        }
-        if (nlohmann::json found = takeOut(*it, name); !found.is_null()) return found;
-    }
-    return nullptr;
-}
-
-// Puts `row` where the node named `name` is.
-bool replace(nlohmann::json& node, const std::string& name, const nlohmann::json& row) {
-    if (!node.contains("children")) return false;
-    for (auto& child : node["children"]) {
-        if (child.value("name", "") == name) {
-            child = row;
-            return true;
-        }
-        if (replace(child, name, row)) return true;
-    }
-    return false;
-}
+using test_support::replace;
+using test_support::takeOut;
 
 class MovedSettingsButton : public ::testing::Test {
   protected:

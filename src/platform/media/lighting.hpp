@@ -47,4 +47,8 @@ class SceneLighting final : public Component, public Enlisted<SceneLighting> {
     void onDisabled() override { delist(); }
 };
 
+class Engine;
+// The light of the engine's scene: that of its first enabled SceneLighting, the day look without one.
+const Lighting& sceneLighting(const Engine& engine);
+
 }  // namespace kb

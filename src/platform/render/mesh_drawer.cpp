@@ -454,11 +454,7 @@ bool MeshDrawer::camerasJumped() {
 
 void MeshDrawer::gather(const Engine& engine) {
     ++frame_;
-    const SceneLighting* lighting = nullptr;
-    for (const SceneLighting* l : SceneLighting::enlisted())
-        if (&l->gameObject().engine() == &engine && (!lighting || l->enlistOrder() < lighting->enlistOrder()))
-            lighting = l;
-    look_ = lighting ? lighting->lighting : Lighting{};
+    look_ = sceneLighting(engine);
 
     bool rescan = staticDirty_ || engine_ != &engine || enlistSerial_ != MeshRenderer::enlistSerial();
     if (!rescan) {
