@@ -47,13 +47,17 @@ function instrument() {
   const wa = WebAssembly;
   const compileStreaming = wa.compileStreaming.bind(wa);
   const instantiate = wa.instantiate.bind(wa);
-  wa.instantiateStreaming = (source, imports) => compileStreaming(source).then((module) => {
+  wa.compileStreaming = (source) => compileStreaming(source).then((module) => {
     mark('boot-wasm-compiled');
-    return instantiate(module, imports).then((instance) => {
-      mark('boot-wasm-instantiated');
-      return { module, instance };
-    });
+    return module;
   });
+  wa.instantiate = (what, imports) => instantiate(what, imports).then((made) => {
+    if (!(what instanceof wa.Module)) mark('boot-wasm-compiled');
+    mark('boot-wasm-instantiated');
+    return made;
+  });
+  wa.instantiateStreaming = (source, imports) => wa.compileStreaming(source).then((module) =>
+    wa.instantiate(module, imports).then((instance) => ({ module, instance })));
   const raf = window.requestAnimationFrame.bind(window);
   // The game names its scene to the page after each of its frames, so a frame callback that leaves a
   // scene named is the game's (or one after the game's first).

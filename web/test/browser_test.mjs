@@ -266,7 +266,8 @@ async function bench(page) {
     memory.map((m) => `${m.at}s ${(m.wasm / 1048576).toFixed(0)}/${(m.js / 1048576).toFixed(1)}`).join(', '));
 }
 
-// A browser without WebGL 2, one whose storage is blocked, and a damaged save in IndexedDB.
+// A browser without WebGL 2, an unknown option in the address, storage blocked, and a damaged save in
+// IndexedDB.
 async function badInput() {
   const server = await serve();
   const profile = mkdtempSync(join(tmpdir(), 'kerbside-profile-'));
@@ -278,9 +279,23 @@ async function badInput() {
     let context = await launch(['--disable-webgl2']);
     let page = context.pages()[0] || (await context.newPage());
     await page.goto(server.url);
-    await page.waitForTimeout(1500);
+    // The page finds out when the game cannot make its context, after the game has loaded.
+    await page.waitForFunction(() => /WebGL 2/.test(document.getElementById('status').textContent), null, { timeout: 20000 })
+      .catch(() => {});
     const status = await page.textContent('#status');
     check(/WebGL 2/.test(status), `without WebGL 2 the page says so: "${status.trim()}"`);
+    await context.close();
+
+    // An address with an option the game does not know: the game stops before its first frame, and
+    // the page keeps saying why (the line must outlast the start-up's own clearing of it).
+    context = await launch();
+    page = context.pages()[0] || (await context.newPage());
+    await page.goto(server.url + '?no-such-option=1');
+    await page.waitForFunction(() => performance.getEntriesByName('kerbside-main-returned').length > 0, null, { timeout: 20000 })
+      .catch(() => {});
+    await page.waitForTimeout(500);
+    const unknown = await page.textContent('#status');
+    check(/stopped.*option/.test(unknown), `an unknown option in the address stops the game with a reason: "${unknown.trim()}"`);
     await context.close();
 
     // Storage blocked: IndexedDB refuses to open. The game plays and says progress is not kept.
