@@ -24,6 +24,7 @@ struct VehicleInput {
     bool handbrake = false;
     bool reverse = false;  // reverse gear: the throttle drives it backwards
     bool creep = false;    // the engine pulls only up to the tuning's creep speed
+    float limitKmh = 0.0f;  // when above 0, the engine pulls only up to this speed either way
     bool operator==(const VehicleInput&) const = default;
 };
 
