@@ -33,8 +33,8 @@ void KeyboardDriving::apply(Engine& engine, const InputSnapshot& keys) {
     }
     for (GameObject* player : engine.findAllWithTag("Player")) {
         if (auto* v = player->getComponent<Vehicle>(); v && v->isActiveAndEnabled()) {
-            const PedalOutput pedals =
-                rule_.step(keys.throttle, keys.brake, v->speed(), static_cast<float>(engine.time().deltaTime()));
+            const PedalOutput pedals = rule_.step(keys.throttle, keys.brake, v->speed(),
+                                                  static_cast<float>(engine.time().deltaTime()));
             VehicleInput in;
             in.steer = keys.steer;
             in.handbrake = keys.handbrake;
