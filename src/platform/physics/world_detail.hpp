@@ -88,6 +88,12 @@ struct ColliderRec {
     // The object's world pose and the transform serial it was computed at (0: not yet).
     Pose pose;
     std::uint64_t poseSerial = 0;
+    // A collider of a held (kinematic) body: the transform serial and the body's settings version its
+    // last full sync saw (0: none since it was placed). While the object's chain, the body's settings,
+    // the hierarchy and the set of bodies stay as they were, another sync would change nothing; its
+    // own changes put it on the dirty list.
+    std::uint64_t syncedAt = 0;
+    std::uint32_t bodySettingsSeen = ~0u;
 };
 
 struct BodyRec {
@@ -148,6 +154,9 @@ class SceneryWorld final : public btDiscreteDynamicsWorld {
 
     // World indices of the objects that are not sleeping static scenery, ascending.
     const std::vector<int>& awake();
+    // Called whenever our code writes a body's pose, velocities or settings: a held body found to be
+    // at rest is passed over without a look until then.
+    void disturb(const btCollisionObject* object);
 
   protected:
     void saveKinematicState(btScalar timeStep) override;
@@ -165,6 +174,13 @@ class SceneryWorld final : public btDiscreteDynamicsWorld {
     };
     std::vector<int> awake_;
     std::vector<Kept> kept_;
+    // By place in awake_: the bounds or velocity work was found unneeded last time and nothing has
+    // written the body since, so it stays unneeded (Bullet's own writes to a held body at rest are
+    // its zero velocities again and its unchanged pose). The velocity bit also needs the same step.
+    enum : std::uint8_t { kBoundsSettled = 1, kMotionSettled = 2 };
+    std::vector<std::uint8_t> settled_;
+    std::vector<int> slotOf_;  // world index -> place in awake_, or -1
+    btScalar settledStep_ = 0;
     bool awakeDirty_ = true;
 };
 
@@ -317,6 +333,7 @@ struct WorldImpl {
     void cleanupDead();
     void syncBodyMembership();
     void syncCollider(ColliderRec& c);
+    bool heldAsSynced(const ColliderRec& c) const;
     void syncColliders();
     void markMoved(GameObject& object);
     void place(ColliderRec& c, BodyRec* owner, bool asCompound);

@@ -159,6 +159,7 @@ bool WorldImpl::buildShape(ColliderRec& c, Vec3 scale) {
 
 void WorldImpl::place(ColliderRec& c, BodyRec* body, bool asCompound) {
     const Collider& k = *c.component;
+    c.syncedAt = 0;
     c.owner = body;
     c.trigger = k.trigger_;
     c.layer = asCompound ? body->component->layer_ : k.layer_;
@@ -197,6 +198,7 @@ void WorldImpl::unplace(ColliderRec& c) {
     }
     c.placement = ColliderRec::Placement::None;
     c.owner = nullptr;
+    c.syncedAt = 0;
 }
 
 void WorldImpl::syncColliders() {
@@ -226,11 +228,19 @@ void WorldImpl::syncColliders() {
         }
     }
     std::erase_if(attached, [this](ColliderRec* c) {
-        if (c->component) syncCollider(*c);
+        if (c->component && !heldAsSynced(*c)) syncCollider(*c);
         const bool stays = c->component && c->owner && c->placement != ColliderRec::Placement::None;
         if (!stays) c->inAttached = false;
         return !stays;
     });
+}
+
+bool WorldImpl::heldAsSynced(const ColliderRec& c) const {
+    const BodyRec* b = c.owner;
+    return c.syncedAt != 0 && b && b->component && b->kinematic && c.ownerEpoch == bodiesEpoch &&
+           c.ownerHierarchy == GameObject::hierarchySerial() &&
+           c.bodySettingsSeen == b->component->settingsVersion_ &&
+           c.component->gameObject().poseUnchangedSince(c.syncedAt);
 }
 
 // Scenery at or below a watched object that moved.
@@ -305,12 +315,17 @@ void WorldImpl::syncCollider(ColliderRec& c) {
         const Pose& pose = currentPose(c, go);
         if (!(pose == c.applied)) {
             c.applied = pose;
+            world.disturb(c.object.get());
             c.object->setWorldTransform(ownTransform(c, pose));
             if (!c.owner) world.updateSingleAabb(c.object.get());
         }
     } else if (&go != &body->component->gameObject()) {
         // A solid on a child object: its place in the compound follows the child.
         if (!(poseInBody(go, body->component->gameObject()) == c.applied)) body->compoundDirty = true;
+    }
+    if (body) {
+        c.syncedAt = GameObject::transformSerial();
+        c.bodySettingsSeen = body->component->settingsVersion_;
     }
 }
 
@@ -347,6 +362,7 @@ void WorldImpl::rebuildCompound(BodyRec& b) {
     b.appliedSettings = ~0u;  // inertia follows the shape
     if (b.inWorld) {
         const btTransform t = b.bodyTransform(b.lastPose);
+        world.disturb(b.body.get());
         b.body->setWorldTransform(t);
         b.body->setInterpolationWorldTransform(t);
         world.updateSingleAabb(b.body.get());
@@ -356,6 +372,7 @@ void WorldImpl::rebuildCompound(BodyRec& b) {
 void WorldImpl::applyBodySettings(BodyRec& b) {
     Rigidbody& rb = *b.component;
     btRigidBody& body = *b.body;
+    world.disturb(&body);
     const bool kin = rb.kinematic_;
     if (kin != b.kinematic) {
         // Either way the body starts from rest: a kinematic body's velocity was only its scripted motion.
@@ -481,6 +498,7 @@ void WorldImpl::pushBodyPose(BodyRec& b) {
         jump = (t.getOrigin() - from.getOrigin()).length2() > kJumpDistance * kJumpDistance ||
                btFabs(t.getRotation().angleShortestPath(from.getRotation())) > kJumpAngle;
     }
+    world.disturb(b.body.get());
     b.body->setWorldTransform(t);
     if (jump) b.body->setInterpolationWorldTransform(t);
 }
@@ -497,6 +515,7 @@ void WorldImpl::teleport(BodyRec& b) {
     if (!b.inWorld || !b.component) return;
     noteBodyPose(b);
     const btTransform t = b.bodyTransform(b.lastPose);
+    world.disturb(b.body.get());
     b.body->setWorldTransform(t);
     b.body->setInterpolationWorldTransform(t);
     world.updateSingleAabb(b.body.get());
