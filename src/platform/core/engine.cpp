@@ -334,6 +334,7 @@ void Engine::frame(double realDeltaSeconds) {
         scheduler_.fireEarlyCalls();
         firstFramePending_ = false;
     }
+    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->beforeFrameCalls();
     visitCalls(frameCalls_, [&](Component& c) {
         if (!callable(c)) return;
         if (!c.started_) ensureStarted(c);
@@ -341,6 +342,7 @@ void Engine::frame(double realDeltaSeconds) {
             guard(&c, "frame", [&] { c.onFrame(); });
         }
     });
+    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->afterFrameCalls();
 
     scheduler_.resumeDue();
 

@@ -9,6 +9,7 @@ namespace kb {
 namespace {
 std::uint64_t g_transformSerial = 0;
 std::uint64_t g_hierarchySerial = 0;
+std::uint64_t g_poseWatchSerial[2] = {0, 0};
 }  // namespace
 
 GameObject::GameObject(Engine& engine, std::string name)
@@ -166,6 +167,10 @@ void GameObject::lookAt(Vec3 target, Vec3 worldUp) {
 
 void GameObject::transformChanged() {
     transformStamp_ = ++g_transformSerial;
+    if (poseWatch_) {
+        if (poseWatch_ & kSpinnerParents) ++g_poseWatchSerial[0];
+        if (poseWatch_ & kHeldBodyParents) ++g_poseWatchSerial[1];
+    }
     if (watched_ && !notedMoved_) {
         notedMoved_ = true;
         engine_->movedObjects_.push_back(this);
@@ -178,6 +183,10 @@ void GameObject::hierarchyChanged() {
 
 std::uint64_t GameObject::transformSerial() {
     return g_transformSerial;
+}
+
+std::uint64_t GameObject::poseWatchSerial(PoseWatch kind) {
+    return g_poseWatchSerial[kind == kSpinnerParents ? 0 : 1];
 }
 
 std::uint64_t GameObject::hierarchySerial() {

@@ -119,6 +119,13 @@ class GameObject final : public Object {
     // moved objects (Engine::takeMovedObjects), so the system need not look at unmoved ones.
     void watchTransform() { watched_ = true; }
     bool transformWatched() const { return watched_; }
+    // A cheaper watch for caches kept by many objects below a few still ones (what a spinning gem
+    // keeps of its parent): once an object is watched for a kind, every later change to its
+    // transform bumps that kind's serial, so while the serial stands none of them has moved. Never
+    // unwatched; an object that moves all the time only makes the kind's caches look again.
+    enum PoseWatch : unsigned char { kSpinnerParents = 1, kHeldBodyParents = 2 };
+    void watchPose(PoseWatch kind) { poseWatch_ |= kind; }
+    static std::uint64_t poseWatchSerial(PoseWatch kind);
 
   private:
     friend class Engine;
@@ -135,6 +142,7 @@ class GameObject final : public Object {
     bool survivesSceneChange_ = false;
     bool watched_ = false;
     bool notedMoved_ = false;  // on the engine's moved list
+    unsigned char poseWatch_ = 0;
     int scene_ = 0;            // the scene this object was created in
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;
