@@ -143,7 +143,7 @@ class GameObject final : public Object {
     bool watched_ = false;
     bool notedMoved_ = false;  // on the engine's moved list
     unsigned char poseWatch_ = 0;
-    int scene_ = 0;            // the scene this object was created in
+    int scene_ = 0;  // the scene this object was created in
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;
     std::vector<std::unique_ptr<Component>> components_;
