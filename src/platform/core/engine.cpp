@@ -195,6 +195,7 @@ void Engine::activateAll(const std::vector<GameObject*>& roots) {
     for (GameObject* root : roots) collectBecomingActive(*root, list);
     // Mark every tree first so that callbacks see a consistent hierarchy and find each other.
     for (GameObject* o : list) o->activeInHierarchy_ = true;
+    GameObject::activationChanged();
     for (GameObject* o : list)
         for (const auto& c : o->components_) wake(*c);
     for (GameObject* o : list) {
@@ -209,6 +210,7 @@ void Engine::deactivate(GameObject& object) {
     std::vector<GameObject*> list;
     collectBecomingInactive(object, list);
     for (GameObject* o : list) o->activeInHierarchy_ = false;
+    GameObject::activationChanged();
     callListsDirty_ = true;
     for (GameObject* o : list) {
         for (std::size_t i = 0; i < o->components_.size(); ++i) {
@@ -449,6 +451,7 @@ void Engine::removeMarked() {
             o->activeInHierarchy_ = false;
             o->kill();
         }
+        if (!doomedObjects.empty()) GameObject::activationChanged();
         if (!doomedObjects.empty()) GameObject::hierarchyChanged();
         scheduler_.forgetRemoved();
 

@@ -10,6 +10,7 @@ namespace {
 std::uint64_t g_transformSerial = 0;
 std::uint64_t g_hierarchySerial = 0;
 std::uint64_t g_poseWatchSerial[2] = {0, 0};
+std::uint64_t g_activationSerial = 0;
 }  // namespace
 
 GameObject::GameObject(Engine& engine, std::string name)
@@ -183,6 +184,20 @@ void GameObject::hierarchyChanged() {
 
 std::uint64_t GameObject::transformSerial() {
     return g_transformSerial;
+}
+
+void GameObject::unwatchPose(PoseWatch kind) {
+    if (!(poseWatch_ & kind)) return;
+    poseWatch_ = static_cast<unsigned char>(poseWatch_ & ~kind);
+    ++g_poseWatchSerial[kind == kSpinnerParents ? 0 : 1];
+}
+
+void GameObject::activationChanged() {
+    ++g_activationSerial;
+}
+
+std::uint64_t GameObject::activationSerial() {
+    return g_activationSerial;
 }
 
 std::uint64_t GameObject::poseWatchSerial(PoseWatch kind) {

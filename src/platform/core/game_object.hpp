@@ -125,13 +125,18 @@ class GameObject final : public Object {
     // unwatched; an object that moves all the time only makes the kind's caches look again.
     enum PoseWatch : unsigned char { kSpinnerParents = 1, kHeldBodyParents = 2 };
     void watchPose(PoseWatch kind) { poseWatch_ |= kind; }
+    // Off again for an object about to move all the time; caches of the kind look again once.
+    void unwatchPose(PoseWatch kind);
     static std::uint64_t poseWatchSerial(PoseWatch kind);
+    // Grows whenever any object becomes active or inactive in the hierarchy.
+    static std::uint64_t activationSerial();
 
   private:
     friend class Engine;
     Component* attach(std::unique_ptr<Component> component);
     void transformChanged();
     static void hierarchyChanged();
+    static void activationChanged();
 
     Engine* engine_;
     std::string name_;

@@ -53,6 +53,10 @@ Vec3 worldScale(const GameObject& object);
 // GameObject::transformSerial() s is still exact while this stays at or below s.
 std::uint64_t chainStamp(const GameObject& object);
 
+// Grows with every change to any body's settings or centre of mass (and the world's gravity): while it
+// stands, no body's settings need applying again.
+inline std::uint64_t g_bodySettingsSerial = 0;
+
 // What a btCollisionObject's user index says its user pointer is.
 enum UserKind : int { kNone = 0, kColliderObject = 1, kBodyObject = 2 };
 
@@ -93,7 +97,8 @@ struct ColliderRec {
     // the hierarchy and the set of bodies stay as they were, another sync would change nothing; its
     // own changes put it on the dirty list.
     std::uint64_t syncedAt = 0;
-    std::uint32_t bodySettingsSeen = ~0u;
+    std::uint64_t settingsSeen = 0;               // g_bodySettingsSerial then
+    std::uint64_t watchSeen = ~std::uint64_t{0};  // the held bodies' pose-watch serial then, if watched
 };
 
 struct BodyRec {
@@ -112,6 +117,10 @@ struct BodyRec {
     std::uint64_t lastPoseSerial = 0;  // the transform serial lastPose was computed at (0: unknown)
     btVector3 velocityBeforeStep{0, 0, 0};
     VehicleRec* vehicle = nullptr;
+    // The transform serial of its last look (0: none), and, for a held body whose chain stood still
+    // since the look before and is now watched, the serials then: while neither moves on, its
+    // settings and pose are as applied.
+    std::uint64_t heldAt = 0, heldSettings = 0, heldWatch = ~std::uint64_t{0};
 
     btTransform bodyTransform(const Pose& objectPose) const;
 };
@@ -280,6 +289,10 @@ struct WorldImpl {
     // bodies follow their body every step. A re-parenting anywhere, a dead record or a change in the
     // set of bodies syncs everything once.
     std::vector<ColliderRec*> dirty;
+    // Body membership follows activation: looked at again when some object's activation changed or
+    // a body came or went.
+    std::uint64_t membershipActivation = ~std::uint64_t{0};
+    bool membershipDirty = true;
     std::vector<ColliderRec*> attached;
     bool fullSync = true;
     std::uint64_t syncedHierarchy = 0;
@@ -334,6 +347,7 @@ struct WorldImpl {
     void syncBodyMembership();
     void syncCollider(ColliderRec& c);
     bool heldAsSynced(const ColliderRec& c) const;
+    void noteHeld(BodyRec& b);
     void syncColliders();
     void markMoved(GameObject& object);
     void place(ColliderRec& c, BodyRec* owner, bool asCompound);

@@ -24,6 +24,10 @@ constexpr btScalar kJumpAngle = SIMD_PI / 4;  // 45 degrees
 }  // namespace
 
 void WorldImpl::syncBodyMembership() {
+    const std::uint64_t activation = GameObject::activationSerial();
+    if (!membershipDirty && activation == membershipActivation) return;
+    membershipDirty = false;
+    membershipActivation = activation;
     bool changed = false;
     for (auto& bp : bodies) {
         BodyRec& b = *bp;
@@ -160,6 +164,7 @@ bool WorldImpl::buildShape(ColliderRec& c, Vec3 scale) {
 void WorldImpl::place(ColliderRec& c, BodyRec* body, bool asCompound) {
     const Collider& k = *c.component;
     c.syncedAt = 0;
+    c.watchSeen = ~std::uint64_t{0};
     c.owner = body;
     c.trigger = k.trigger_;
     c.layer = asCompound ? body->component->layer_ : k.layer_;
@@ -199,6 +204,7 @@ void WorldImpl::unplace(ColliderRec& c) {
     c.placement = ColliderRec::Placement::None;
     c.owner = nullptr;
     c.syncedAt = 0;
+    c.watchSeen = ~std::uint64_t{0};
 }
 
 void WorldImpl::syncColliders() {
@@ -236,11 +242,40 @@ void WorldImpl::syncColliders() {
 }
 
 bool WorldImpl::heldAsSynced(const ColliderRec& c) const {
-    const BodyRec* b = c.owner;
-    return c.syncedAt != 0 && b && b->component && b->kinematic && c.ownerEpoch == bodiesEpoch &&
-           c.ownerHierarchy == GameObject::hierarchySerial() &&
-           c.bodySettingsSeen == b->component->settingsVersion_ &&
-           c.component->gameObject().poseUnchangedSince(c.syncedAt);
+    return c.ownerEpoch == bodiesEpoch && c.ownerHierarchy == GameObject::hierarchySerial() &&
+           c.settingsSeen == g_bodySettingsSerial &&
+           c.watchSeen == GameObject::poseWatchSerial(GameObject::kHeldBodyParents);
+}
+
+namespace {
+
+// Watches the chain from `object` up for held bodies if none of it has moved since `since`, and
+// returns whether it did. One that has moved stops being watched: it may move all the time (a held
+// body riding on a vehicle), and each of its moves would make every held body look again.
+bool watchIfStill(GameObject& object, std::uint64_t since) {
+    bool still = since != 0;
+    for (GameObject* o = &object; o; o = o->parent())
+        if (o->transformStamp() > since) {
+            o->unwatchPose(GameObject::kHeldBodyParents);
+            still = false;
+        }
+    if (!still) return false;
+    for (GameObject* o = &object; o; o = o->parent()) o->watchPose(GameObject::kHeldBodyParents);
+    return true;
+}
+
+}  // namespace
+
+void WorldImpl::noteHeld(BodyRec& b) {
+    const std::uint64_t since = b.heldAt;
+    b.heldAt = GameObject::transformSerial();
+    if (!b.kinematic || !b.component || !b.component->kinematic_ ||
+        !watchIfStill(b.component->gameObject(), since)) {
+        b.heldWatch = ~std::uint64_t{0};
+        return;
+    }
+    b.heldSettings = g_bodySettingsSerial;
+    b.heldWatch = GameObject::poseWatchSerial(GameObject::kHeldBodyParents);
 }
 
 // Scenery at or below a watched object that moved.
@@ -323,9 +358,13 @@ void WorldImpl::syncCollider(ColliderRec& c) {
         // A solid on a child object: its place in the compound follows the child.
         if (!(poseInBody(go, body->component->gameObject()) == c.applied)) body->compoundDirty = true;
     }
-    if (body) {
-        c.syncedAt = GameObject::transformSerial();
-        c.bodySettingsSeen = body->component->settingsVersion_;
+    // A held body's collider: watched up its chain, it is looked at again only when something moves.
+    const std::uint64_t since = c.syncedAt;
+    c.syncedAt = GameObject::transformSerial();
+    c.watchSeen = ~std::uint64_t{0};
+    if (body && body->kinematic && watchIfStill(k.gameObject(), since)) {
+        c.settingsSeen = g_bodySettingsSerial;
+        c.watchSeen = GameObject::poseWatchSerial(GameObject::kHeldBodyParents);
     }
 }
 
@@ -374,6 +413,8 @@ void WorldImpl::applyBodySettings(BodyRec& b) {
     btRigidBody& body = *b.body;
     world.disturb(&body);
     const bool kin = rb.kinematic_;
+    // Let go, it moves every step: its watch would only wake the held ones each time.
+    if (!kin) rb.gameObject().unwatchPose(GameObject::kHeldBodyParents);
     if (kin != b.kinematic) {
         // Either way the body starts from rest: a kinematic body's velocity was only its scripted motion.
         body.setLinearVelocity(btVector3(0, 0, 0));
