@@ -143,6 +143,11 @@ Rotate::~Rotate() {
     leave();
 }
 
+void Rotate::onDestroyed() {
+    // The object may read its last spin after this component is gone.
+    gameObject().settleSpin(spin_);
+}
+
 void Rotate::onStarted() {
     parent_.watch = kb::GameObject::kSpinnerParents;
     angle = gameObject().eulerAnglesWorld();
@@ -175,13 +180,15 @@ void Rotate::spin(float degrees) {
     if (!tiltKnown_ || angle.x != tiltX_ || angle.z != tiltZ_) {
         tiltX_ = angle.x;
         tiltZ_ = angle.z;
-        rotX_ = glm::angleAxis(glm::radians(angle.x), kb::kRight);
-        rotZ_ = glm::angleAxis(glm::radians(angle.z), kb::kForward);
+        spin_.tiltX = glm::angleAxis(glm::radians(angle.x), kb::kRight);
+        spin_.tiltZ = glm::angleAxis(glm::radians(angle.z), kb::kForward);
         tiltKnown_ = true;
     }
     // The rotation itself is worked out when something reads it (a renderer, a script).
     kb::GameObject& o = gameObject();
-    o.setLocalSpin(angle.y, rotX_, rotZ_, parent_.update(o) ? &parent_.inverseRotation : nullptr);
+    spin_.yDegrees = angle.y;
+    spin_.parentInverse = parent_.update(o) ? &parent_.inverseRotation : nullptr;
+    o.setLocalSpin(spin_);
 }
 
 // ---- Rotator

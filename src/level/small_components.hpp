@@ -48,16 +48,17 @@ class UIFade : public kb::Component {
 struct ParentPose {
     // Whether `o` has a parent; refreshes the kept pose when it is stale.
     bool update(const kb::GameObject& o);
-    kb::Mat4 toWorld{1.0f};
-    kb::Quat inverseRotation{1.0f, 0.0f, 0.0f, 0.0f};
     // Set, the parent's chain is watched for this kind and not walked again while none of the
     // watched objects has moved.
     unsigned char watch = 0;
 
   private:
     const kb::GameObject* parent_ = nullptr;
-    std::uint64_t stamp_ = 0, hierarchy_ = 0;
-    std::uint64_t watchSerial_ = ~std::uint64_t{0};
+    std::uint64_t hierarchy_ = 0, watchSerial_ = ~std::uint64_t{0}, stamp_ = 0;
+
+  public:
+    kb::Quat inverseRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    kb::Mat4 toWorld{1.0f};
 };
 
 // Keeps the object's forward axis on the player's vehicle (found by tag "Player" at start).
@@ -88,21 +89,23 @@ class Rotate : public kb::Component {
     void onStarted() override;
     void onEnabled() override;
     void onDisabled() override;
+    void onDestroyed() override;
 
   private:
     friend class Spinners;
     void join();
     void leave();
     void spin(float degrees);
-    Spinners* spinners_ = nullptr;
-    std::size_t slot_ = ~std::size_t{0};  // place in the spinners' list while on it
-    bool started_ = false;
     // Every gem spins each frame, so the parts of its pose that hold still are kept: the tilt
     // quaternions of the fixed x and z angles and the inverse of the parent's rotation, each
-    // recomputed when what it came from changes. The result is the same, bit for bit.
+    // recomputed when what it came from changes. The result is the same, bit for bit. The object
+    // reads its spin from here when something asks for its rotation.
+    kb::GameObject::Spin spin_;
     float tiltX_ = 0.0f, tiltZ_ = 0.0f;
-    kb::Quat rotX_{1.0f, 0.0f, 0.0f, 0.0f}, rotZ_{1.0f, 0.0f, 0.0f, 0.0f};
     bool tiltKnown_ = false;
+    bool started_ = false;
+    std::size_t slot_ = ~std::size_t{0};  // place in the spinners' list while on it
+    Spinners* spinners_ = nullptr;
     ParentPose parent_;
 };
 

@@ -93,14 +93,8 @@ void GameObject::setLocalRotation(Quat q) {
     transformChanged();
 }
 
-void GameObject::setLocalSpin(float yDegrees, Quat tiltX, Quat tiltZ, const Quat* parentInverse) {
-    if (!spin_) spin_ = std::make_unique<Spin>();
-    Spin& s = *spin_;
-    s.yDegrees = yDegrees;
-    s.tiltX = tiltX;
-    s.tiltZ = tiltZ;
-    s.hasParent = parentInverse != nullptr;
-    if (parentInverse) s.parentInverse = *parentInverse;
+void GameObject::setLocalSpin(const Spin& spin) {
+    spin_ = &spin;
     spinPending_ = true;
     transformChanged();
 }
@@ -109,7 +103,7 @@ void GameObject::resolveSpin() const {
     spinPending_ = false;
     const Spin& s = *spin_;
     const Quat world = glm::angleAxis(glm::radians(s.yDegrees), kUp) * s.tiltX * s.tiltZ;
-    localRotation_ = glm::normalize(s.hasParent ? s.parentInverse * world : world);
+    localRotation_ = glm::normalize(s.parentInverse ? *s.parentInverse * world : world);
 }
 
 void GameObject::setLocalScale(Vec3 s) {

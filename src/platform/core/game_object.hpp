@@ -79,11 +79,21 @@ class GameObject final : public Object {
     void lookAt(Vec3 target, Vec3 worldUp = kUp);
     // Rotate about the object's own axes by Euler angles.
     void rotate(Vec3 degrees) { setLocalRotation(localRotation() * euler(degrees)); }
-    // Sets the local rotation setLocalRotation(parentInverse * (Ry(yDegrees) * tiltX * tiltZ)) would
-    // set (without a parent: the spin alone), but works it out only when something reads it: an
-    // object spun every frame that nothing looks at pays for no trigonometry. The pose counts as
-    // changed at once.
-    void setLocalSpin(float yDegrees, Quat tiltX, Quat tiltZ, const Quat* parentInverse);
+    // Sets the local rotation setLocalRotation(*parentInverse * (Ry(yDegrees) * tiltX * tiltZ)) would
+    // set (without a parent inverse: the spin alone), but works it out only when something reads it:
+    // an object spun every frame that nothing looks at pays for no trigonometry. The pose counts as
+    // changed at once. The spin is read where it lies, so its owner keeps it (and what parentInverse
+    // points at) as it was until the next call, setLocalRotation, or settleSpin(spin) before it goes.
+    struct Spin {
+        float yDegrees = 0.0f;
+        Quat tiltX{1.0f, 0.0f, 0.0f, 0.0f}, tiltZ{1.0f, 0.0f, 0.0f, 0.0f};
+        const Quat* parentInverse = nullptr;
+    };
+    void setLocalSpin(const Spin& spin);
+    // Works a pending spin from `spin` out now.
+    void settleSpin(const Spin& spin) const {
+        if (spinPending_ && spin_ == &spin) resolveSpin();
+    }
     void translate(Vec3 delta) { setPosition(position() + delta); }
 
     // Components. Adding to an active object runs its "created" and "enabled" before returning.
@@ -153,19 +163,12 @@ class GameObject final : public Object {
     std::vector<GameObject*> children_;
     std::vector<std::unique_ptr<Component>> components_;
     Vec3 localPosition_{0.0f};
-    // The parts of a spin set by setLocalSpin and not yet turned into localRotation_.
-    struct Spin {
-        float yDegrees = 0.0f;
-        Quat tiltX{1.0f, 0.0f, 0.0f, 0.0f}, tiltZ{1.0f, 0.0f, 0.0f, 0.0f};
-        Quat parentInverse{1.0f, 0.0f, 0.0f, 0.0f};
-        bool hasParent = false;
-    };
     void settleSpin() const {
         if (spinPending_) resolveSpin();
     }
     void resolveSpin() const;
     mutable bool spinPending_ = false;
-    std::unique_ptr<Spin> spin_;
+    const Spin* spin_ = nullptr;  // set by setLocalSpin and not yet turned into localRotation_
     mutable Quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     Vec3 localScale_{1.0f};
     std::uint64_t transformStamp_;
