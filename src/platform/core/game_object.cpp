@@ -6,15 +6,8 @@
 
 namespace kb {
 
-namespace {
-std::uint64_t g_transformSerial = 0;
-std::uint64_t g_hierarchySerial = 0;
-std::uint64_t g_poseWatchSerial[2] = {0, 0};
-std::uint64_t g_activationSerial = 0;
-}  // namespace
-
 GameObject::GameObject(Engine& engine, std::string name)
-    : engine_(&engine), name_(std::move(name)), transformStamp_(++g_transformSerial) {}
+    : engine_(&engine), name_(std::move(name)), transformStamp_(++serials_.transform) {}
 
 GameObject::~GameObject() = default;
 
@@ -116,7 +109,7 @@ const Mat4& GameObject::localToWorld() const {
     const Mat4 m = glm::translate(Mat4{1.0f}, localPosition_) * glm::mat4_cast(localRotation()) *
                    glm::scale(Mat4{1.0f}, localScale_);
     world_ = parent_ ? parent_->localToWorld() * m : m;
-    worldAt_ = g_transformSerial;
+    worldAt_ = serials_.transform;
     return world_;
 }
 
@@ -161,10 +154,10 @@ void GameObject::lookAt(Vec3 target, Vec3 worldUp) {
 }
 
 void GameObject::transformChanged() {
-    transformStamp_ = ++g_transformSerial;
+    transformStamp_ = ++serials_.transform;
     if (poseWatch_) {
-        if (poseWatch_ & kSpinnerParents) ++g_poseWatchSerial[0];
-        if (poseWatch_ & kHeldBodyParents) ++g_poseWatchSerial[1];
+        if (poseWatch_ & kSpinnerParents) ++serials_.poseWatch[0];
+        if (poseWatch_ & kHeldBodyParents) ++serials_.poseWatch[1];
     }
     if (watched_ && !notedMoved_) {
         notedMoved_ = true;
@@ -173,33 +166,17 @@ void GameObject::transformChanged() {
 }
 
 void GameObject::hierarchyChanged() {
-    ++g_hierarchySerial;
-}
-
-std::uint64_t GameObject::transformSerial() {
-    return g_transformSerial;
+    ++serials_.hierarchy;
 }
 
 void GameObject::unwatchPose(PoseWatch kind) {
     if (!(poseWatch_ & kind)) return;
     poseWatch_ = static_cast<unsigned char>(poseWatch_ & ~kind);
-    ++g_poseWatchSerial[kind == kSpinnerParents ? 0 : 1];
+    ++serials_.poseWatch[kind == kSpinnerParents ? 0 : 1];
 }
 
 void GameObject::activationChanged() {
-    ++g_activationSerial;
-}
-
-std::uint64_t GameObject::activationSerial() {
-    return g_activationSerial;
-}
-
-std::uint64_t GameObject::poseWatchSerial(PoseWatch kind) {
-    return g_poseWatchSerial[kind == kSpinnerParents ? 0 : 1];
-}
-
-std::uint64_t GameObject::hierarchySerial() {
-    return g_hierarchySerial;
+    ++serials_.activation;
 }
 
 Component* GameObject::attach(std::unique_ptr<Component> component) {

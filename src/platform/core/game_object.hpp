@@ -116,14 +116,14 @@ class GameObject final : public Object {
     // pose computed now stays valid while no object on the chain up to the root gets a larger stamp.
     // hierarchySerial() grows whenever any object gets a new parent.
     std::uint64_t transformStamp() const { return transformStamp_; }
-    static std::uint64_t transformSerial();
+    static std::uint64_t transformSerial() { return serials_.transform; }
     // True while neither this object nor any above it has changed since that serial.
     bool poseUnchangedSince(std::uint64_t serial) const {
         for (const GameObject* o = this; o; o = o->parent_)
             if (o->transformStamp_ > serial) return false;
         return true;
     }
-    static std::uint64_t hierarchySerial();
+    static std::uint64_t hierarchySerial() { return serials_.hierarchy; }
     // A system that caches something derived from this object's pose (the physics, for scenery) asks
     // to hear of it: from then on each change to its transform puts it once on the engine's list of
     // moved objects (Engine::takeMovedObjects), so the system need not look at unmoved ones.
@@ -137,9 +137,11 @@ class GameObject final : public Object {
     void watchPose(PoseWatch kind) { poseWatch_ |= kind; }
     // Off again for an object about to move all the time; caches of the kind look again once.
     void unwatchPose(PoseWatch kind);
-    static std::uint64_t poseWatchSerial(PoseWatch kind);
+    static std::uint64_t poseWatchSerial(PoseWatch kind) {
+        return serials_.poseWatch[kind == kSpinnerParents ? 0 : 1];
+    }
     // Grows whenever any object becomes active or inactive in the hierarchy.
-    static std::uint64_t activationSerial();
+    static std::uint64_t activationSerial() { return serials_.activation; }
 
   private:
     friend class Engine;
@@ -147,6 +149,12 @@ class GameObject final : public Object {
     void transformChanged();
     static void hierarchyChanged();
     static void activationChanged();
+    // Shared by every engine and read on hot paths, so inline; zero at start, as statics are.
+    struct Serials {
+        std::uint64_t transform, hierarchy, activation;
+        std::uint64_t poseWatch[2];
+    };
+    static inline Serials serials_;
 
     Engine* engine_;
     std::string name_;
