@@ -7,12 +7,14 @@
 #include "platform/core/engine.hpp"
 #include "platform/device/device.hpp"
 #include "platform/media/render_model.hpp"
+#include "platform/render/pass_fences.hpp"
 #include "platform/render/sprite_textures.hpp"
 #include "platform/ui/widgets.hpp"
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STB_IMAGE_STATIC
 #define STBI_ONLY_PNG
+#include <GLES3/gl3.h>
 #include <SDL2/SDL.h>
 #include <stb/stb_image.h>
 
@@ -145,6 +147,29 @@ TEST_F(OffscreenWindow, ScreenshotShowsTheSceneAndTheWidgets) {
     EXPECT_EQ(h, 960);
     EXPECT_TRUE(std::equal(shot.pixels.begin(), shot.pixels.end(), png));
     stbi_image_free(png);
+}
+
+// The software driver may free a finished pass while one of its render threads still unlocks it, so
+// the end of each pass is held until a later frame's fence has passed; then it must go.
+TEST_F(OffscreenWindow, APassIsHeldPastItsOwnFramesFenceAndThenLetGo) {
+    if (!PassFences::enabled()) GTEST_SKIP() << "the GL driver runs without render threads here";
+    drawFrames(1);
+    PassFences::endPass();
+    ASSERT_FALSE(PassFences::pending().empty());
+    const auto hold = static_cast<GLsync>(PassFences::pending().back());
+    window->present();
+    // Two frames in flight: the third present waits for this frame's own fence.
+    for (int i = 0; i < 2; ++i) {
+        drawFrames(1);
+        window->present();
+    }
+    EXPECT_TRUE(glIsSync(hold)) << "let go once its own frame had passed";
+    for (int i = 0; i < 3; ++i) {
+        drawFrames(1);
+        window->present();
+    }
+    EXPECT_FALSE(glIsSync(hold)) << "still held three frames after a later fence passed";
+    EXPECT_TRUE(PassFences::pending().empty());
 }
 
 TEST_F(OffscreenWindow, SwitchedOffCanvasAndDisabledWidgetsDrawNothing) {
