@@ -30,6 +30,8 @@ std::vector<void*> PassFences::take() {
     return held;
 }
 
-const std::vector<void*>& PassFences::pending() { return g_held; }
+const std::vector<void*>& PassFences::pending() {
+    return g_held;
+}
 
 }  // namespace kb::render

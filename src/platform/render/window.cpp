@@ -524,6 +524,12 @@ void Window::Impl::dropFences() {
     retiredFrames = 0;
 }
 
+std::size_t Window::fencesHeld() const {
+    std::size_t n = impl_->retired.size() + PassFences::pending().size();
+    for (const Impl::FrameFence& f : impl_->inFlight) n += (f.wait ? 1 : 0) + f.holds.size();
+    return n;
+}
+
 void Window::finish() {
     if (ok()) glFinish();
 }
