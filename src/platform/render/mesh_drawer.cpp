@@ -12,6 +12,7 @@
 #include "platform/core/engine.hpp"
 #include "platform/media/lighting.hpp"
 #include "platform/render/gl_program.hpp"
+#include "platform/render/pass_fences.hpp"
 #include "platform/render/shapes.hpp"
 
 namespace kb::render {
@@ -248,6 +249,7 @@ bool MeshDrawer::ensureShadowMap() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    PassFences::endPass();
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture_, 0);
     const GLenum none = GL_NONE;
@@ -699,6 +701,7 @@ MeshDrawer::ShadowView MeshDrawer::drawShadowMap(const Camera& camera, float asp
 
     GLint previous = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    PassFences::endPass();
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
     glViewport(0, 0, kShadowSize, kShadowSize);
     glDisable(GL_SCISSOR_TEST);
@@ -760,6 +763,7 @@ MeshDrawer::ShadowView MeshDrawer::drawShadowMap(const Camera& camera, float asp
     const ShadowView shadow{bias * lightViewProj, centre, radius, eye, forward};
     readCorners(shadow);
     glBindVertexArray(0);
+    PassFences::endPass();
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
     return shadow;
 }
@@ -768,6 +772,7 @@ MeshDrawer::ShadowView MeshDrawer::drawShadowMap(const Camera& camera, float asp
 // shadow in them: all the street's shading draws until the next map.
 void MeshDrawer::readCorners(const ShadowView& shadow) {
     const int side = kShadeGrid + 1;
+    PassFences::endPass();
     glBindFramebuffer(GL_FRAMEBUFFER, cornerFramebuffer_);
     glViewport(0, 0, side, side);
     glDisable(GL_DEPTH_TEST);
@@ -786,6 +791,7 @@ void MeshDrawer::readCorners(const ShadowView& shadow) {
     glBindTexture(GL_TEXTURE_2D, 0);
     cornerPixels_.resize(static_cast<std::size_t>(side * side * 4));
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    PassFences::endPass();
     glReadPixels(0, 0, side, side, GL_RGBA, GL_UNSIGNED_BYTE, cornerPixels_.data());
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_CULL_FACE);
