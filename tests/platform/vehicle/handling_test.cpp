@@ -126,6 +126,53 @@ TEST_P(Handling, AFreshPushCreepsThenPullsAndReverseIsSlower) {
     EXPECT_LT(t.reverseTopSpeedKmh, 0.25f * t.topSpeedKmh);
 }
 
+TEST_P(Handling, HeldBrakeStopsAndHoldsThenReversesAfterAShownWait) {
+    const kb::VehicleTuning& t = GetParam().tuning;
+    Driven d(t);
+    d.reach(10.0f);
+    d.touch->pressPedals(0.0f, 1.0f);
+    // Stopped and held: no roll back while the lamp would blink.
+    bool stood = false;
+    for (int i = 0; i < 180 && !stood; ++i) {
+        d.engine.frame(kFrame);
+        stood = std::fabs(d.vehicle->speed()) < 0.05f;
+    }
+    ASSERT_TRUE(stood);
+    const float stoppedAt = d.z();
+    d.engine.runFor(0.4, kFrame);
+    EXPECT_GT(d.touch->pedalWait(), 0.3f);
+    EXPECT_FALSE(d.touch->currentInput().reverse);
+    EXPECT_NEAR(d.z(), stoppedAt, 0.02f);
+    // Held on past the wait, it backs away.
+    d.engine.runFor(1.5, kFrame);
+    EXPECT_TRUE(d.touch->currentInput().reverse);
+    EXPECT_EQ(d.touch->pedalWait(), 0.0f);
+    EXPECT_LT(d.z(), stoppedAt - 0.3f);
+    // The accelerator stops the backing the same way, and a fresh press goes forward at once.
+    d.touch->pressPedals(1.0f, 0.0f);
+    d.engine.runFor(0.4, kFrame);
+    EXPECT_FALSE(d.touch->currentInput().reverse);
+    EXPECT_EQ(d.touch->currentInput().throttle, 0.0f);
+    d.touch->pressPedals(0.0f, 0.0f);
+    d.engine.runFor(0.3, kFrame);
+    EXPECT_LT(std::fabs(d.vehicle->speed()), 0.05f);
+    d.touch->pressPedals(1.0f, 0.0f);
+    d.engine.runFor(0.5, kFrame);
+    EXPECT_GT(d.vehicle->speed(), 0.3f);
+}
+
+TEST_P(Handling, AHeldPedalCrawlsBeforeItPicksUp) {
+    // Held from a standstill: walking pace for a good second and a half, the full pull a few seconds on.
+    const kb::VehicleTuning& t = GetParam().tuning;
+    Driven d(t);
+    d.touch->pressPedals(1.0f, 0.0f);
+    d.engine.runFor(1.5, kFrame);
+    EXPECT_GT(d.vehicle->speedKmh(), 0.8f * t.creepSpeedKmh);
+    EXPECT_LT(d.vehicle->speedKmh(), t.creepSpeedKmh + 3.0f);
+    d.engine.runFor(3.5, kFrame);
+    EXPECT_GT(d.vehicle->speedKmh(), std::min(20.0f, 0.5f * t.topSpeedKmh));
+}
+
 TEST_P(Handling, SteeringAnswersKeysArrowsAndWheel) {
     const kb::VehicleTuning& t = GetParam().tuning;
     {
