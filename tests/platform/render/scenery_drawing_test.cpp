@@ -17,11 +17,16 @@
 
 #ifndef __EMSCRIPTEN__
 #include <dlfcn.h>
+#endif
 
-// Calls that wait for the GPU to finish what is queued, counted on their way to the GL library: in a
-// browser each one stalls the page until the whole frame so far is drawn.
+// Calls that wait for the GPU to finish what is queued, counted on their way to the GL library (on the
+// desktop): in a browser each one stalls the page until the whole frame so far is drawn.
 namespace {
 int gWaits = 0;
+}  // namespace
+
+#ifndef __EMSCRIPTEN__
+namespace {
 template <typename F>
 F glNext(const char* name) {
     return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
