@@ -12,6 +12,7 @@
 #include "platform/core/engine.hpp"
 #include "platform/media/lighting.hpp"
 #include "platform/render/gl_program.hpp"
+#include "platform/render/pass_fences.hpp"
 #include "platform/render/shapes.hpp"
 
 namespace kb::render {
@@ -195,8 +196,8 @@ MeshDrawer::~MeshDrawer() {
     if (shadeProgram_) glDeleteProgram(shadeProgram_);
     if (cornerProgram_) glDeleteProgram(cornerProgram_);
     if (depthProgram_) glDeleteProgram(depthProgram_);
-    GLuint buffers[] = {vertexBuffer_, indexBuffer_, staticBuffer_, dynamicBuffer_};
-    glDeleteBuffers(4, buffers);
+    GLuint buffers[] = {vertexBuffer_, indexBuffer_, staticBuffer_, dynamicBuffer_, particleBuffer_};
+    glDeleteBuffers(5, buffers);
     if (vao_) glDeleteVertexArrays(1, &vao_);
     GLuint framebuffers[] = {shadowFramebuffer_, cornerFramebuffer_};
     glDeleteFramebuffers(2, framebuffers);
@@ -243,6 +244,7 @@ bool MeshDrawer::init() {
     glGenBuffers(1, &indexBuffer_);
     glGenBuffers(1, &staticBuffer_);
     glGenBuffers(1, &dynamicBuffer_);
+    glGenBuffers(1, &particleBuffer_);
     return true;
 }
 
@@ -259,6 +261,7 @@ bool MeshDrawer::ensureShadowMap() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    PassFences::endPass();
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture_, 0);
     const GLenum none = GL_NONE;
@@ -460,6 +463,7 @@ bool MeshDrawer::camerasJumped() {
 void MeshDrawer::gather(const Engine& engine) {
     ++frame_;
     look_ = sceneLighting(engine);
+    gatherParticles(engine);
 
     bool rescan = staticDirty_ || engine_ != &engine || enlistSerial_ != MeshRenderer::enlistSerial();
     if (!rescan) {
@@ -527,6 +531,45 @@ void MeshDrawer::gather(const Engine& engine) {
     }
     if (still.size() != staticRenderers_.size()) changed = true;
     if (changed) rebuildStatic(still);
+}
+
+void MeshDrawer::gatherParticles(const Engine& engine) {
+    particleRuns_.clear();
+    particleStaging_.clear();
+    for (const ParticleRenderer* r : ParticleRenderer::enlisted()) {
+        if (&r->gameObject().engine() != &engine || r->particles.empty()) continue;
+        const Mat4 frame = r->gameObject().localToWorld();
+        ParticleRun run{Vec3{1e30f},
+                        Vec3{-1e30f},
+                        shapeIndex(r->shape),
+                        glm::determinant(glm::mat3{frame}) < 0.0f,
+                        particleStaging_.size() / kFloats,
+                        r->particles.size()};
+        for (const ParticleRenderer::Particle& p : r->particles) {
+            const Mat4 model = frame * glm::translate(Mat4{1.0f}, p.position) * glm::mat4_cast(p.rotation) *
+                               glm::scale(Mat4{1.0f}, p.size);
+            const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3{model}));
+            float instance[kFloats] = {};
+            std::memcpy(instance, glm::value_ptr(model), 16 * sizeof(float));
+            std::memcpy(instance + 16, glm::value_ptr(normal), 9 * sizeof(float));
+            std::memcpy(instance + 25, glm::value_ptr(p.color), 4 * sizeof(float));
+            std::memcpy(instance + 29, glm::value_ptr(p.glow), 3 * sizeof(float));
+            particleStaging_.insert(particleStaging_.end(), instance, instance + kFloats);
+            const Vec3 at{model[3]};
+            const float reach = 0.5f * (glm::length(Vec3{model[0]}) + glm::length(Vec3{model[1]}) +
+                                        glm::length(Vec3{model[2]}));
+            run.low = glm::min(run.low, at - Vec3{reach});
+            run.high = glm::max(run.high, at + Vec3{reach});
+        }
+        particleRuns_.push_back(run);
+    }
+    if (particleStaging_.empty()) return;
+    glBindBuffer(GL_ARRAY_BUFFER, particleBuffer_);
+    const std::size_t bytes = particleStaging_.size() * sizeof(float);
+    if (bytes > particleCapacity_) particleCapacity_ = std::max(bytes, particleCapacity_ * 2);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particleCapacity_), nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), particleStaging_.data());
+    stats_.dynamicUploadBytes += static_cast<long long>(bytes);
 }
 
 void MeshDrawer::rebuildStatic(std::vector<std::pair<Item, const MeshRenderer*>>& items) {
@@ -663,6 +706,7 @@ MeshDrawer::ShadowView MeshDrawer::drawShadowMap(const Camera& camera, float asp
 
     GLint previous = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    PassFences::endPass();
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
     glViewport(0, 0, kShadowSize, kShadowSize);
     glDisable(GL_SCISSOR_TEST);
@@ -724,6 +768,7 @@ MeshDrawer::ShadowView MeshDrawer::drawShadowMap(const Camera& camera, float asp
     const ShadowView shadow{bias * lightViewProj, centre, radius, eye, forward};
     drawCorners(shadow);
     glBindVertexArray(0);
+    PassFences::endPass();
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
     return shadow;
 }
@@ -731,6 +776,7 @@ MeshDrawer::ShadowView MeshDrawer::drawShadowMap(const Camera& camera, float asp
 // The share of light each corner of the grid keeps, worked out once a map into the corner texture:
 // all the street's shading draws from it until the next map.
 void MeshDrawer::drawCorners(const ShadowView& shadow) {
+    PassFences::endPass();
     glBindFramebuffer(GL_FRAMEBUFFER, cornerFramebuffer_);
     glViewport(0, 0, kShadeGrid, kShadeGrid);
     glDisable(GL_DEPTH_TEST);
@@ -915,6 +961,15 @@ void MeshDrawer::draw(const Camera& camera, Viewport viewport, float aspect, boo
     if (!visible.empty()) uploadDynamic(visible);
     const auto opaqueCount = static_cast<std::size_t>(split - visible.begin());
     drawDynamic(visible, 0, opaqueCount, eye, focal);
+    // Falling snow and leaves: each particle renderer in one draw.
+    for (const ParticleRun& run : particleRuns_) {
+        if (!boxVisible(planes, run.low, run.high)) {
+            ++stats_.culled;
+            continue;
+        }
+        ++stats_.drawn;
+        drawRange(particleBuffer_, run.shape, 0, run.mirrored, run.first, run.count);
+    }
 
     // The still scenery, cell by cell; neighbouring visible cells of a shape draw as one.
     struct Pending {

@@ -139,6 +139,20 @@ class MeshDrawer {
     // `focal`: pixels a metre spans a metre away, for the level of detail; 0 for the coarsest.
     void drawDynamic(const std::vector<const Item*>& items, std::size_t first, std::size_t last, Vec3 eye,
                      float focal);
+    // The particle renderers' instances, worked out and sent to GL once a frame for every camera.
+    void gatherParticles(const Engine& engine);
+    struct ParticleRun {
+        Vec3 low;
+        Vec3 high;
+        int shape;
+        bool mirrored;
+        std::size_t first;
+        std::size_t count;
+    };
+    std::vector<ParticleRun> particleRuns_;
+    std::vector<float> particleStaging_;
+    unsigned particleBuffer_ = 0;
+    std::size_t particleCapacity_ = 0;
 
     struct MeshProgram {
         unsigned program = 0;
