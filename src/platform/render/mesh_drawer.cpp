@@ -148,6 +148,14 @@ const Vec3 kToLight = glm::normalize(Vec3{-0.35f, 0.85f, -0.40f});
 
 constexpr GLsizei kInstanceStride = static_cast<GLsizei>(32 * sizeof(float));
 
+// A vertex of the baked scenery, in world space with its renderer's colours.
+struct BakedVertex {
+    Vec3 position;
+    Vec3 normal;
+    Vec4 color;
+    Vec3 emission;
+};
+
 struct Plane {
     Vec3 n;
     float d;
@@ -184,9 +192,11 @@ MeshDrawer::~MeshDrawer() {
     if (shadeProgram_) glDeleteProgram(shadeProgram_);
     if (cornerProgram_) glDeleteProgram(cornerProgram_);
     if (depthProgram_) glDeleteProgram(depthProgram_);
-    GLuint buffers[] = {vertexBuffer_, indexBuffer_, staticBuffer_, dynamicBuffer_};
-    glDeleteBuffers(4, buffers);
-    if (vao_) glDeleteVertexArrays(1, &vao_);
+    GLuint buffers[] = {vertexBuffer_,  indexBuffer_,   staticBuffer_,
+                        dynamicBuffer_, bakedVertices_, bakedIndices_};
+    glDeleteBuffers(6, buffers);
+    GLuint vaos[] = {vao_, bakedVao_};
+    glDeleteVertexArrays(2, vaos);
     GLuint framebuffers[] = {shadowFramebuffer_, cornerFramebuffer_};
     glDeleteFramebuffers(2, framebuffers);
     glDeleteTextures(1, &shadowTexture_);
@@ -231,7 +241,37 @@ bool MeshDrawer::init() {
     glGenBuffers(1, &indexBuffer_);
     glGenBuffers(1, &staticBuffer_);
     glGenBuffers(1, &dynamicBuffer_);
+
+    // The baked scenery: everything per vertex; the instance attributes left off read the constant
+    // identity matrices drawBaked() sets.
+    glGenVertexArrays(1, &bakedVao_);
+    glGenBuffers(1, &bakedVertices_);
+    glGenBuffers(1, &bakedIndices_);
+    glBindVertexArray(bakedVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, bakedVertices_);
+    const auto stride = static_cast<GLsizei>(sizeof(BakedVertex));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(BakedVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(BakedVertex, normal)));
+    glEnableVertexAttribArray(9);
+    glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(BakedVertex, color)));
+    glEnableVertexAttribArray(10);
+    glVertexAttribPointer(10, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(BakedVertex, emission)));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, bakedIndices_);
+    glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
     return true;
+}
+
+void MeshDrawer::setBakedScenery(bool on) {
+    if (bake_ == on) return;
+    bake_ = on;
+    staticDirty_ = true;
 }
 
 bool MeshDrawer::ensureShadowMap() {
@@ -301,6 +341,7 @@ std::vector<ShapeMesh> MeshDrawer::buildShapes() {
 
 void MeshDrawer::uploadShapes(const std::vector<ShapeMesh>& shapes) {
     if (shapes.size() != static_cast<std::size_t>(kShapeCount * kDetailLevels)) return;
+    shapeMeshes_ = shapes;
     std::vector<MeshVertex> vertices;
     std::vector<std::uint16_t> indices;
     for (std::size_t s = 0; s < shapes.size(); ++s) {
@@ -567,6 +608,66 @@ void MeshDrawer::rebuildStatic(std::vector<std::pair<Item, const MeshRenderer*>>
     glBufferData(GL_ARRAY_BUFFER, bytes, staging_.empty() ? nullptr : staging_.data(), GL_STATIC_DRAW);
     stats_.staticUploadBytes += bytes;
     staticDirty_ = false;
+    if (bake_) bakeStatic();
+}
+
+// Each detail's cells one after another, so neighbouring cells of a shape draw as one range.
+void MeshDrawer::bakeStatic() {
+    std::vector<BakedVertex> vertices;
+    std::vector<std::uint32_t> indices;
+    for (int d = 0; d < kDetailLevels; ++d) {
+        const auto detail = static_cast<std::size_t>(d);
+        for (Cell& cell : cells_) {
+            cell.bakedFirst[detail] = 0;
+            cell.bakedCount[detail] = 0;
+            const auto shape = static_cast<std::size_t>(cell.shape);
+            const Range& range = shapes_[shape][detail];
+            if (range.indexCount > 3 * kBakeTriangles || shapeMeshes_.empty()) continue;
+            // A detail no coarser than the one before draws that one's mesh.
+            if (d > 0 && range.firstIndex == shapes_[shape][detail - 1].firstIndex &&
+                cell.bakedCount[detail - 1] > 0) {
+                cell.bakedFirst[detail] = cell.bakedFirst[detail - 1];
+                cell.bakedCount[detail] = cell.bakedCount[detail - 1];
+                continue;
+            }
+            const ShapeMesh& mesh = shapeMeshes_[shape * kDetailLevels + detail];
+            cell.bakedFirst[detail] = static_cast<int>(indices.size());
+            for (int i = cell.first; i < cell.first + cell.count; ++i) {
+                const float* instance = staging_.data() + static_cast<std::size_t>(i) * kFloats;
+                const Mat4 model = glm::make_mat4(instance);
+                const glm::mat3 normal = glm::make_mat3(instance + 16);
+                const Vec4 color = glm::make_vec4(instance + 25);
+                const Vec3 emission = glm::make_vec3(instance + 29);
+                const auto base = static_cast<std::uint32_t>(vertices.size());
+                for (const MeshVertex& v : mesh.vertices)
+                    vertices.push_back(
+                        {Vec3{model * Vec4{v.position, 1.0f}}, normal * v.normal, color, emission});
+                for (const std::uint16_t k : mesh.indices) indices.push_back(base + k);
+            }
+            cell.bakedCount[detail] = static_cast<int>(indices.size()) - cell.bakedFirst[detail];
+        }
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, bakedVertices_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(BakedVertex)),
+                 vertices.empty() ? nullptr : vertices.data(), GL_STATIC_DRAW);
+    // The index buffer is the vertex array's own binding.
+    GLint previous = 0;
+    glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &previous);
+    glBindVertexArray(bakedVao_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
+                 indices.empty() ? nullptr : indices.data(), GL_STATIC_DRAW);
+    glBindVertexArray(static_cast<GLuint>(previous));
+    stats_.staticUploadBytes += static_cast<long long>(vertices.size() * sizeof(BakedVertex) +
+                                                       indices.size() * sizeof(std::uint32_t));
+}
+
+void MeshDrawer::drawBaked(bool mirrored, std::size_t first, std::size_t count) {
+    glBindVertexArray(bakedVao_);
+    glFrontFace(mirrored ? GL_CW : GL_CCW);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+                   reinterpret_cast<const void*>(first * sizeof(std::uint32_t)));
+    glBindVertexArray(vao_);
+    ++stats_.drawCalls;
 }
 
 void MeshDrawer::uploadDynamic(const std::vector<const Item*>& items) {
@@ -900,15 +1001,26 @@ void MeshDrawer::draw(const Camera& camera, Viewport viewport, float aspect, boo
         int shape = -1;
         int detail = 0;
         bool mirrored = false;
+        bool baked = false;  // then first and count are of the baked indices
         int first = 0;
         int count = 0;
     } run;
     auto flush = [&] {
-        if (run.count > 0)
+        if (run.count > 0 && run.baked)
+            drawBaked(run.mirrored, static_cast<std::size_t>(run.first), static_cast<std::size_t>(run.count));
+        else if (run.count > 0)
             drawRange(staticBuffer_, run.shape, run.detail, run.mirrored, static_cast<std::size_t>(run.first),
                       static_cast<std::size_t>(run.count));
         run.count = 0;
     };
+    if (bake_) {
+        // What the baked vertices leave off: their model and normal matrices are the identity.
+        for (GLuint c = 0; c < 4; ++c)
+            glVertexAttrib4f(2 + c, c == 0 ? 1.0f : 0.0f, c == 1 ? 1.0f : 0.0f, c == 2 ? 1.0f : 0.0f,
+                             c == 3 ? 1.0f : 0.0f);
+        for (GLuint c = 0; c < 3; ++c)
+            glVertexAttrib3f(6 + c, c == 0 ? 1.0f : 0.0f, c == 1 ? 1.0f : 0.0f, c == 2 ? 1.0f : 0.0f);
+    }
     for (Cell& cell : cells_) {
         if (!boxVisible(planes, cell.low, cell.high)) {
             stats_.culled += cell.count;
@@ -919,13 +1031,18 @@ void MeshDrawer::draw(const Camera& camera, Viewport viewport, float aspect, boo
         const int detail =
             detailFor(static_cast<MeshShape>(cell.shape),
                       cell.round * focal / std::max(distanceToBox(eye, cell.low, cell.high), 0.05f));
-        if (run.count > 0 && run.shape == cell.shape && run.mirrored == cell.mirrored &&
-            run.detail == detail && run.first + run.count == cell.first) {
-            run.count += cell.count;
+        const auto d = static_cast<std::size_t>(detail);
+        const bool baked = cell.bakedCount[d] > 0;
+        const int first = baked ? cell.bakedFirst[d] : cell.first;
+        const int count = baked ? cell.bakedCount[d] : cell.count;
+        if (run.count > 0 && run.baked == baked && (baked || run.shape == cell.shape) &&
+            run.mirrored == cell.mirrored && (baked || run.detail == detail) &&
+            run.first + run.count == first) {
+            run.count += count;
             continue;
         }
         flush();
-        run = {cell.shape, detail, cell.mirrored, cell.first, cell.count};
+        run = {cell.shape, detail, cell.mirrored, baked, first, count};
     }
     flush();
     if (shadows) drawShade(vp, shadow);
