@@ -112,8 +112,8 @@ ParsedCommandLine parseCommandLine(int argc, char** argv, const std::vector<std:
     app.add_option_function<std::string>(
            "--render-scale", [&o](const std::string& text) { o.renderScale = renderScaleOf(text); },
            "window: draw the 3D world at this share of the window's resolution (0.5 to 1), or 'auto' to "
-           "lower it while frames come slower than 50 a second (the buttons and texts stay sharp); "
-           "default 1, in a browser auto")
+           "lower it while frames come slower than 50 a second (the buttons and texts stay sharp; "
+           "in a browser: ?render-scale=...); default 1")
         ->type_name("SCALE")
         ->check(CLI::Validator(
             [](std::string& text) -> std::string {

@@ -26,7 +26,7 @@ struct Options {
     bool checkUi = false;  // lay out every screen file at every window shape and report problems
     std::string levelDir;
     // The share of the window's resolution the 3D world is drawn at, 0.5 to 1, or 0 for "auto" (follow
-    // the frame time); none: the build's own (full on the desktop, auto in a browser).
+    // the frame time); none: full.
     std::optional<float> renderScale;
     // Headless: what a player would hear, rendered in step with the game, as a WAV file.
     std::string recordAudio;

@@ -141,8 +141,7 @@ int main(int argc, char** argv) {
     kb::render::setSpriteDirectory("/assets/ui");
     content::installHouseAds(*engine);
     kb::render::BrowserRunOptions run;
-    // A browser may draw with a software rasteriser: there the world follows the frame time.
-    run.window.worldScale = o.renderScale.value_or(0.0f);
+    run.window.worldScale = o.renderScale.value_or(1.0f);
     run.window.onInput = [held = false](const kb::render::InputSnapshot& in) mutable {
         if (in.rewind == held) return;
         held = in.rewind;

@@ -80,6 +80,9 @@ class MeshDrawer {
     bool bakedScenery() const { return bake_; }
     // Shapes of at most this many triangles at a detail are baked; larger ones draw few instances.
     static constexpr int kBakeTriangles = 64;
+    // The kept scenery is baked once it has not changed for this many frames (while a level starts,
+    // its objects settle one after another); until then it draws instanced.
+    static constexpr std::uint64_t kBakeQuietFrames = 30;
 
     // Frames a renderer must keep still before it joins the kept instances.
     static constexpr std::uint64_t kSettleFrames = 60;
@@ -155,8 +158,10 @@ class MeshDrawer {
     void drawRange(unsigned buffer, int shape, int detail, bool mirrored, std::size_t first,
                    std::size_t count);
     // `focal`: pixels a metre spans a metre away, for the level of detail; 0 for the coarsest.
+    // `bake`: drawn baked where the scenery is (not the glows, whose shading needs the shape's own
+    // coordinates, nor the sun's map).
     void drawDynamic(const std::vector<const Item*>& items, std::size_t first, std::size_t last, Vec3 eye,
-                     float focal);
+                     float focal, bool bake = false);
 
     struct MeshProgram {
         unsigned program = 0;
@@ -205,6 +210,13 @@ class MeshDrawer {
     unsigned bakedVao_ = 0;
     unsigned bakedVertices_ = 0;
     unsigned bakedIndices_ = 0;
+    std::vector<float> stillInstances_;  // the kept instances, for the bake to come
+    bool bakePending_ = false;
+    std::uint64_t bakeAfter_ = 0;
+    // The moving objects baked afresh each frame.
+    unsigned streamVao_ = 0;
+    unsigned streamVertices_ = 0;
+    unsigned streamIndices_ = 0;
     bool shapesReady_ = false;
     std::uint64_t frame_ = 0;
     const Engine* engine_ = nullptr;
