@@ -1,8 +1,13 @@
 // Runs many short games in an offscreen window and counts the ones that crashed: the way to show that
 // a rare fault in the window (one run in hundreds) is gone. Not a test: it takes minutes.
 //
-//   build/window-soak [--runs 1000] [--jobs 4] [--frames 90] [--game build/kerbside]
+//   build/window-soak [--runs 1000] [--jobs 4] [--frames 90] [--game build/kerbside] [--pause-us N]
 //   taskset -c 0,1 build/window-soak      (the same on two cores)
+//
+// --pause-us N loads kb-thread-pause into each game: every thread but the main one is held up N
+// microseconds between waking waiters and unlocking, as a loaded machine may do, and a mutex
+// destroyed meanwhile counts as a fault ("hazard") even where the run happened not to crash. Races
+// of that shape (a thread's last touch of something another thread frees) then show in most runs.
 //
 // Each run draws a scene (gameplay, Menu and the four environments in turn) for --frames frames, saves
 // a screenshot and quits. A run that ends by a signal, or with any status but 0, counts as a crash;
@@ -32,6 +37,7 @@ struct Options {
     int jobs = 4;
     int frames = 90;
     std::string game = KB_KERBSIDE_EXE;
+    int pauseMicros = 0;
 };
 
 const char* const kScenes[] = {"gameplay", "Menu", "Day", "Night", "Autumn", "Snow"};
@@ -85,6 +91,8 @@ int main(int argc, char** argv) {
             o.frames = std::atoi(argv[i + 1]);
         else if (key == "--game")
             o.game = argv[i + 1];
+        else if (key == "--pause-us")
+            o.pauseMicros = std::atoi(argv[i + 1]);
         else {
             std::fprintf(stderr, "unknown option %s\n", argv[i]);
             return 2;
@@ -92,6 +100,10 @@ int main(int argc, char** argv) {
     }
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
+    if (o.pauseMicros > 0) {
+        setenv("LD_PRELOAD", KB_THREAD_PAUSE_LIB, 1);
+        setenv("KB_PAUSE_US", std::to_string(o.pauseMicros).c_str(), 1);
+    }
     char pattern[] = "/tmp/kerbside-soak-XXXXXX";
     if (!mkdtemp(pattern)) return 2;
     const std::filesystem::path root = pattern;
@@ -123,6 +135,9 @@ int main(int argc, char** argv) {
             kind = std::string("signal ") + strsignal(WTERMSIG(status));
         else if (WEXITSTATUS(status) != 0)
             kind = "exit status " + std::to_string(WEXITSTATUS(status));
+        else if (o.pauseMicros > 0 &&
+                 tail(it->second.dir / "log.txt", 4000).find("use-after-free hazard") != std::string::npos)
+            kind = "hazard";
         if (!kind.empty()) {
             ++crashes;
             ++byKind[kind];

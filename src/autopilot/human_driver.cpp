@@ -7,6 +7,7 @@
 #include "platform/core/game_object.hpp"
 #include "platform/media/render_model.hpp"
 #include "platform/ui/widgets.hpp"
+#include "platform/vehicle/on_screen_controls.hpp"
 #include "scenes/level_fixture.hpp"
 #include "screens/ui_style.hpp"
 #include "world/pickups.hpp"
@@ -117,9 +118,13 @@ void HumanDriver::steerTo(float steer) {
         wheelHeld_ = true;
         wheelDegrees_ = 0.0f;
     }
-    // A right turn turns the wheel clockwise: negative degrees. Hands move a bounded way per frame.
+    // A right turn turns the wheel clockwise: negative degrees. Hands move a bounded way per frame, by
+    // how far the wheel as drawn is from where they want it: a finger that slips at the lock (the
+    // wheel stops there, the finger goes on a little) is made good by the eye.
     const float wanted = -std::clamp(steer, -1.0f, 1.0f) * kWheelTurns;
-    wheelDegrees_ += std::clamp(wanted - wheelDegrees_, -40.0f, 40.0f);
+    const auto* drawn = o->getComponent<kb::SteeringWheel>();
+    const float shown = drawn ? drawn->rotation() : wheelDegrees_;
+    wheelDegrees_ += std::clamp(wanted - shown, -40.0f, 40.0f);
     screen.touch(DriverScreen::Touch::Move, 1, rim(wheelDegrees_));
 }
 
@@ -270,11 +275,22 @@ void HumanDriver::decide(const Sight& s) {
         stepSince_ = elapsed_;
     };
     // Holds a speed (km/h, negative backwards) with the two pedals; 0 stops and lets the brakes hold.
-    auto speed = [&](float target) {
+    // Each pedal stops the bus rolling the other way and then drives its own way: the accelerator
+    // stops a bus rolling back, the brake one rolling ahead.
+    auto speed = [&](float target, float band = 1.5f) {
         const float v = s.speedKmh;
         if (target == 0.0f) return pedal(v > 0.5f ? -1 : v < -0.5f ? 1 : 0);
-        if (target > 0.0f) return pedal(v < -0.5f ? -1 : v < target - 1.5f ? 1 : v > target + 1.5f ? -1 : 0);
-        return pedal(v > 0.5f ? -1 : v > target + 1.5f ? -1 : v < target - 1.5f ? 1 : 0);
+        if (target > 0.0f) return pedal(v < target - band ? 1 : v > target + band ? -1 : 0);
+        return pedal(v > target + band ? -1 : v < target - band ? 1 : 0);
+    };
+    // Backing up along the outline: the tail leads, so the wheel turns the other way to bring the nose
+    // straight. On a long way back it first swings the tail across towards the outline's middle line,
+    // and straightens over the last metres, so the next go starts parallel and nearer.
+    auto backStraight = [&] {
+        const float across = std::clamp((retreat_ - 4.0f) / 4.0f, 0.0f, 1.0f);
+        const float wanted = across * std::atan(std::clamp(s.inBay.x / 4.0f, -0.35f, 0.35f));
+        const float off = glm::radians(s.headingDegrees) - wanted;
+        steerTo(glm::degrees(std::atan(kWheelbase * off / 3.0f)) / kLock);
     };
     switch (step_) {
         case Step::Intro:
@@ -330,14 +346,22 @@ void HumanDriver::decide(const Sight& s) {
                     if (report) report("stop " + std::to_string(stop_ + 1) + ": backing up for another go");
                 }
                 if (retreat_ > 0.0f) {
-                    steerTo(0.0f);
+                    backStraight();
                     speed(-4.0f);
                     retreat_ -= std::fabs(std::min(s.speedKmh, 0.0f)) / 3.6f *
                                 static_cast<float>(engine().time().deltaTime());
                     break;
                 }
-                if (s.hint.rfind("back up", 0) == 0 || remaining < -0.35f) {
-                    steerTo(0.0f);
+                if (s.hint.rfind("back up", 0) == 0) {
+                    // Told to back up so far: all the way, whatever the hint says on the way back.
+                    const float told = std::strtof(s.hint.c_str() + 7, nullptr);
+                    retreat_ = std::max(told, 2.0f) + 1.0f;
+                    if (report)
+                        report("stop " + std::to_string(stop_ + 1) + ": " + s.hint + " for another go");
+                    break;
+                }
+                if (remaining < -0.35f) {
+                    backStraight();
                     speed(std::fabs(s.speedKmh) < 0.6f && remaining > -0.8f ? -3.0f : -4.0f);
                     break;
                 }
@@ -345,7 +369,9 @@ void HumanDriver::decide(const Sight& s) {
                 const float alpha = std::atan2(-s.inBay.x, look) - glm::radians(s.headingDegrees);
                 const float wheel = glm::degrees(std::atan(2.0f * kWheelbase * std::sin(alpha) / look));
                 steerTo(wheel / kLock);
-                speed(remaining < 0.25f ? 0.0f : std::clamp(remaining * 1.1f, 3.0f, 14.0f));
+                // Slow while still well to the side: the wheel turns further at walking pace.
+                const float pace = std::fabs(s.inBay.x) > 0.5f ? 6.0f : 14.0f;
+                speed(remaining < 0.25f ? 0.0f : std::clamp(remaining * 1.1f, 3.0f, pace));
                 break;
             }
             [[fallthrough]];
@@ -363,10 +389,16 @@ void HumanDriver::decide(const Sight& s) {
                 break;
             }
             float pace = followLane(s);
-            // Slowing to roll onto the turntable's middle.
-            if (turnAhead_)
-                pace = std::min(pace, std::clamp(glm::dot(turnCentre_ - s.busAt, s.busAhead), 3.0f, pace));
-            speed(pace);
+            // Slowing to roll onto the turntable's middle, at walking pace over the last metres: the
+            // turntable takes the controls away at its edge, and the bus rolls on from its middle
+            // until it stops.
+            float band = 1.5f;
+            if (turnAhead_) {
+                const float left = glm::dot(turnCentre_ - s.busAt, s.busAhead);
+                pace = std::min(pace, std::clamp(left * 0.6f, 2.0f, pace));
+                if (left < 12.0f) band = 0.7f;
+            }
+            speed(pace, band);
             if (step_ == Step::ToFinish && inStep > 120.0)
                 finish(Verdict::Stalled, "never reached the finish");
             if (step_ == Step::Leg && inStep > 180.0)
@@ -396,7 +428,8 @@ void HumanDriver::decide(const Sight& s) {
             if (!turnRunning_) {
                 if (std::fabs(left) <= 3.0f) {
                     driveOff();
-                } else if (buttons && inStep > 0.8 && press(buttons->find("RotateDown"))) {
+                } else if (buttons && inStep > 0.8 && std::fabs(s.speedKmh) < 0.3f &&
+                           press(buttons->find("RotateDown"))) {
                     turnRunning_ = true;
                 }
             } else if (std::fabs(left) <= 2.0f + rate * static_cast<float>(reactionSeconds)) {

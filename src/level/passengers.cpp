@@ -62,6 +62,10 @@ void levelHandler::onDisabled() {
         levelComplete = false;
         for (const auto& level : levelToActivate) level->setActive(true);
     }
+    clearWaiting();
+}
+
+void levelHandler::clearWaiting() {
     for (const auto& waiting : temoPassenger) engine().destroy(waiting.get());
     temoPassenger.clear();
     pasangerOnStop.clear();

@@ -41,6 +41,9 @@ class levelHandler : public kb::Component {
     void InstantiatePassanger(int i);
     // The stop sequence, started by name by the bay once the vehicle has been held in it.
     kb::Sequence dropPassenger();
+    // Sends the passengers still waiting at the first stop away and forgets their count, as leaving
+    // the level does: for a first bay hidden again before it was served (it spawns anew when shown).
+    void clearWaiting();
 
   protected:
     void onEnabled() override;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "level/passengers.hpp"
 #include "level/props.hpp"
 #include "level/timer.hpp"
 #include "platform/core/engine.hpp"
@@ -123,6 +124,10 @@ void placeLevelContent(kb::GameObject& level, const LevelPlan& plan, kb::GameObj
                 euroTruckLevel* helper = buildTrailerLevel(e, &level, pulls ? canvas : nullptr,
                                                            pulls ? level.find("Route") : nullptr);
                 helper->gameObject().setPositionAndRotation(kingpin, facing);
+                // The first bay showed (and its passengers came) as the layout started; hidden now, it
+                // brings them again when the coupling shows it, so these go.
+                if (pulls)
+                    if (auto* handler = level.getComponent<levelHandler>()) handler->clearWaiting();
                 // Not under the layout: the layout is switched off after its last stop, and the truck
                 // pulls its trailer on to the finish.
                 buildLevelTrailer(e, nullptr, kingpin, facing);

@@ -50,6 +50,18 @@ TEST(HumanDriverCliModes, TurnsOnTheTurntableAndCouplesTheTrailer) {
     }
 }
 
+// The stops that used to beat it: the bay across the road on bus layout 11 (its wheel hand slipped at
+// the lock and steered off), and trailer stops after a first stop with a different passenger count.
+TEST(HumanDriverCliModes, CrossesToTheFarSideBayAndServesEveryTrailerStop) {
+    const char* runs[] = {"--level 11 --seed 1", "--level 11 --seed 2", "--mode 3 --level 0 --seed 4",
+                          "--mode 3 --level 2 --seed 6", "--mode 3 --level 3 --seed 7"};
+    for (const char* run : runs) {
+        const Result r = runGame(std::string("--headless --human-driver ") + run);
+        EXPECT_EQ(r.status, 0) << run << "\n" << r.output;
+        EXPECT_NE(r.output.find("verdict: complete"), std::string::npos) << run << "\n" << r.output;
+    }
+}
+
 TEST(HumanDriverCliOptions, WantsHeadless) {
     EXPECT_EQ(runGame("--human-driver --level 0").status, 2);
 }

@@ -8,6 +8,8 @@
 #include <tuple>
 
 #include "autopilot/autopilot.hpp"
+#include "level/passengers.hpp"
+#include "level/props.hpp"
 #include "level/small_components.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/log.hpp"
@@ -77,6 +79,28 @@ TEST_P(ModeLevelByAutopilot, IsCompletedWithItsTargets) {
         EXPECT_GT(glm::length(trailers.front()->gameObject().position() - trailerStart), 150.0f);
     }
     for (const kb::LogLine& line : log.lines()) EXPECT_NE(line.level, kb::LogLevel::Error) << line.text;
+}
+
+TEST_F(ModeLevelByAutopilot, ATrailerLevelsFirstPassengersWaitOnceTheTrailerIsCoupled) {
+    // The first bay shows as the layout starts and hides again until the trailer is coupled; its
+    // passengers must come once, or the second stop waits for the first stop's count for ever.
+    GameData::Instance().SetMode(3);
+    kb::Engine engine;
+    content::registerScenes(engine);
+    engine.loadScene(content::kGameplayScene, RunChoice{3, 0, 0, "gameplay"});
+    engine.runFor(1.0, kFrame);
+    auto waiting = [&] { return engine.findObjectsOfType<passengerMoveAndSite>().size(); };
+    const levelHandler* handler = nullptr;
+    for (const levelHandler* h : engine.findObjectsOfType<levelHandler>())
+        if (h->isActiveAndEnabled()) handler = h;
+    ASSERT_NE(handler, nullptr);
+    EXPECT_EQ(waiting(), 0u);
+    EXPECT_TRUE(handler->pasangerOnStop.empty());
+    ASSERT_TRUE(euroTruckLevel::Instance);
+    euroTruckLevel::Instance->TrailerAttachecd();
+    engine.runFor(0.5, kFrame);
+    ASSERT_EQ(handler->pasangerOnStop.size(), 1u);
+    EXPECT_EQ(waiting(), static_cast<std::size_t>(handler->pasangerOnStop.front()));
 }
 
 std::string caseName(const ::testing::TestParamInfo<std::tuple<int, int, int>>& p) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/core/engine.hpp"
 #include "platform/render/pointer_router.hpp"
@@ -31,6 +33,50 @@ TEST(Pedals, BrakeBrakesForwardAndReversesFromAStop) {
         EXPECT_EQ(out.throttle, c.out.throttle) << c.gas << " " << c.brake << " " << c.speed;
         EXPECT_EQ(out.brake, c.out.brake) << c.gas << " " << c.brake << " " << c.speed;
         EXPECT_EQ(out.reverse, c.out.reverse) << c.gas << " " << c.brake << " " << c.speed;
+    }
+}
+
+TEST(Pedals, AHeldPedalStopsAndHoldsBeforeDrivingTheOtherWay) {
+    // Each row one step of the rule: the pedals, the speed then, the seconds since the last row.
+    struct Row {
+        float gas, brake, speed, dt;
+        kb::PedalOutput out;
+        bool waiting;
+    };
+    const std::vector<std::vector<Row>> sequences = {
+        // Braking from 5 m/s: brakes, holds at a standstill, then reverses once held 0.6 s.
+        {{0, 1, 5, 0.1f, {0, 1, false}, false},
+         {0, 1, 0.1f, 0.3f, {0, 1, false}, true},
+         {0, 1, 0, 0.2f, {0, 1, false}, true},
+         {0, 1, 0, 0.2f, {1, 0, true}, false},
+         {0, 1, -1, 0.1f, {1, 0, true}, false}},
+        // Braking, let go, pressed again at a standstill: reverses at once.
+        {{0, 1, 4, 0.1f, {0, 1, false}, false},
+         {0, 1, 0, 0.1f, {0, 1, false}, true},
+         {0, 0, 0, 0.1f, {0, 0, false}, false},
+         {0, 1, 0, 0.1f, {1, 0, true}, false}},
+        // The accelerator while backing: the mirror image.
+        {{1, 0, -2, 0.1f, {0, 1, false}, false},
+         {1, 0, 0, 0.5f, {0, 1, false}, true},
+         {1, 0, 0, 0.2f, {1, 0, false}, false}},
+        // Reversing and pushed forward (a slope): it stops first, then waits again.
+        {{0, 1, 0, 0.1f, {1, 0, true}, false},
+         {0, 1, 1, 0.1f, {0, 1, false}, false},
+         {0, 1, 0, 0.3f, {0, 1, false}, true}},
+        // Both pedals brake; letting one go is a fresh press of the other.
+        {{1, 1, 3, 0.1f, {0, 1, false}, false}, {0, 1, 0.2f, 0.1f, {1, 0, true}, false}},
+    };
+    for (std::size_t i = 0; i < sequences.size(); ++i) {
+        kb::PedalRule rule;
+        for (std::size_t j = 0; j < sequences[i].size(); ++j) {
+            const Row& r = sequences[i][j];
+            const kb::PedalOutput out = rule.step(r.gas, r.brake, r.speed, r.dt);
+            SCOPED_TRACE("sequence " + std::to_string(i) + " row " + std::to_string(j));
+            EXPECT_EQ(out.throttle, r.out.throttle);
+            EXPECT_EQ(out.brake, r.out.brake);
+            EXPECT_EQ(out.reverse, r.out.reverse);
+            EXPECT_EQ(rule.waiting() > 0.0f, r.waiting);
+        }
     }
 }
 

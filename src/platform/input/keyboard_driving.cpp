@@ -23,19 +23,25 @@ void KeyboardDriving::apply(Engine& engine, const InputSnapshot& keys) {
     wasDriving_ = driving;
 
     if (auto* touch = engine.findObjectOfType<VehicleTouchInput>(); touch && touch->enabled()) {
-        const Vehicle* v = touch->controlled();
-        const VehicleInput in = drivingInput(keys, v ? v->speed() : 0.0f);
-        touch->setPedals(in.throttle, in.brake);
-        touch->setReverse(in.reverse);
-        touch->setHandbrake(in.handbrake);
+        // The keys are the pedals, under the same rule as the on-screen ones.
+        touch->pressPedals(keys.throttle, keys.brake);
+        touch->setHandbrake(keys.handbrake);
         touch->setPedalsPressed(keys.throttle > 0.0f, keys.brake > 0.0f);
         // Whichever steering the settings chose, the keys turn it at their own rate.
-        touch->setKeySteer(in.steer);
+        touch->setKeySteer(keys.steer);
         return;
     }
     for (GameObject* player : engine.findAllWithTag("Player")) {
         if (auto* v = player->getComponent<Vehicle>(); v && v->isActiveAndEnabled()) {
-            v->setPlayerInput(drivingInput(keys, v->speed()));
+            const PedalOutput pedals = rule_.step(keys.throttle, keys.brake, v->speed(),
+                                                  static_cast<float>(engine.time().deltaTime()));
+            VehicleInput in;
+            in.steer = keys.steer;
+            in.handbrake = keys.handbrake;
+            in.throttle = pedals.throttle;
+            in.brake = pedals.brake;
+            in.reverse = pedals.reverse;
+            v->setPlayerInput(in);
             return;
         }
     }

@@ -7,6 +7,7 @@
 
 #include "platform/core/engine.hpp"
 #include "platform/media/render_model.hpp"
+#include "platform/render/pass_fences.hpp"
 #include "platform/vehicle/minimap.hpp"
 
 namespace kb::render {
@@ -125,6 +126,7 @@ void FrameRenderer::drawMap(const Camera& camera, Viewport inset) {
         glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, inset.width, inset.height);
         glBindRenderbuffer(GL_RENDERBUFFER, mapDepth_);
         glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, inset.width, inset.height);
+        PassFences::endPass();
         glBindFramebuffer(GL_FRAMEBUFFER, mapFramebuffer_);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, mapColor_);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, mapDepth_);
@@ -143,16 +145,21 @@ void FrameRenderer::drawMap(const Camera& camera, Viewport inset) {
     if (++mapAge_ >= kMapEvery || mapCamera_ != &camera) {
         mapAge_ = 0;
         mapCamera_ = &camera;
+        PassFences::endPass();
         glBindFramebuffer(GL_FRAMEBUFFER, mapFramebuffer_);
         const Viewport local{0, 0, inset.width, inset.height};
         clearRect(local, kInsetGround, true);
         meshes_.draw(camera, local, 1.0f, false, true);
+        PassFences::endPass();
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
+    PassFences::endPass();
     glBindFramebuffer(GL_READ_FRAMEBUFFER, mapFramebuffer_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glBlitFramebuffer(0, 0, inset.width, inset.height, inset.x, inset.y, inset.x + inset.width,
                       inset.y + inset.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    // The driver may end a pass of its own within the blit.
+    PassFences::endPass();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 

@@ -2,6 +2,9 @@
 
 #include <GLES3/gl3.h>
 #include <SDL2/SDL.h>
+#if defined(__linux__)
+#include <sched.h>
+#endif
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 #endif
@@ -10,6 +13,7 @@
 #include <array>
 #include <chrono>
 #include <cstdlib>
+#include <string>
 #include <thread>
 #include <vector>
 #if defined(__SANITIZE_ADDRESS__)
@@ -26,6 +30,7 @@
 #include "platform/input/keyboard_driving.hpp"
 #include "platform/media/audio.hpp"
 #include "platform/render/frame_renderer.hpp"
+#include "platform/render/pass_fences.hpp"
 #include "platform/render/pointer_router.hpp"
 #include "platform/render/render_preparer.hpp"
 #include "platform/render/ui_layout.hpp"
@@ -59,6 +64,15 @@ void keepGlDriverLoaded() {}
 #endif
 
 Window* g_open = nullptr;
+
+int renderThreads() {
+#if defined(__linux__)
+    cpu_set_t cpus;
+    CPU_ZERO(&cpus);
+    if (sched_getaffinity(0, sizeof cpus, &cpus) == 0) return std::clamp(CPU_COUNT(&cpus), 1, 4);
+#endif
+    return 2;
+}
 
 void setKey(KeyboardState& k, SDL_Scancode code, bool down) {
     switch (code) {
@@ -132,18 +146,19 @@ struct Window::Impl {
     // A fence after each present. Nothing else bounds how far the CPU runs ahead of a software GL
     // driver: on 2 cores the queued frames took memory past a gigabyte in seconds.
     //
-    // Where a player runs the software driver with render threads after all (LP_NUM_THREADS, see
-    // open()), a wait that sees a fence passed may free it while a render thread still unlocks it. So
-    // each frame has two sync objects on the same point: `wait` is waited for, `hold` keeps the
-    // driver's fence alive and is deleted only after a later frame's fence has passed, by when every
-    // render thread has left the earlier one.
+    // With the software driver's render threads, a wait that sees a fence passed may let the driver
+    // free it while a render thread still unlocks it (see PassFences). So each frame has a sync
+    // object to wait for, `wait`, and `holds` on the same point and on the end of each of the frame's
+    // passes, deleted only after a later frame's fence has passed, by when every render thread has
+    // left them.
     struct FrameFence {
         GLsync wait = nullptr;
-        GLsync hold = nullptr;
+        std::vector<GLsync> holds;
     };
     std::array<FrameFence, 2> inFlight{};
     std::size_t nextFence = 0;
     std::vector<GLsync> retired;  // holds of frames already waited for
+    int retiredFrames = 0;
 
     void fenceFrame();
     void dropFences();
@@ -221,14 +236,11 @@ void Window::Impl::readTilt() {
 }
 
 bool Window::Impl::open() {
-    // The software GL driver rasterizes on the calling thread, not on render threads of its own. Its
-    // threads signal a fence under the fence's mutex, while a wait that sees the fence passed returns
-    // without that mutex and may free the fence: the last render thread then unlocks freed memory,
-    // which corrupted the heap about once in two hundred window runs (in malloc, under the driver's
-    // draw calls). Every flush, wait and finish of the driver can do that, not only the frame fences
-    // below, so no ordering of ours avoids it; without render threads nothing can. It costs nothing
-    // here: 600 frames of a level took 4.9 s instead of 6.1 s. A player's own setting stays.
-    setenv("LP_NUM_THREADS", "0", 0);
+    // The software GL driver rasterizes on render threads, one a core this process may run on (the
+    // main thread bins meanwhile), at most four; a player's own setting stays. Its passes are then
+    // kept alive past their end (see PassFences).
+    setenv("LP_NUM_THREADS", std::to_string(renderThreads()).c_str(), 0);
+    PassFences::enable(std::atoi(std::getenv("LP_NUM_THREADS")) != 0);
 #ifdef __EMSCRIPTEN__
     // The browser build's tests run under node, where there is no page to draw on.
     if (EM_ASM_INT({ return typeof document == "undefined" ? 1 : 0; })) {
@@ -498,28 +510,38 @@ void Window::Impl::fenceFrame() {
         if (waited == GL_ALREADY_SIGNALED || waited == GL_CONDITION_SATISFIED) {
             for (GLsync old : retired) glDeleteSync(old);
             retired.clear();
+            retiredFrames = 0;
         }
-        retired.push_back(slot.hold);
-        slot.hold = nullptr;
+        retired.insert(retired.end(), slot.holds.begin(), slot.holds.end());
+        slot.holds.clear();
         // Only a driver that keeps timing out gets here; finishing everything makes deleting safe.
-        if (retired.size() > 8) dropFences();
+        if (++retiredFrames > 8) dropFences();
     }
-    // Nothing is drawn between the two, so they stand for the same point in the command stream.
+    // Nothing is drawn between them, so the last hold and `wait` stand for the same point.
+    for (void* pass : PassFences::take()) slot.holds.push_back(static_cast<GLsync>(pass));
+    slot.holds.push_back(glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0));
     slot.wait = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
-    slot.hold = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
     nextFence = (nextFence + 1) % inFlight.size();
 }
 
 void Window::Impl::dropFences() {
     // glFinish returns once a point after all of these has passed: no render thread is in any of them.
     glFinish();
+    for (void* pass : PassFences::take()) glDeleteSync(static_cast<GLsync>(pass));
     for (FrameFence& f : inFlight) {
         if (f.wait) glDeleteSync(f.wait);
-        if (f.hold) glDeleteSync(f.hold);
+        for (GLsync hold : f.holds) glDeleteSync(hold);
         f = {};
     }
     for (GLsync old : retired) glDeleteSync(old);
     retired.clear();
+    retiredFrames = 0;
+}
+
+std::size_t Window::fencesHeld() const {
+    std::size_t n = impl_->retired.size() + PassFences::pending().size();
+    for (const Impl::FrameFence& f : impl_->inFlight) n += (f.wait ? 1 : 0) + f.holds.size();
+    return n;
 }
 
 void Window::finish() {

@@ -63,6 +63,8 @@ class Window {
     void present();
     // Waits until the GL has finished what was drawn, so a benchmark times the drawing itself.
     void finish();
+    // The sync objects the window keeps for frames and passes in flight: bounded, however long it runs.
+    std::size_t fencesHeld() const;
     // The frame as drawn now: the back buffer when it was drawn and not yet presented, else drawn
     // again from the engine last drawn.
     RgbaImage capture();

@@ -15,28 +15,6 @@ float angleOf(const PointerEvent& e) {
 
 }  // namespace
 
-PedalOutput pedalsFor(float accelerate, float brake, float forwardSpeed) {
-    PedalOutput out;
-    const bool forward = accelerate > 0.0f;
-    const bool back = brake > 0.0f;
-    if (forward && !back) {
-        if (forwardSpeed < -kStoppedSpeed)
-            out.brake = 1.0f;
-        else
-            out.throttle = accelerate;
-    } else if (back && !forward) {
-        if (forwardSpeed > kStoppedSpeed) {
-            out.brake = brake;
-        } else {
-            out.reverse = true;
-            out.throttle = brake;
-        }
-    } else if (forward && back) {
-        out.brake = 1.0f;
-    }
-    return out;
-}
-
 void PressedLook::show(GameObject* control, bool pressed) {
     Image* image = control ? control->getComponent<Image>() : nullptr;
     if (!image) return;
@@ -92,6 +70,14 @@ void SteeringWheel::onFrame() {
     if (rotation_ == 0.0f) returning_ = false;
 }
 
+void SteeringWheel::onDisabled() {
+    PointerHandler::onDisabled();
+    returning_ = false;
+    if (rotation_ == 0.0f) return;
+    rotation_ = 0.0f;
+    apply();
+}
+
 void SteeringWheel::apply() {
     gameObject().setLocalEulerAngles({0.0f, 0.0f, rotation_});
     if (VehicleTouchInput* in = input.get()) in->setWheel(maxDegrees > 0.0f ? -rotation_ / maxDegrees : 0.0f);
@@ -124,18 +110,31 @@ void DrivePedals::onFrame() {
     const bool gas = accelerator && accelerator->held();
     const bool stop = brake && brake->held();
     if (gas || stop || wasHeld_) {
-        const Vehicle* v = in.controlled();
-        const PedalOutput out = pedalsFor(gas ? 1.0f : 0.0f, stop ? 1.0f : 0.0f, v ? v->speed() : 0.0f);
-        in.setPedals(out.throttle, out.brake);
-        in.setReverse(out.reverse);
+        in.pressPedals(gas ? 1.0f : 0.0f, stop ? 1.0f : 0.0f);
         in.setPedalsPressed(gas, stop);
     }
     wasHeld_ = gas || stop;
     gasLook_.show(accelerator ? &accelerator->gameObject() : nullptr, in.acceleratorPressed());
     brakeLook_.show(brake ? &brake->gameObject() : nullptr, in.brakePressed());
     if (GameObject* lamp = reverseLamp.get()) {
-        const bool reversing = in.currentInput().reverse;
-        if (lamp->activeSelf() != reversing) lamp->setActive(reversing);
+        // Lit in reverse; blinking while a held pedal waits at a standstill to change the direction.
+        bool lit = in.currentInput().reverse;
+        if (in.pedalWait() > 0.0f) {
+            blink_ += engine().time().deltaTime() * waitBlinksPerSecond;
+            lit = std::fmod(blink_, 1.0f) < 0.5f;
+        } else {
+            blink_ = 0.0f;
+        }
+        if (lamp->activeSelf() != lit) lamp->setActive(lit);
+    }
+}
+
+void DrivePedals::onDisabled() {
+    if (!wasHeld_) return;
+    wasHeld_ = false;
+    if (VehicleTouchInput* in = input.get()) {
+        in->pressPedals(0.0f, 0.0f);
+        in->setPedalsPressed(false, false);
     }
 }
 

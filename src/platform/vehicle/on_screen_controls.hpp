@@ -12,17 +12,6 @@
 
 namespace kb {
 
-// What two pedals ask for: the brake pedal brakes while rolling forward and selects reverse from a
-// stop; the accelerator does the mirror image while rolling backwards.
-struct PedalOutput {
-    float throttle = 0.0f;
-    float brake = 0.0f;
-    bool reverse = false;
-};
-// Below this speed (m/s) the vehicle counts as stopped, so the brake pedal selects reverse.
-inline constexpr float kStoppedSpeed = 0.5f;
-PedalOutput pedalsFor(float accelerate, float brake, float forwardSpeed);
-
 // Shows a control pressed: its picture darkens while it is on, whoever presses it (a finger or a key).
 class PressedLook {
   public:
@@ -48,6 +37,8 @@ class SteeringWheel final : public PointerHandler {
     void onPointerDown(const PointerEvent& e) override;
     void onPointerDrag(const PointerEvent& e) override;
     void onFrame() override;
+    // Hidden while turned: it lets go at once, so no steering is left behind.
+    void onDisabled() override;
 
   private:
     void apply();
@@ -80,12 +71,17 @@ class DrivePedals final : public Component {
     Ref<HoldButton> brake{"DrivePedals.brake"};
     // Lit while the vehicle is in reverse, whoever put it there.
     Ref<GameObject> reverseLamp;
+    // While a held pedal waits to change the direction, the lamp blinks this often a second.
+    float waitBlinksPerSecond = 4.0f;
 
   protected:
     void onFrame() override;
+    // Hidden (the turntable takes the controls away): a pedal held then is let go.
+    void onDisabled() override;
 
   private:
     bool wasHeld_ = false;
+    float blink_ = 0.0f;
     PressedLook gasLook_;
     PressedLook brakeLook_;
 };

@@ -85,6 +85,18 @@ float SteerKeyRamp::step(float held, float dt, const SteerKeyFeel& feel) {
     return value_;
 }
 
+void VehicleTouchInput::onDisabled() {
+    throttle_ = brake_ = accelerator_ = brakePedal_ = 0.0f;
+    reverse_ = handbrake_ = false;
+    pressedGas_ = pressedBrake_ = false;
+    input_ = VehicleInput{};
+    rule_ = PedalRule{};
+    pushed_ = 0.0f;
+    creeping_ = ramping_ = false;
+    for (const Ref<Vehicle>& v : vehicles)
+        if (Vehicle* vehicle = v.get()) vehicle->setPlayerInput(VehicleInput{});
+}
+
 void VehicleTouchInput::onFrame() {
     // Read every frame, so a change in the settings takes effect at once; unknown values change nothing.
     const int type = prefs().getInt(kControlTypeKey, 0);
@@ -120,20 +132,43 @@ void VehicleTouchInput::onFrame() {
     }
     swung_ = std::clamp(mode_ == ControlMode::Arrows ? steer : keySwing, -1.0f, 1.0f);
     input_.steer = std::clamp(steer, -1.0f, 1.0f);
+    if (ruled_) {
+        const PedalOutput out = rule_.step(accelerator_, brakePedal_, driven ? driven->speed() : 0.0f, dt);
+        throttle_ = out.throttle;
+        brake_ = out.brake;
+        reverse_ = out.reverse;
+    }
     input_.throttle = std::clamp(throttle_, 0.0f, 1.0f);
     input_.brake = std::clamp(brake_, 0.0f, 1.0f);
     input_.handbrake = handbrake_;
     input_.reverse = reverse_;
 
-    // A push from standing creeps first; let go, or standing again, starts the count anew.
+    // A push from walking pace creeps first, then the speed it may reach rises gently; letting go,
+    // or changing the direction, starts the count anew.
     const float speedKmh = driven ? std::fabs(driven->speedKmh()) : 0.0f;
-    if (input_.throttle <= 0.0f) {
+    if (input_.throttle <= 0.0f || pushedReverse_ != input_.reverse) {
         pushed_ = 0.0f;
         creeping_ = false;
-    } else {
-        if (pushed_ == 0.0f) creeping_ = speedKmh < tuning.creepSpeedKmh;
+        ramping_ = false;
+        pushedReverse_ = input_.reverse;
+    }
+    input_.limitKmh = 0.0f;
+    if (input_.throttle > 0.0f) {
+        if (pushed_ == 0.0f) {
+            creeping_ = speedKmh < tuning.creepSpeedKmh;
+            ramping_ = speedKmh < pickUpKmh;
+            rampFrom_ = std::max(speedKmh, tuning.creepSpeedKmh);
+        }
         pushed_ += dt;
         if (pushed_ > tuning.creepSeconds) creeping_ = false;
+        if (ramping_) {
+            const float t = std::max(pushed_ - tuning.creepSeconds, 0.0f);
+            const float limit = rampFrom_ + rampKmhPerSecond * t + 0.5f * rampGrowthKmhPerSecond * t * t;
+            if (limit >= tuning.topSpeedKmh)
+                ramping_ = false;
+            else
+                input_.limitKmh = limit;
+        }
     }
     input_.creep = creeping_;
 

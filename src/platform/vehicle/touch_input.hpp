@@ -8,6 +8,7 @@
 #include "platform/core/component.hpp"
 #include "platform/core/game_object.hpp"
 #include "platform/core/ref.hpp"
+#include "platform/vehicle/pedal_rule.hpp"
 #include "platform/vehicle/vehicle.hpp"
 
 namespace kb {
@@ -59,6 +60,13 @@ class VehicleTouchInput final : public Component {
     // What a tap on a steering key or arrow gives (the swing times come from the vehicle's tuning).
     float tapSteer = 0.4f;
     float tapSeconds = 0.2f;
+    // A push that begins slower than pickUpKmh creeps at the vehicle's creep speed (or at the speed it
+    // had) for the creep seconds, then the speed it may pull to rises by rampKmhPerSecond, itself
+    // rising by rampGrowthKmhPerSecond each second: a held pedal gives a crawl that a driver can
+    // let go of in time, and the bus's full pull a few seconds later.
+    float pickUpKmh = 10.0f;
+    float rampKmhPerSecond = 1.0f;
+    float rampGrowthKmhPerSecond = 1.0f;
 
     // Installed once by the game: its chosen vehicle index and its trailer attach reaction.
     static std::function<int()>& defaultVehicleIndex();
@@ -73,12 +81,26 @@ class VehicleTouchInput final : public Component {
     // The keys' steering, -1..1: swung towards at the vehicle's key rate whichever control is chosen
     // (tilt cannot be typed, so the keys steer then too).
     void setKeySteer(float steer) { keySteer_ = steer; }
+    // The two pedals as a driver presses them (a finger or the keys), 0..1 each: every frame the
+    // pedal rule (PedalRule) turns them into throttle, brake and gear at the vehicle's speed.
+    void pressPedals(float accelerator, float brake) {
+        accelerator_ = accelerator;
+        brakePedal_ = brake;
+        ruled_ = true;
+    }
+    // Throttle, brake and gear as they stand, past the pedal rule (a game controller's triggers, tests).
     void setPedals(float throttle, float brake) {
         throttle_ = throttle;
         brake_ = brake;
+        ruled_ = false;
     }
     void setHandbrake(bool on) { handbrake_ = on; }
-    void setReverse(bool on) { reverse_ = on; }
+    void setReverse(bool on) {
+        reverse_ = on;
+        ruled_ = false;
+    }
+    // While a held pedal waits at a standstill to drive the other way, how far the wait is (0..1).
+    float pedalWait() const { return ruled_ ? rule_.waiting() : 0.0f; }
     // The trailer attach/detach control. Asking to attach couples the driven vehicle to the trailer
     // in reach of its fifth wheel; the request turns true only then, and the hook runs. Asking to
     // detach parks the coupled trailer once the vehicle is (nearly) still.
@@ -102,6 +124,9 @@ class VehicleTouchInput final : public Component {
 
   protected:
     void onFrame() override;
+    // Hidden with the controls (a turntable takes them away): the vehicles get no more input from
+    // here, and what was pressed is let go.
+    void onDisabled() override;
 
   private:
     int index() const;
@@ -117,13 +142,20 @@ class VehicleTouchInput final : public Component {
     float swung_ = 0.0f;
     bool pressedGas_ = false;
     bool pressedBrake_ = false;
-    // How long the pedals have pushed one way since the vehicle last stood, for the creep.
+    // How long the pedals have pushed one way, for the creep and the ramp after it.
     float pushed_ = 0.0f;
     bool creeping_ = false;
+    bool ramping_ = false;
+    bool pushedReverse_ = false;
+    float rampFrom_ = 0.0f;  // km/h
     float throttle_ = 0.0f;
     float brake_ = 0.0f;
     bool handbrake_ = false;
     bool reverse_ = false;
+    bool ruled_ = false;
+    float accelerator_ = 0.0f;
+    float brakePedal_ = 0.0f;
+    PedalRule rule_;
     bool attachRequested_ = false;
 };
 

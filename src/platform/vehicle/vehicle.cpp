@@ -63,7 +63,8 @@ void Vehicle::applyInput(float dt) {
     const float pull = tuning_.acceleration * tuning_.mass;
     float force = 0.0f;
     if (throttle > 0.0f && brake == 0.0f) {
-        const float creep = in.creep ? tuning_.creepSpeedKmh / 3.6f : 1e9f;
+        float creep = in.creep ? tuning_.creepSpeedKmh / 3.6f : 1e9f;
+        if (in.limitKmh > 0.0f) creep = std::min(creep, in.limitKmh / 3.6f);
         if (!in.reverse) {
             const float top = std::min(tuning_.topSpeedKmh / 3.6f, creep);
             force = throttle * pull * std::clamp((top - v) / (0.08f * top), 0.0f, 1.0f);

@@ -22,8 +22,9 @@ struct VehicleInput {
     float brake = 0.0f;     // 0..1
     float steer = 0.0f;     // -1 full left .. 1 full right
     bool handbrake = false;
-    bool reverse = false;  // reverse gear: the throttle drives it backwards
-    bool creep = false;    // the engine pulls only up to the tuning's creep speed
+    bool reverse = false;   // reverse gear: the throttle drives it backwards
+    bool creep = false;     // the engine pulls only up to the tuning's creep speed
+    float limitKmh = 0.0f;  // when above 0, the engine pulls only up to this speed either way
     bool operator==(const VehicleInput&) const = default;
 };
 

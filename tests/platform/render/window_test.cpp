@@ -7,12 +7,14 @@
 #include "platform/core/engine.hpp"
 #include "platform/device/device.hpp"
 #include "platform/media/render_model.hpp"
+#include "platform/render/pass_fences.hpp"
 #include "platform/render/sprite_textures.hpp"
 #include "platform/ui/widgets.hpp"
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STB_IMAGE_STATIC
 #define STBI_ONLY_PNG
+#include <GLES3/gl3.h>
 #include <SDL2/SDL.h>
 #include <stb/stb_image.h>
 
@@ -145,6 +147,31 @@ TEST_F(OffscreenWindow, ScreenshotShowsTheSceneAndTheWidgets) {
     EXPECT_EQ(h, 960);
     EXPECT_TRUE(std::equal(shot.pixels.begin(), shot.pixels.end(), png));
     stbi_image_free(png);
+}
+
+// The software driver may free a finished pass while one of its render threads still unlocks it, so
+// the end of each pass is held until a later frame's fence has passed; then it must go.
+TEST_F(OffscreenWindow, APassIsHeldPastItsOwnFramesFenceAndThenLetGo) {
+    if (!PassFences::enabled()) GTEST_SKIP() << "the GL driver runs without render threads here";
+    auto frame = [&](bool pass) {
+        drawFrames(1);
+        if (pass) PassFences::endPass();
+        window->present();
+    };
+    drawFrames(1);
+    PassFences::endPass();
+    ASSERT_FALSE(PassFences::pending().empty());
+    const auto hold = static_cast<GLsync>(PassFences::pending().back());
+    window->present();
+    // Two frames in flight: the third present waits for this frame's own fence.
+    frame(false);
+    frame(false);
+    EXPECT_TRUE(glIsSync(hold)) << "let go once its own frame had passed";
+
+    for (int i = 0; i < 5; ++i) frame(true);
+    const std::size_t held = window->fencesHeld();
+    for (int i = 0; i < 20; ++i) frame(true);
+    EXPECT_EQ(window->fencesHeld(), held) << "the holds pile up";
 }
 
 TEST_F(OffscreenWindow, SwitchedOffCanvasAndDisabledWidgetsDrawNothing) {

@@ -126,6 +126,56 @@ TEST_P(Handling, AFreshPushCreepsThenPullsAndReverseIsSlower) {
     EXPECT_LT(t.reverseTopSpeedKmh, 0.25f * t.topSpeedKmh);
 }
 
+TEST_P(Handling, HeldBrakeStopsAndHoldsThenReversesAfterAShownWait) {
+    const kb::VehicleTuning& t = GetParam().tuning;
+    Driven d(t);
+    d.reach(10.0f);
+    d.touch->pressPedals(0.0f, 1.0f);
+    // Stopped and held: no roll back while the lamp would blink.
+    bool stood = false;
+    for (int i = 0; i < 180 && !stood; ++i) {
+        d.engine.frame(kFrame);
+        stood = std::fabs(d.vehicle->speed()) < 0.05f;
+    }
+    ASSERT_TRUE(stood);
+    const float stoppedAt = d.z();
+    d.engine.runFor(0.4, kFrame);
+    EXPECT_GT(d.touch->pedalWait(), 0.3f);
+    EXPECT_FALSE(d.touch->currentInput().reverse);
+    EXPECT_NEAR(d.z(), stoppedAt, 0.02f);
+    // Held on past the wait, it backs away.
+    d.engine.runFor(1.5, kFrame);
+    EXPECT_TRUE(d.touch->currentInput().reverse);
+    EXPECT_EQ(d.touch->pedalWait(), 0.0f);
+    EXPECT_LT(d.z(), stoppedAt - 0.3f);
+    // The accelerator stops the backing the same way, and a fresh press goes forward at once.
+    d.touch->pressPedals(1.0f, 0.0f);
+    d.engine.runFor(0.4, kFrame);
+    EXPECT_FALSE(d.touch->currentInput().reverse);
+    EXPECT_EQ(d.touch->currentInput().throttle, 0.0f);
+    d.touch->pressPedals(0.0f, 0.0f);
+    d.engine.runFor(0.3, kFrame);
+    EXPECT_LT(std::fabs(d.vehicle->speed()), 0.05f);
+    d.touch->pressPedals(1.0f, 0.0f);
+    d.engine.runFor(0.5, kFrame);
+    EXPECT_GT(d.vehicle->speed(), 0.3f);
+}
+
+TEST_P(Handling, AHeldPedalCrawlsBeforeItPicksUp) {
+    // Held from a standstill: walking pace for the first seconds of a manoeuvre, town pace a few
+    // seconds on.
+    const kb::VehicleTuning& t = GetParam().tuning;
+    Driven d(t);
+    d.touch->pressPedals(1.0f, 0.0f);
+    d.engine.runFor(1.5, kFrame);
+    EXPECT_GT(d.vehicle->speedKmh(), 0.8f * t.creepSpeedKmh);
+    EXPECT_LT(d.vehicle->speedKmh(), t.creepSpeedKmh + 2.0f);
+    d.engine.runFor(1.5, kFrame);
+    EXPECT_LT(d.vehicle->speedKmh(), t.creepSpeedKmh + 5.0f);
+    d.engine.runFor(4.0, kFrame);
+    EXPECT_GT(d.vehicle->speedKmh(), std::min(25.0f, 0.5f * t.topSpeedKmh));
+}
+
 TEST_P(Handling, SteeringAnswersKeysArrowsAndWheel) {
     const kb::VehicleTuning& t = GetParam().tuning;
     {
@@ -205,6 +255,34 @@ TEST(PressedControls, PedalsAndArrowsShowWhenAFingerOrAKeyPressesThem) {
     EXPECT_LT(shade(pedals->brake.get()), 0.6f);
     EXPECT_LT(shade(arrows->left.get()), 0.6f);
     kb::prefs().deleteKey(kb::VehicleTouchInput::kControlTypeKey);
+}
+
+TEST(PressedControls, ControlsTakenAwayWhileHeldLetGoOfTheVehicle) {
+    // A turntable hides the driving controls with the gas and the wheel held: the bus must not drive on.
+    Driven d(kb::VehicleTuning::bus());
+    kb::GameObject& controls = d.touch->gameObject();
+    auto* pedals = controls.addComponent<kb::DrivePedals>();
+    pedals->input = d.touch;
+    kb::GameObject* gas = d.engine.createObject("gas", &controls);
+    gas->addComponent<kb::Image>();
+    pedals->accelerator = gas->addComponent<kb::HoldButton>();
+    auto* wheel = d.engine.createObject("wheel", &controls)->addComponent<kb::SteeringWheel>();
+    wheel->input = d.touch;
+    pedals->accelerator->pointerDown({});
+    wheel->pointerDown({-1, {100.0f, 0.0f}, {0.0f, 0.0f}});
+    wheel->pointerDrag({-1, {0.0f, 100.0f}, {0.0f, 0.0f}});  // a quarter turn clockwise
+    d.engine.runFor(1.5, kFrame);
+    ASSERT_GT(d.vehicle->speedKmh(), 2.0f);
+    ASSERT_GT(d.vehicle->playerInput().steer, 0.2f);
+    controls.setActive(false);
+    d.engine.runFor(4.0, kFrame);
+    EXPECT_EQ(d.vehicle->playerInput(), VehicleInput{});
+    EXPECT_LT(std::fabs(d.vehicle->speed()), 0.05f);
+    // Shown again, nothing is held.
+    controls.setActive(true);
+    d.engine.runFor(0.5, kFrame);
+    EXPECT_EQ(d.vehicle->playerInput().throttle, 0.0f);
+    EXPECT_EQ(d.vehicle->playerInput().steer, 0.0f);
 }
 
 TEST(HandlingFile, BadValuesNameTheFileAndPath) {
