@@ -66,29 +66,35 @@ out vec4 fragColor;
 void main() { fragColor = vColor; }
 )";
 
-#ifdef __EMSCRIPTEN__
-// The street's shadows are read back from the sun's map each time it is drawn. A browser answers a read
-// back only once everything queued before it is drawn: with its software rasteriser that blocked the page
-// about 44 ms a read, most of every second. So the browser build draws no street shadows.
-constexpr bool kStreetShadowsHere = false;
-#else
-constexpr bool kStreetShadowsHere = true;
-#endif
-
 // The sun's shadows laid on the street: a fine grid over the ground around the view, drawn over the
 // lit scene and dimming it where the shadow map says the sun is hidden. The map is read at the grid's
-// corners once each time it is drawn (kCornerFragment) and blended across each cell, which gives soft
-// edges and keeps the per-pixel work that of a plain colour, what a software rasteriser draws fastest;
-// only the cells with some shadow are drawn.
+// corners once each time it is drawn (kCornerFragment, into a small texture that stays in GL) and
+// blended across each cell, which gives soft edges and keeps the per-pixel work that of a plain
+// colour, what a software rasteriser draws fastest. Each cell's vertices look up its corners and a
+// cell in full sun folds away before it is rasterised, so only the cells with some shadow cost fill.
+// Nothing is read back: a browser answers a read back only once everything queued before it is drawn.
 const char* kShadeVertex = R"(#version 300 es
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in float aKeep;
 uniform mat4 uViewProj;
 uniform vec4 uSquare;  // centre x, z, side, height
+uniform highp sampler2D uCorners;  // the light each corner of a cell keeps, one texel a cell
+uniform ivec3 uRect;  // the first cell drawn, x and z, and the cells drawn a row
+uniform float uCells;  // cells a side of the whole grid
 out float vKeep;
 void main() {
-    vec3 world = vec3(uSquare.x + aPosition.x * uSquare.z, uSquare.w, uSquare.y + aPosition.z * uSquare.z);
-    vKeep = aKeep;
+    // Four vertices a cell, its corners (0,0) (1,0) (0,1) (1,1).
+    int cell = gl_VertexID / 4;
+    int k = gl_VertexID - 4 * cell;
+    ivec2 c = uRect.xy + ivec2(cell % uRect.z, cell / uRect.z);
+    vec4 keep = texelFetch(uCorners, c, 0);
+    if (min(min(keep.r, keep.g), min(keep.b, keep.a)) > 254.5 / 255.0) {
+        // In full sun: every vertex of the cell lands on one point outside the view.
+        gl_Position = vec4(2.0, 2.0, 2.0, 1.0);
+        vKeep = 1.0;
+        return;
+    }
+    vKeep = k == 0 ? keep.r : k == 1 ? keep.g : k == 2 ? keep.b : keep.a;
+    vec2 p = vec2(c + ivec2(k & 1, k >> 1)) / uCells - 0.5;
+    vec3 world = vec3(uSquare.x + p.x * uSquare.z, uSquare.w, uSquare.y + p.y * uSquare.z);
     gl_Position = uViewProj * vec4(world, 1.0);
 }
 )";
@@ -100,8 +106,9 @@ out vec4 fragColor;
 void main() { fragColor = vec4(vKeep, vKeep, vKeep, 1.0); }
 )";
 
-// The share of light each corner of the grid keeps, one pixel a corner: a triangle over the whole
-// target, each pixel reading the shadow map (filtered, so partly shaded corners give soft edges).
+// The share of light the four corners of each cell of the grid keep, one pixel a cell: a triangle over
+// the whole target, each pixel reading the shadow map (filtered, so partly shaded corners give soft
+// edges).
 const char* kCornerVertex = R"(#version 300 es
 void main() {
     vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
@@ -117,13 +124,17 @@ uniform vec4 uSquare;  // centre x, z, side, height
 uniform float uDim;    // how much of the light a full shadow takes away
 uniform float uCells;  // cells a side
 out vec4 fragColor;
-void main() {
-    vec2 p = (gl_FragCoord.xy - 0.5) / uCells - 0.5;
+float keep(vec2 corner) {
+    vec2 p = corner / uCells - 0.5;
     vec3 world = vec3(uSquare.x + p.x * uSquare.z, uSquare.w, uSquare.y + p.y * uSquare.z);
     float lit = texture(uShadowMap, (uShadowMatrix * vec4(world, 1.0)).xyz);
     // Fading out towards the grid's rim.
     float rim = smoothstep(0.4, 0.5, max(abs(p.x), abs(p.y)));
-    fragColor = vec4(1.0 - uDim * (1.0 - lit) * (1.0 - rim), 0.0, 0.0, 1.0);
+    return 1.0 - uDim * (1.0 - lit) * (1.0 - rim);
+}
+void main() {
+    vec2 c = gl_FragCoord.xy - 0.5;
+    fragColor = vec4(keep(c), keep(c + vec2(1.0, 0.0)), keep(c + vec2(0.0, 1.0)), keep(c + vec2(1.0, 1.0)));
 }
 )";
 
@@ -190,12 +201,10 @@ MeshDrawer::~MeshDrawer() {
     if (vao_) glDeleteVertexArrays(1, &vao_);
     GLuint framebuffers[] = {shadowFramebuffer_, cornerFramebuffer_};
     glDeleteFramebuffers(2, framebuffers);
-    glDeleteTextures(1, &shadowTexture_);
-    glDeleteRenderbuffers(1, &cornerColor_);
-    GLuint arrays[] = {gridVao_, cornerVao_};
-    glDeleteVertexArrays(2, arrays);
-    GLuint grid[] = {gridVertices_, gridIndices_, gridKeep_};
-    glDeleteBuffers(3, grid);
+    GLuint textures[] = {shadowTexture_, cornerTexture_};
+    glDeleteTextures(2, textures);
+    if (gridVao_) glDeleteVertexArrays(1, &gridVao_);
+    glDeleteBuffers(1, &gridIndices_);
 }
 
 bool MeshDrawer::init() {
@@ -216,6 +225,9 @@ bool MeshDrawer::init() {
     if (!shadeProgram_) return false;
     shade_.viewProj = glGetUniformLocation(shadeProgram_, "uViewProj");
     shade_.square = glGetUniformLocation(shadeProgram_, "uSquare");
+    shade_.corners = glGetUniformLocation(shadeProgram_, "uCorners");
+    shade_.cells = glGetUniformLocation(shadeProgram_, "uCells");
+    shade_.rect = glGetUniformLocation(shadeProgram_, "uRect");
     cornerProgram_ = buildProgram("shadow corners", kCornerVertex, kCornerFragment);
     if (!cornerProgram_) return false;
     corner_.shadowMatrix = glGetUniformLocation(cornerProgram_, "uShadowMatrix");
@@ -258,39 +270,32 @@ bool MeshDrawer::ensureShadowMap() {
     shadowReady_ = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     glBindTexture(GL_TEXTURE_2D, 0);
 
-    // One pixel a corner of the grid, read back after each map.
-    glGenRenderbuffers(1, &cornerColor_);
-    glBindRenderbuffer(GL_RENDERBUFFER, cornerColor_);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kShadeGrid + 1, kShadeGrid + 1);
+    // One pixel a cell of the grid, worked out after each map and read by the grid's vertices.
+    glGenTextures(1, &cornerTexture_);
+    glBindTexture(GL_TEXTURE_2D, cornerTexture_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kShadeGrid, kShadeGrid, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glGenFramebuffers(1, &cornerFramebuffer_);
     glBindFramebuffer(GL_FRAMEBUFFER, cornerFramebuffer_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, cornerColor_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, cornerTexture_, 0);
     shadowReady_ = shadowReady_ && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glGenVertexArrays(1, &cornerVao_);
-
-    // (kShadeGrid + 1)^2 corners over -0.5..0.5, the share of light each keeps beside them.
-    std::vector<float> corners;
-    const int n = kShadeGrid;
-    for (int z = 0; z <= n; ++z)
-        for (int x = 0; x <= n; ++x)
-            corners.insert(corners.end(),
-                           {static_cast<float>(x) / n - 0.5f, 0.0f, static_cast<float>(z) / n - 0.5f});
+    glBindTexture(GL_TEXTURE_2D, 0);
+    // The corner pass and the grid make their vertices from their numbers alone; the grid's indices
+    // join each cell's four into two triangles, (0,0) (0,1) (1,0) and (1,0) (0,1) (1,1).
+    std::vector<std::uint16_t> indices;
+    indices.reserve(6 * kShadeGrid * kShadeGrid);
+    for (int cell = 0; cell < kShadeGrid * kShadeGrid; ++cell)
+        for (int k : {0, 2, 1, 1, 2, 3}) indices.push_back(static_cast<std::uint16_t>(4 * cell + k));
     glGenVertexArrays(1, &gridVao_);
-    glGenBuffers(1, &gridVertices_);
-    glGenBuffers(1, &gridKeep_);
     glGenBuffers(1, &gridIndices_);
     glBindVertexArray(gridVao_);
-    glBindBuffer(GL_ARRAY_BUFFER, gridVertices_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(corners.size() * sizeof(float)), corners.data(),
-                 GL_STATIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 3 * sizeof(float), nullptr);
-    glBindBuffer(GL_ARRAY_BUFFER, gridKeep_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>((n + 1) * (n + 1)), nullptr, GL_DYNAMIC_DRAW);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 1, GL_UNSIGNED_BYTE, GL_TRUE, 1, nullptr);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gridIndices_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint16_t)),
+                 indices.data(), GL_STATIC_DRAW);
     glBindVertexArray(0);
     return shadowReady_;
 }
@@ -761,20 +766,19 @@ MeshDrawer::ShadowView MeshDrawer::drawShadowMap(const Camera& camera, float asp
     // From clip space (-1..1) to the map's texture coordinates and depth (0..1).
     const Mat4 bias = glm::translate(Mat4{1.0f}, Vec3{0.5f}) * glm::scale(Mat4{1.0f}, Vec3{0.5f});
     const ShadowView shadow{bias * lightViewProj, centre, radius, eye, forward};
-    readCorners(shadow);
+    drawCorners(shadow);
     glBindVertexArray(0);
     PassFences::endPass();
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
     return shadow;
 }
 
-// The share of light each corner of the grid keeps, read back once a map, and the cells with some
-// shadow in them: all the street's shading draws until the next map.
-void MeshDrawer::readCorners(const ShadowView& shadow) {
-    const int side = kShadeGrid + 1;
+// The share of light each corner of the grid keeps, worked out once a map into the corner texture:
+// all the street's shading draws from it until the next map.
+void MeshDrawer::drawCorners(const ShadowView& shadow) {
     PassFences::endPass();
     glBindFramebuffer(GL_FRAMEBUFFER, cornerFramebuffer_);
-    glViewport(0, 0, side, side);
+    glViewport(0, 0, kShadeGrid, kShadeGrid);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glUseProgram(cornerProgram_);
@@ -785,38 +789,12 @@ void MeshDrawer::readCorners(const ShadowView& shadow) {
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, shadowTexture_);
     glUniform1i(corner_.shadowMap, 0);
-    glBindVertexArray(cornerVao_);
+    glBindVertexArray(gridVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++stats_.drawCalls;
     glBindTexture(GL_TEXTURE_2D, 0);
-    cornerPixels_.resize(static_cast<std::size_t>(side * side * 4));
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    PassFences::endPass();
-    glReadPixels(0, 0, side, side, GL_RGBA, GL_UNSIGNED_BYTE, cornerPixels_.data());
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_CULL_FACE);
-
-    std::vector<std::uint8_t> keep(static_cast<std::size_t>(side * side));
-    for (std::size_t i = 0; i < keep.size(); ++i) keep[i] = cornerPixels_[4 * i];
-    cellIndices_.clear();
-    for (int z = 0; z < kShadeGrid; ++z)
-        for (int x = 0; x < kShadeGrid; ++x) {
-            const int i = z * side + x;
-            const int corners[] = {i, i + 1, i + side, i + side + 1};
-            bool shaded = false;
-            for (int k : corners) shaded = shaded || keep[static_cast<std::size_t>(k)] < 255;
-            if (!shaded) continue;
-            for (int k : {i, i + side, i + 1, i + 1, i + side, i + side + 1})
-                cellIndices_.push_back(static_cast<std::uint16_t>(k));
-        }
-    glBindVertexArray(gridVao_);
-    glBindBuffer(GL_ARRAY_BUFFER, gridKeep_);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(keep.size()), keep.data());
-    if (!cellIndices_.empty())
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                     static_cast<GLsizeiptr>(cellIndices_.size() * sizeof(std::uint16_t)),
-                     cellIndices_.data(), GL_DYNAMIC_DRAW);
-    gridIndexCount_ = static_cast<int>(cellIndices_.size());
     glBindVertexArray(vao_);
 }
 
@@ -841,11 +819,52 @@ bool MeshDrawer::shadowStillFits(const Camera& camera) const {
            glm::dot(o.rotation() * kForward, lastShadow_->forward) > 0.995f;
 }
 
+// The cells of the grid the view can see at the street's height: the bounding square of where the view's
+// frustum meets that level, in cells, as first x, first z, cells a row and rows; none when it misses.
+std::array<int, 4> MeshDrawer::shadeRect(const Mat4& viewProj, const ShadowView& shadow) const {
+    const Mat4 toWorld = glm::inverse(viewProj);
+    std::array<Vec3, 8> corners;
+    for (int i = 0; i < 8; ++i) {
+        const Vec4 w = toWorld * Vec4{i & 1 ? 1.0f : -1.0f, i & 2 ? 1.0f : -1.0f, i & 4 ? 1.0f : -1.0f, 1.0f};
+        corners[static_cast<std::size_t>(i)] = Vec3{w} / w.w;
+    }
+    const float h = look_.shadowHeight;
+    float lowX = 1e30f, highX = -1e30f, lowZ = 1e30f, highZ = -1e30f;
+    // The twelve edges: corners that differ in one of the three signs.
+    for (int a = 0; a < 8; ++a)
+        for (int bit : {1, 2, 4}) {
+            if (a & bit) continue;
+            const Vec3 p = corners[static_cast<std::size_t>(a)],
+                       q = corners[static_cast<std::size_t>(a | bit)];
+            if ((p.y - h) * (q.y - h) > 0.0f) continue;
+            const float t = std::abs(q.y - p.y) > 1e-6f ? (h - p.y) / (q.y - p.y) : 0.0f;
+            const Vec3 at = p + (q - p) * std::clamp(t, 0.0f, 1.0f);
+            lowX = std::min(lowX, at.x), highX = std::max(highX, at.x);
+            lowZ = std::min(lowZ, at.z), highZ = std::max(highZ, at.z);
+        }
+    const float cells = static_cast<float>(kShadeGrid), side = 2.0f * shadow.radius;
+    const auto cellOf = [&](float v, float centre) {
+        return static_cast<int>(std::floor(std::clamp((v - centre) / side + 0.5f, -0.01f, 1.01f) * cells));
+    };
+    const int x0 = std::max(cellOf(lowX, shadow.centre.x), 0),
+              x1 = std::min(cellOf(highX, shadow.centre.x), kShadeGrid - 1);
+    const int z0 = std::max(cellOf(lowZ, shadow.centre.z), 0),
+              z1 = std::min(cellOf(highZ, shadow.centre.z), kShadeGrid - 1);
+    if (lowX > highX || x0 > x1 || z0 > z1) return {0, 0, 0, 0};
+    return {x0, z0, x1 - x0 + 1, z1 - z0 + 1};
+}
+
 void MeshDrawer::drawShade(const Mat4& viewProj, const ShadowView& shadow) {
-    if (gridIndexCount_ == 0) return;
+    const auto [x0, z0, across, rows] = shadeRect(viewProj, shadow);
+    if (across == 0 || rows == 0) return;
     glUseProgram(shadeProgram_);
     glUniformMatrix4fv(shade_.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
     glUniform4f(shade_.square, shadow.centre.x, shadow.centre.z, 2.0f * shadow.radius, look_.shadowHeight);
+    glUniform1f(shade_.cells, static_cast<float>(kShadeGrid));
+    glUniform3i(shade_.rect, x0, z0, across);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, cornerTexture_);
+    glUniform1i(shade_.corners, 0);
     glDisable(GL_CULL_FACE);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
@@ -853,8 +872,9 @@ void MeshDrawer::drawShade(const Mat4& viewProj, const ShadowView& shadow) {
     // Multiplies what is drawn; the alpha channel stays as it is.
     glBlendFuncSeparate(GL_DST_COLOR, GL_ZERO, GL_ZERO, GL_ONE);
     glBindVertexArray(gridVao_);
-    glDrawElements(GL_TRIANGLES, gridIndexCount_, GL_UNSIGNED_SHORT, nullptr);
+    glDrawElements(GL_TRIANGLES, 6 * across * rows, GL_UNSIGNED_SHORT, nullptr);
     ++stats_.drawCalls;
+    glBindTexture(GL_TEXTURE_2D, 0);
     glBindVertexArray(vao_);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
@@ -897,8 +917,8 @@ void MeshDrawer::draw(const Camera& camera, Viewport viewport, float aspect, boo
     });
 
     // The sun's shadows, for the scene's own view only (not the map), when the scene has them.
-    const bool shadows = kStreetShadowsHere && fog && !onCanvas && look_.shadows &&
-                         look_.shadowStrength > 0.0f && ensureShadowMap();
+    const bool shadows =
+        fog && !onCanvas && look_.shadows && look_.shadowStrength > 0.0f && ensureShadowMap();
     ShadowView shadow;
     if (shadows) {
         if (!shadowStillFits(camera)) {

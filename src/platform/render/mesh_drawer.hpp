@@ -128,8 +128,9 @@ class MeshDrawer {
     bool shadowStillFits(const Camera& camera) const;
     bool ensureShadowMap();
     ShadowView drawShadowMap(const Camera& camera, float aspect);
-    void readCorners(const ShadowView& shadow);
+    void drawCorners(const ShadowView& shadow);
     float shadeDim() const;
+    std::array<int, 4> shadeRect(const Mat4& viewProj, const ShadowView& shadow) const;
     void drawShade(const Mat4& viewProj, const ShadowView& shadow);
     void rebuildStatic(std::vector<std::pair<Item, const MeshRenderer*>>& items);
     void uploadDynamic(const std::vector<const Item*>& items);
@@ -161,24 +162,18 @@ class MeshDrawer {
     MeshProgram mesh_;
     unsigned shadeProgram_ = 0;
     struct {
-        int viewProj = -1, square = -1;
+        int viewProj = -1, square = -1, corners = -1, cells = -1, rect = -1;
     } shade_;
     unsigned cornerProgram_ = 0;
     struct {
         int shadowMatrix = -1, square = -1, shadowMap = -1, dim = -1, cells = -1;
     } corner_;
     unsigned cornerFramebuffer_ = 0;
-    unsigned cornerColor_ = 0;
-    unsigned cornerVao_ = 0;
-    std::vector<std::uint8_t> cornerPixels_;
-    std::vector<std::uint16_t> cellIndices_;
-    unsigned gridKeep_ = 0;
+    unsigned cornerTexture_ = 0;
+    unsigned gridVao_ = 0;
+    unsigned gridIndices_ = 0;
     unsigned depthProgram_ = 0;
     int depthViewProj_ = -1;
-    unsigned gridVao_ = 0;
-    unsigned gridVertices_ = 0;
-    unsigned gridIndices_ = 0;
-    int gridIndexCount_ = 0;
     unsigned shadowFramebuffer_ = 0;
     unsigned shadowTexture_ = 0;
     bool shadowReady_ = false;
