@@ -160,6 +160,54 @@ const Vec3 kToLight = glm::normalize(Vec3{-0.35f, 0.85f, -0.40f});
 
 constexpr GLsizei kInstanceStride = static_cast<GLsizei>(32 * sizeof(float));
 
+// A vertex of the baked scenery, in world space with its renderer's colours.
+struct BakedVertex {
+    Vec3 position;
+    Vec3 normal;
+    Vec4 color;
+    Vec3 emission;
+};
+
+// Appends one instance (its 32 floats: model and normal matrices, colour, emission) of a mesh, baked.
+void bakeInstance(const float* instance, const ShapeMesh& mesh, std::vector<BakedVertex>& vertices,
+                  std::vector<std::uint32_t>& indices) {
+    const Mat4 model = glm::make_mat4(instance);
+    const glm::mat3 normal = glm::make_mat3(instance + 16);
+    const Vec4 color = glm::make_vec4(instance + 25);
+    const Vec3 emission = glm::make_vec3(instance + 29);
+    const auto base = static_cast<std::uint32_t>(vertices.size());
+    for (const MeshVertex& v : mesh.vertices)
+        vertices.push_back({Vec3{model * Vec4{v.position, 1.0f}}, normal * v.normal, color, emission});
+    for (const std::uint16_t k : mesh.indices) indices.push_back(base + k);
+}
+
+bool sameMesh(const ShapeMesh& a, const ShapeMesh& b) {
+    return a.indices == b.indices && a.vertices.size() == b.vertices.size() &&
+           std::memcmp(a.vertices.data(), b.vertices.data(), a.vertices.size() * sizeof(MeshVertex)) == 0;
+}
+
+// A vertex array of baked vertices from `vertices`, indexed by `indices`.
+unsigned bakedVertexArray(unsigned vertices, unsigned indices) {
+    GLuint vao = 0;
+    glGenVertexArrays(1, &vao);
+    glBindVertexArray(vao);
+    glBindBuffer(GL_ARRAY_BUFFER, vertices);
+    const auto stride = static_cast<GLsizei>(sizeof(BakedVertex));
+    const auto at = [](std::size_t offset) { return reinterpret_cast<const void*>(offset); };
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(BakedVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(BakedVertex, normal)));
+    glEnableVertexAttribArray(9);
+    glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(BakedVertex, color)));
+    glEnableVertexAttribArray(10);
+    glVertexAttribPointer(10, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(BakedVertex, emission)));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices);
+    glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    return vao;
+}
+
 struct Plane {
     Vec3 n;
     float d;
@@ -196,9 +244,11 @@ MeshDrawer::~MeshDrawer() {
     if (shadeProgram_) glDeleteProgram(shadeProgram_);
     if (cornerProgram_) glDeleteProgram(cornerProgram_);
     if (depthProgram_) glDeleteProgram(depthProgram_);
-    GLuint buffers[] = {vertexBuffer_, indexBuffer_, staticBuffer_, dynamicBuffer_, particleBuffer_};
-    glDeleteBuffers(5, buffers);
-    if (vao_) glDeleteVertexArrays(1, &vao_);
+    GLuint buffers[] = {vertexBuffer_,  indexBuffer_,  staticBuffer_,   dynamicBuffer_, particleBuffer_,
+                        bakedVertices_, bakedIndices_, streamVertices_, streamIndices_};
+    glDeleteBuffers(9, buffers);
+    GLuint vaos[] = {vao_, bakedVao_, streamVao_};
+    glDeleteVertexArrays(3, vaos);
     GLuint framebuffers[] = {shadowFramebuffer_, cornerFramebuffer_};
     glDeleteFramebuffers(2, framebuffers);
     GLuint textures[] = {shadowTexture_, cornerTexture_};
@@ -245,7 +295,22 @@ bool MeshDrawer::init() {
     glGenBuffers(1, &staticBuffer_);
     glGenBuffers(1, &dynamicBuffer_);
     glGenBuffers(1, &particleBuffer_);
+
+    // The baked scenery: everything per vertex; the instance attributes left off read the constant
+    // identity matrices draw() sets.
+    glGenBuffers(1, &bakedVertices_);
+    glGenBuffers(1, &bakedIndices_);
+    bakedVao_ = bakedVertexArray(bakedVertices_, bakedIndices_);
+    glGenBuffers(1, &streamVertices_);
+    glGenBuffers(1, &streamIndices_);
+    streamVao_ = bakedVertexArray(streamVertices_, streamIndices_);
     return true;
+}
+
+void MeshDrawer::setBakedScenery(bool on) {
+    if (bake_ == on) return;
+    bake_ = on;
+    staticDirty_ = true;
 }
 
 bool MeshDrawer::ensureShadowMap() {
@@ -309,6 +374,7 @@ std::vector<ShapeMesh> MeshDrawer::buildShapes() {
 
 void MeshDrawer::uploadShapes(const std::vector<ShapeMesh>& shapes) {
     if (shapes.size() != static_cast<std::size_t>(kShapeCount * kDetailLevels)) return;
+    shapeMeshes_ = shapes;
     std::vector<MeshVertex> vertices;
     std::vector<std::uint16_t> indices;
     for (std::size_t s = 0; s < shapes.size(); ++s) {
@@ -615,6 +681,64 @@ void MeshDrawer::rebuildStatic(std::vector<std::pair<Item, const MeshRenderer*>>
     glBufferData(GL_ARRAY_BUFFER, bytes, staging_.empty() ? nullptr : staging_.data(), GL_STATIC_DRAW);
     stats_.staticUploadBytes += bytes;
     staticDirty_ = false;
+    bakePending_ = bake_;
+    if (bake_) {
+        stillInstances_ = staging_;
+        bakeAfter_ = frame_ + kBakeQuietFrames;
+    }
+}
+
+// Each detail's cells one after another, so neighbouring cells of a shape draw as one range.
+void MeshDrawer::bakeStatic() {
+    bakePending_ = false;
+    std::vector<BakedVertex> vertices;
+    std::vector<std::uint32_t> indices;
+    for (int d = 0; d < kDetailLevels; ++d) {
+        const auto detail = static_cast<std::size_t>(d);
+        for (Cell& cell : cells_) {
+            cell.bakedFirst[detail] = 0;
+            cell.bakedCount[detail] = 0;
+            const auto shape = static_cast<std::size_t>(cell.shape);
+            const Range& range = shapes_[shape][detail];
+            if (range.indexCount > 3 * kBakeTriangles || shapeMeshes_.empty()) continue;
+            // A detail no coarser than the one before draws that one's mesh.
+            if (d > 0 &&
+                sameMesh(shapeMeshes_[shape * kDetailLevels + detail],
+                         shapeMeshes_[shape * kDetailLevels + detail - 1]) &&
+                cell.bakedCount[detail - 1] > 0) {
+                cell.bakedFirst[detail] = cell.bakedFirst[detail - 1];
+                cell.bakedCount[detail] = cell.bakedCount[detail - 1];
+                continue;
+            }
+            const ShapeMesh& mesh = shapeMeshes_[shape * kDetailLevels + detail];
+            cell.bakedFirst[detail] = static_cast<int>(indices.size());
+            for (int i = cell.first; i < cell.first + cell.count; ++i)
+                bakeInstance(stillInstances_.data() + static_cast<std::size_t>(i) * kFloats, mesh, vertices,
+                             indices);
+            cell.bakedCount[detail] = static_cast<int>(indices.size()) - cell.bakedFirst[detail];
+        }
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, bakedVertices_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(BakedVertex)),
+                 vertices.empty() ? nullptr : vertices.data(), GL_STATIC_DRAW);
+    // The index buffer is the vertex array's own binding.
+    GLint previous = 0;
+    glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &previous);
+    glBindVertexArray(bakedVao_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
+                 indices.empty() ? nullptr : indices.data(), GL_STATIC_DRAW);
+    glBindVertexArray(static_cast<GLuint>(previous));
+    stats_.staticUploadBytes += static_cast<long long>(vertices.size() * sizeof(BakedVertex) +
+                                                       indices.size() * sizeof(std::uint32_t));
+}
+
+void MeshDrawer::drawBaked(bool mirrored, std::size_t first, std::size_t count) {
+    glBindVertexArray(bakedVao_);
+    glFrontFace(mirrored ? GL_CW : GL_CCW);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+                   reinterpret_cast<const void*>(first * sizeof(std::uint32_t)));
+    glBindVertexArray(vao_);
+    ++stats_.drawCalls;
 }
 
 void MeshDrawer::uploadDynamic(const std::vector<const Item*>& items) {
@@ -655,12 +779,43 @@ void MeshDrawer::drawRange(unsigned buffer, int shape, int detail, bool mirrored
 
 // Draws consecutive items of one shape, winding and detail together.
 void MeshDrawer::drawDynamic(const std::vector<const Item*>& items, std::size_t first, std::size_t last,
-                             Vec3 eye, float focal) {
+                             Vec3 eye, float focal, bool bake) {
     auto detailOf = [&](const Item* i) {
         if (focal <= 0.0f) return kDetailLevels - 1;
         const float distance = std::max(glm::distance(i->cache->centre, eye) - i->cache->radius, 0.05f);
         return detailFor(i->cache->shape, i->cache->round * focal / distance);
     };
+    if (bake && bake_ && !shapeMeshes_.empty() && first < last) {
+        // In their order (the see-through ones far to near), one draw for each run of one winding.
+        std::vector<BakedVertex> vertices;
+        std::vector<std::uint32_t> indices;
+        std::vector<std::pair<std::size_t, bool>> runs;  // where each run starts, and its winding
+        for (std::size_t k = first; k < last; ++k) {
+            const Item& item = *items[k];
+            if (runs.empty() || runs.back().second != item.mirrored)
+                runs.push_back({indices.size(), item.mirrored});
+            const auto mesh = static_cast<std::size_t>(item.shape) * kDetailLevels +
+                              static_cast<std::size_t>(detailOf(&item));
+            bakeInstance(item.cache->instance, shapeMeshes_[mesh], vertices, indices);
+        }
+        glBindBuffer(GL_ARRAY_BUFFER, streamVertices_);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(BakedVertex)),
+                     vertices.data(), GL_STREAM_DRAW);
+        glBindVertexArray(streamVao_);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
+                     indices.data(), GL_STREAM_DRAW);
+        stats_.dynamicUploadBytes += static_cast<long long>(vertices.size() * sizeof(BakedVertex) +
+                                                            indices.size() * sizeof(std::uint32_t));
+        for (std::size_t r = 0; r < runs.size(); ++r) {
+            const std::size_t end = r + 1 < runs.size() ? runs[r + 1].first : indices.size();
+            glFrontFace(runs[r].second ? GL_CW : GL_CCW);
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(end - runs[r].first), GL_UNSIGNED_INT,
+                           reinterpret_cast<const void*>(runs[r].first * sizeof(std::uint32_t)));
+            ++stats_.drawCalls;
+        }
+        glBindVertexArray(vao_);
+        return;
+    }
     std::size_t start = first;
     while (start < last) {
         const int detail = detailOf(items[start]);
@@ -885,6 +1040,7 @@ void MeshDrawer::drawShade(const Mat4& viewProj, const ShadowView& shadow) {
 
 void MeshDrawer::draw(const Camera& camera, Viewport viewport, float aspect, bool fog, bool onCanvas) {
     if (!shapesReady_) uploadShapes(buildShapes());
+    if (bakePending_ && frame_ >= bakeAfter_) bakeStatic();
     // Beyond the fog's end nothing shows but fog: the far plane stops there.
     const Mat4 vp = viewProjection(camera, aspect, fog ? look_.fogEnd : 0.0f);
     const auto planes = frustumPlanes(vp);
@@ -958,9 +1114,17 @@ void MeshDrawer::draw(const Camera& camera, Viewport viewport, float aspect, boo
 
     // The moving objects first: they stand nearest (the vehicle), so the scenery behind them is hidden
     // before it is shaded.
+    if (bake_) {
+        // What the baked vertices leave off: their model and normal matrices are the identity.
+        for (GLuint c = 0; c < 4; ++c)
+            glVertexAttrib4f(2 + c, c == 0 ? 1.0f : 0.0f, c == 1 ? 1.0f : 0.0f, c == 2 ? 1.0f : 0.0f,
+                             c == 3 ? 1.0f : 0.0f);
+        for (GLuint c = 0; c < 3; ++c)
+            glVertexAttrib3f(6 + c, c == 0 ? 1.0f : 0.0f, c == 1 ? 1.0f : 0.0f, c == 2 ? 1.0f : 0.0f);
+    }
     if (!visible.empty()) uploadDynamic(visible);
     const auto opaqueCount = static_cast<std::size_t>(split - visible.begin());
-    drawDynamic(visible, 0, opaqueCount, eye, focal);
+    drawDynamic(visible, 0, opaqueCount, eye, focal, true);
     // Falling snow and leaves: each particle renderer in one draw.
     for (const ParticleRun& run : particleRuns_) {
         if (!boxVisible(planes, run.low, run.high)) {
@@ -976,11 +1140,14 @@ void MeshDrawer::draw(const Camera& camera, Viewport viewport, float aspect, boo
         int shape = -1;
         int detail = 0;
         bool mirrored = false;
+        bool baked = false;  // then first and count are of the baked indices
         int first = 0;
         int count = 0;
     } run;
     auto flush = [&] {
-        if (run.count > 0)
+        if (run.count > 0 && run.baked)
+            drawBaked(run.mirrored, static_cast<std::size_t>(run.first), static_cast<std::size_t>(run.count));
+        else if (run.count > 0)
             drawRange(staticBuffer_, run.shape, run.detail, run.mirrored, static_cast<std::size_t>(run.first),
                       static_cast<std::size_t>(run.count));
         run.count = 0;
@@ -995,13 +1162,18 @@ void MeshDrawer::draw(const Camera& camera, Viewport viewport, float aspect, boo
         const int detail =
             detailFor(static_cast<MeshShape>(cell.shape),
                       cell.round * focal / std::max(distanceToBox(eye, cell.low, cell.high), 0.05f));
-        if (run.count > 0 && run.shape == cell.shape && run.mirrored == cell.mirrored &&
-            run.detail == detail && run.first + run.count == cell.first) {
-            run.count += cell.count;
+        const auto d = static_cast<std::size_t>(detail);
+        const bool baked = cell.bakedCount[d] > 0;
+        const int first = baked ? cell.bakedFirst[d] : cell.first;
+        const int count = baked ? cell.bakedCount[d] : cell.count;
+        if (run.count > 0 && run.baked == baked && (baked || run.shape == cell.shape) &&
+            run.mirrored == cell.mirrored && (baked || run.detail == detail) &&
+            run.first + run.count == first) {
+            run.count += count;
             continue;
         }
         flush();
-        run = {cell.shape, detail, cell.mirrored, cell.first, cell.count};
+        run = {cell.shape, detail, cell.mirrored, baked, first, count};
     }
     flush();
     if (shadows) drawShade(vp, shadow);
@@ -1011,7 +1183,7 @@ void MeshDrawer::draw(const Camera& camera, Viewport viewport, float aspect, boo
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
-        drawDynamic(visible, opaqueCount, glowStart, eye, focal);
+        drawDynamic(visible, opaqueCount, glowStart, eye, focal, true);
     }
     if (glowStart < visible.size()) {
         glEnable(GL_BLEND);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <tuple>
@@ -175,6 +176,67 @@ TEST_F(SceneryDrawing, ADisabledRendererLeavesTheKeptSceneryAtOnce) {
     EXPECT_GT(centre(window->capture())[2], 180);  // the sky
     engine.destroy(box);
     EXPECT_EQ(frames(2).meshes.drawn, 0);
+}
+
+// Baked (the browser's way: put into world space and drawn without instancing) or instanced, moving
+// objects and kept scenery look the same, mirrored and see-through ones and kept shapes too large to
+// bake among them, and a kept object that changes shows at once.
+TEST_F(SceneryDrawing, BakedSceneryDrawsTheSamePicture) {
+    GameObject* light = engine.createObject("Light");
+    light->addComponent<SceneLighting>()->lighting.toSun = {-0.4f, 0.8f, -0.3f};
+    GameObject* kiosk = solid(engine, "Kiosk", {0.0f, 0.0f, 0.0f}, {0.1f, 0.8f, 0.2f, 1.0f});
+    // Rows of boxes reaching over several cells, every other one mirrored, turned and of its own colour.
+    for (int i = 0; i < 60; ++i) {
+        const float f = static_cast<float>(i);
+        GameObject* o =
+            solid(engine, "Box", {-30.0f + 1.7f * f, -4.0f + 0.1f * f, 20.0f + 2.5f * f},
+                  {0.2f + 0.01f * f, 0.9f - 0.01f * f, 0.4f, 1.0f}, {1.0f, 1.0f + 0.05f * f, 1.5f});
+        o->setLocalScale({i % 2 ? -1.0f : 1.0f, 1.0f, 1.0f});
+        o->setEulerAngles({0.0f, 6.0f * f, 0.0f});
+        solid(engine, "Kerb", {-30.0f + 1.7f * f, -6.0f, 20.0f + 2.5f * f}, {0.5f, 0.5f, 0.55f, 1.0f},
+              {1.6f, 0.3f, 0.4f}, MeshShape::RoundedBox);
+    }
+    solid(engine, "Globe", {6.0f, 1.0f, 8.0f}, {0.8f, 0.6f, 0.1f, 1.0f}, Vec3{4.0f}, MeshShape::Sphere);
+    solid(engine, "Glass", {-3.0f, 0.5f, 4.0f}, {0.2f, 0.3f, 0.9f, 0.5f}, Vec3{2.5f});
+    MeshDrawer& meshes = window->renderer()->meshes();
+    // Only a pixel here and there on an edge may fall the other way.
+    auto differing = [](const RgbaImage& a, const RgbaImage& b) {
+        int differ = 0;
+        for (int y = 0; y < a.height; ++y)
+            for (int x = 0; x < a.width; ++x)
+                for (int c = 0; c < 3; ++c)
+                    if (std::abs(a.at(x, y)[c] - b.at(x, y)[c]) > 6) {
+                        ++differ;
+                        break;
+                    }
+        return differ;
+    };
+    // While all of it is new it draws as moving objects do; settled, as kept scenery.
+    for (const bool kept : {false, true}) {
+        SCOPED_TRACE(kept ? "kept" : "moving");
+        if (kept) frames(static_cast<int>(MeshDrawer::kSettleFrames) + 5);
+        meshes.setBakedScenery(false);
+        const FrameStats plain = frames(1);
+        const RgbaImage instanced = window->capture();
+        meshes.setBakedScenery(true);
+        const FrameStats bakedStats = frames(static_cast<int>(MeshDrawer::kBakeQuietFrames) + 1);
+        // Baked, a vertex of each shape's goes to GL for every instance.
+        if (kept)
+            EXPECT_GT(bakedStats.meshes.staticUploadBytes, 4 * plain.meshes.staticUploadBytes);
+        else
+            EXPECT_GT(bakedStats.meshes.dynamicUploadBytes, 4 * plain.meshes.dynamicUploadBytes);
+        const RgbaImage baked = window->capture();
+        ASSERT_EQ(baked.width, instanced.width);
+        ASSERT_EQ(baked.height, instanced.height);
+        const int differ = differing(baked, instanced);
+        EXPECT_LT(differ, baked.width * baked.height / 500) << differ << " pixels differ";
+    }
+
+    kiosk->getComponent<MeshRenderer>()->material()->setColor({0.9f, 0.1f, 0.1f, 1.0f});
+    frames(1);
+    const auto red = centre(window->capture());
+    EXPECT_GT(red[0], 120);
+    EXPECT_LT(red[1], 80);
 }
 
 // Looking straight down on a post and a tree on grey ground, the sun low in the east (+x): the ground
