@@ -115,7 +115,7 @@ class Spinners final : public kb::EngineSystem {
         r.slot_ = list_.size();
         list_.push_back(&r);
         // Joined while the per-frame calls run: it would have had its call this frame.
-        if (inFrameCalls_) r.spin(e.time().deltaTime() * 100.0f);
+        if (inFrameCalls_ > 0) r.spin(e.time().deltaTime() * 100.0f);
     }
     void remove(Rotate& r) {
         Rotate* last = list_.back();
@@ -130,13 +130,13 @@ class Spinners final : public kb::EngineSystem {
             const float degrees = list_.front()->engine().time().deltaTime() * 100.0f;
             for (Rotate* r : list_) r->spin(degrees);
         }
-        inFrameCalls_ = true;
+        ++inFrameCalls_;
     }
-    void afterFrameCalls() override { inFrameCalls_ = false; }
+    void afterFrameCalls() override { --inFrameCalls_; }
 
   private:
     std::vector<Rotate*> list_;
-    bool inFrameCalls_ = false;
+    int inFrameCalls_ = 0;  // frames whose per-frame calls are running (one runs inside another's)
 };
 
 Rotate::~Rotate() {

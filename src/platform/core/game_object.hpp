@@ -166,8 +166,12 @@ class GameObject final : public Object {
     bool watched_ = false;
     bool notedMoved_ = false;  // on the engine's moved list
     unsigned char poseWatch_ = 0;
+    mutable bool spinPending_ = false;
     int scene_ = 0;  // the scene this object was created in
+    // What a change to the transform touches, side by side.
     GameObject* parent_ = nullptr;
+    std::uint64_t transformStamp_;
+    const Spin* spin_ = nullptr;  // set by setLocalSpin and not yet turned into localRotation_
     std::vector<GameObject*> children_;
     std::vector<std::unique_ptr<Component>> components_;
     Vec3 localPosition_{0.0f};
@@ -175,11 +179,8 @@ class GameObject final : public Object {
         if (spinPending_) resolveSpin();
     }
     void resolveSpin() const;
-    mutable bool spinPending_ = false;
-    const Spin* spin_ = nullptr;  // set by setLocalSpin and not yet turned into localRotation_
     mutable Quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     Vec3 localScale_{1.0f};
-    std::uint64_t transformStamp_;
     mutable Mat4 world_{1.0f};
     mutable std::uint64_t worldAt_ = 0;  // the serial world_ was computed at; 0 for never
 };

@@ -128,10 +128,10 @@ void SceneryWorld::updateAabbs() {
     }
     const std::vector<int>& list = awake();
     for (std::size_t n = 0; n < list.size(); ++n) {
+        if (settled_[n] & kBoundsSettled) continue;  // skipped either way, without a look at the object
         btCollisionObject* o = m_collisionObjects[list[n]];
         if (!o->isActive()) continue;
         if (o->isKinematicObject()) {
-            if (settled_[n] & kBoundsSettled) continue;
             // Bounds are a function of the pose and shape: a held object that did not move keeps them.
             Kept& k = kept_[n];
             if (k.bounds && k.shape == o->getCollisionShape() && k.boundsAt == o->getWorldTransform()) {
