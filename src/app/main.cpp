@@ -93,6 +93,7 @@ int run(const app::Options& o) {
         kb::render::WindowOptions w;
         w.screenshotPath = o.screenshot;
         w.screenshotAfterFrames = o.screenshotAfter;
+        w.worldScale = o.renderScale.value_or(1.0f);
         // A screenshot shows what a player sees that many sixtieths of a second in, however slowly
         // the frames are drawn.
         if (!o.screenshot.empty()) w.fixedFrameSeconds = 1.0 / 60.0;

@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <charconv>
 #include <limits>
+#include <optional>
 
 #include "platform/core/log.hpp"
 
@@ -38,6 +39,27 @@ void addNumber(CLI::App& app, const std::string& name, T& target, std::uint64_t 
            name, [&target](const std::string& text) { target = static_cast<T>(*decimal(text)); }, help)
         ->type_name("N")
         ->check(decimalIn(low, high));
+}
+
+// "auto" (0), or a plain decimal fraction from 0.5 to 1 ("0.75", "1"): digits, at most one point.
+std::optional<float> renderScaleOf(const std::string& text) {
+    if (text == "auto") return 0.0f;
+    const std::size_t point = text.find('.');
+    const std::string whole = text.substr(0, point);
+    const std::string part = point == std::string::npos ? "" : text.substr(point + 1);
+    const auto digits = [](const std::string& s) {
+        return s.size() <= 6 && s.find_first_not_of("0123456789") == std::string::npos;
+    };
+    if (whole.empty() || !digits(whole) || !digits(part) || (point != std::string::npos && part.empty()))
+        return std::nullopt;
+    float value = static_cast<float>(*decimal(whole));
+    float unit = 0.1f;
+    for (const char c : part) {
+        value += unit * static_cast<float>(c - '0');
+        unit *= 0.1f;
+    }
+    if (value < 0.5f || value > 1.0f) return std::nullopt;
+    return value;
 }
 
 std::string joined(const std::vector<std::string>& names) {
@@ -87,6 +109,18 @@ ParsedCommandLine parseCommandLine(int argc, char** argv, const std::vector<std:
                    "headless: write the game's sound to FILE (WAV, 16-bit mono, 44.1 kHz)")
         ->type_name("FILE")
         ->needs(headless);
+    app.add_option_function<std::string>(
+           "--render-scale", [&o](const std::string& text) { o.renderScale = renderScaleOf(text); },
+           "window: draw the 3D world at this share of the window's resolution (0.5 to 1), or 'auto' to "
+           "lower it while frames come slower than 50 a second (the buttons and texts stay sharp; "
+           "in a browser: ?render-scale=...); default 1")
+        ->type_name("SCALE")
+        ->check(CLI::Validator(
+            [](std::string& text) -> std::string {
+                if (renderScaleOf(text)) return {};
+                return "'" + kb::log::escapeControls(text) + "' is neither 'auto' nor a scale from 0.5 to 1";
+            },
+            ""));
     auto* autopilot = app.add_flag("--autopilot", o.autopilot,
                                    "play a level headless with the scripted driver; exit 0 when complete");
     app.add_flag("--human-driver", o.humanDriver,

@@ -25,6 +25,9 @@ struct Options {
     int mode = -1;
     bool checkUi = false;  // lay out every screen file at every window shape and report problems
     std::string levelDir;
+    // The share of the window's resolution the 3D world is drawn at, 0.5 to 1, or 0 for "auto" (follow
+    // the frame time); none: full.
+    std::optional<float> renderScale;
     // Headless: what a player would hear, rendered in step with the game, as a WAV file.
     std::string recordAudio;
 };

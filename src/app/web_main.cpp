@@ -141,6 +141,7 @@ int main(int argc, char** argv) {
     kb::render::setSpriteDirectory("/assets/ui");
     content::installHouseAds(*engine);
     kb::render::BrowserRunOptions run;
+    run.window.worldScale = o.renderScale.value_or(1.0f);
     run.window.onInput = [held = false](const kb::render::InputSnapshot& in) mutable {
         if (in.rewind == held) return;
         held = in.rewind;

@@ -277,11 +277,11 @@ void HumanDriver::decide(const Sight& s) {
     // Holds a speed (km/h, negative backwards) with the two pedals; 0 stops and lets the brakes hold.
     // Each pedal stops the bus rolling the other way and then drives its own way: the accelerator
     // stops a bus rolling back, the brake one rolling ahead.
-    auto speed = [&](float target) {
+    auto speed = [&](float target, float band = 1.5f) {
         const float v = s.speedKmh;
         if (target == 0.0f) return pedal(v > 0.5f ? -1 : v < -0.5f ? 1 : 0);
-        if (target > 0.0f) return pedal(v < target - 1.5f ? 1 : v > target + 1.5f ? -1 : 0);
-        return pedal(v > target + 1.5f ? -1 : v < target - 1.5f ? 1 : 0);
+        if (target > 0.0f) return pedal(v < target - band ? 1 : v > target + band ? -1 : 0);
+        return pedal(v > target + band ? -1 : v < target - band ? 1 : 0);
     };
     // Backing up along the outline: the tail leads, so the wheel turns the other way to bring the nose
     // straight. On a long way back it first swings the tail across towards the outline's middle line,
@@ -389,10 +389,16 @@ void HumanDriver::decide(const Sight& s) {
                 break;
             }
             float pace = followLane(s);
-            // Slowing to roll onto the turntable's middle.
-            if (turnAhead_)
-                pace = std::min(pace, std::clamp(glm::dot(turnCentre_ - s.busAt, s.busAhead), 3.0f, pace));
-            speed(pace);
+            // Slowing to roll onto the turntable's middle, at walking pace over the last metres: the
+            // turntable takes the controls away at its edge, and the bus rolls on from its middle
+            // until it stops.
+            float band = 1.5f;
+            if (turnAhead_) {
+                const float left = glm::dot(turnCentre_ - s.busAt, s.busAhead);
+                pace = std::min(pace, std::clamp(left * 0.6f, 2.0f, pace));
+                if (left < 12.0f) band = 0.7f;
+            }
+            speed(pace, band);
             if (step_ == Step::ToFinish && inStep > 120.0)
                 finish(Verdict::Stalled, "never reached the finish");
             if (step_ == Step::Leg && inStep > 180.0)
@@ -422,7 +428,8 @@ void HumanDriver::decide(const Sight& s) {
             if (!turnRunning_) {
                 if (std::fabs(left) <= 3.0f) {
                     driveOff();
-                } else if (buttons && inStep > 0.8 && press(buttons->find("RotateDown"))) {
+                } else if (buttons && inStep > 0.8 && std::fabs(s.speedKmh) < 0.3f &&
+                           press(buttons->find("RotateDown"))) {
                     turnRunning_ = true;
                 }
             } else if (std::fabs(left) <= 2.0f + rate * static_cast<float>(reactionSeconds)) {

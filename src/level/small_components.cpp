@@ -1,6 +1,7 @@
 #include "level/small_components.hpp"
 
 #include <algorithm>
+#include <memory>
 
 #include "platform/core/engine.hpp"
 
@@ -56,10 +57,18 @@ void UIFade::onFrame() {
 // ---- ParentPose
 
 bool ParentPose::update(const kb::GameObject& o) {
-    const kb::GameObject* parent = o.parent();
+    kb::GameObject* parent = o.parent();
     if (!parent) return false;
+    const auto kind = static_cast<kb::GameObject::PoseWatch>(watch);
+    if (watch && parent == parent_ && hierarchy_ == kb::GameObject::hierarchySerial() &&
+        watchSerial_ == kb::GameObject::poseWatchSerial(kind))
+        return true;
     std::uint64_t stamp = 0;
-    for (const kb::GameObject* p = parent; p; p = p->parent()) stamp = std::max(stamp, p->transformStamp());
+    for (kb::GameObject* p = parent; p; p = p->parent()) {
+        stamp = std::max(stamp, p->transformStamp());
+        if (watch) p->watchPose(kind);
+    }
+    if (watch) watchSerial_ = kb::GameObject::poseWatchSerial(kind);
     if (parent != parent_ || stamp != stamp_ || kb::GameObject::hierarchySerial() != hierarchy_) {
         parent_ = parent;
         stamp_ = stamp;
@@ -91,23 +100,95 @@ void lookAt::onFrame() {
 
 // ---- Rotate
 
-void Rotate::onStarted() {
-    angle = gameObject().eulerAnglesWorld();
+// Every enabled, started Rotate of an engine, turned in one pass each frame.
+class Spinners final : public kb::EngineSystem {
+  public:
+    static Spinners& of(kb::Engine& e) {
+        if (auto* s = e.system<Spinners>()) return *s;
+        auto s = std::make_shared<Spinners>();
+        Spinners& ref = *s;
+        e.addSystem(std::move(s));
+        return ref;
+    }
+
+    void add(Rotate& r, kb::Engine& e) {
+        r.slot_ = list_.size();
+        list_.push_back(&r);
+        // Joined while the per-frame calls run: it would have had its call this frame.
+        if (inFrameCalls_ > 0) r.spin(e.time().deltaTime() * 100.0f);
+    }
+    void remove(Rotate& r) {
+        Rotate* last = list_.back();
+        list_[r.slot_] = last;
+        last->slot_ = r.slot_;
+        list_.pop_back();
+        r.slot_ = ~std::size_t{0};
+    }
+
+    void beforeFrameCalls() override {
+        if (!list_.empty()) {
+            const float degrees = list_.front()->engine().time().deltaTime() * 100.0f;
+            for (Rotate* r : list_) r->spin(degrees);
+        }
+        ++inFrameCalls_;
+    }
+    void afterFrameCalls() override { --inFrameCalls_; }
+
+  private:
+    std::vector<Rotate*> list_;
+    int inFrameCalls_ = 0;  // frames whose per-frame calls are running (one runs inside another's)
+};
+
+Rotate::~Rotate() {
+    leave();
 }
 
-void Rotate::onFrame() {
-    angle.y += engine().time().deltaTime() * 100.0f;
+void Rotate::onDestroyed() {
+    // The object may read its last spin after this component is gone.
+    gameObject().settleSpin(spin_);
+}
+
+void Rotate::onStarted() {
+    parent_.watch = kb::GameObject::kSpinnerParents;
+    angle = gameObject().eulerAnglesWorld();
+    started_ = true;
+    join();
+}
+
+void Rotate::onEnabled() {
+    if (started_) join();
+}
+
+void Rotate::onDisabled() {
+    leave();
+}
+
+void Rotate::join() {
+    if (slot_ != ~std::size_t{0}) return;
+    if (!spinners_) spinners_ = &Spinners::of(engine());
+    spinners_->add(*this, engine());
+}
+
+// The engine's systems outlive its components, so the list is still there when one goes.
+void Rotate::leave() {
+    if (slot_ != ~std::size_t{0}) spinners_->remove(*this);
+}
+
+void Rotate::spin(float degrees) {
+    angle.y += degrees;
     // As setEulerAngles(angle): world = Ry * Rx * Rz, local = inverse(parent's rotation) * world.
     if (!tiltKnown_ || angle.x != tiltX_ || angle.z != tiltZ_) {
         tiltX_ = angle.x;
         tiltZ_ = angle.z;
-        rotX_ = glm::angleAxis(glm::radians(angle.x), kb::kRight);
-        rotZ_ = glm::angleAxis(glm::radians(angle.z), kb::kForward);
+        spin_.tiltX = glm::angleAxis(glm::radians(angle.x), kb::kRight);
+        spin_.tiltZ = glm::angleAxis(glm::radians(angle.z), kb::kForward);
         tiltKnown_ = true;
     }
     // The rotation itself is worked out when something reads it (a renderer, a script).
     kb::GameObject& o = gameObject();
-    o.setLocalSpin(angle.y, rotX_, rotZ_, parent_.update(o) ? &parent_.inverseRotation : nullptr);
+    spin_.yDegrees = angle.y;
+    spin_.parentInverse = parent_.update(o) ? &parent_.inverseRotation : nullptr;
+    o.setLocalSpin(spin_);
 }
 
 // ---- Rotator

@@ -48,12 +48,17 @@ class UIFade : public kb::Component {
 struct ParentPose {
     // Whether `o` has a parent; refreshes the kept pose when it is stale.
     bool update(const kb::GameObject& o);
-    kb::Mat4 toWorld{1.0f};
-    kb::Quat inverseRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    // Set, the parent's chain is watched for this kind and not walked again while none of the
+    // watched objects has moved.
+    unsigned char watch = 0;
 
   private:
     const kb::GameObject* parent_ = nullptr;
-    std::uint64_t stamp_ = 0, hierarchy_ = 0;
+    std::uint64_t hierarchy_ = 0, watchSerial_ = ~std::uint64_t{0}, stamp_ = 0;
+
+  public:
+    kb::Quat inverseRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    kb::Mat4 toWorld{1.0f};
 };
 
 // Keeps the object's forward axis on the player's vehicle (found by tag "Player" at start).
@@ -69,22 +74,38 @@ class lookAt : public kb::Component {
     ParentPose parent_;
 };
 
-// Spins about the vertical axis at 100 degrees per second, keeping the starting tilt.
+class Spinners;
+
+// Spins about the vertical axis at 100 degrees per second, keeping the starting tilt: each frame
+// `angle.y` grows by the frame's share and the object's world rotation becomes the angles'. All of
+// them are turned in one pass just before the per-frame calls (a level has hundreds); one started
+// or switched on while those calls run turns at once.
 class Rotate : public kb::Component {
   public:
     kb::Vec3 angle{0.0f};
+    ~Rotate() override;
 
   protected:
     void onStarted() override;
-    void onFrame() override;
+    void onEnabled() override;
+    void onDisabled() override;
+    void onDestroyed() override;
 
   private:
+    friend class Spinners;
+    void join();
+    void leave();
+    void spin(float degrees);
     // Every gem spins each frame, so the parts of its pose that hold still are kept: the tilt
     // quaternions of the fixed x and z angles and the inverse of the parent's rotation, each
-    // recomputed when what it came from changes. The result is the same, bit for bit.
+    // recomputed when what it came from changes. The result is the same, bit for bit. The object
+    // reads its spin from here when something asks for its rotation.
+    kb::GameObject::Spin spin_;
     float tiltX_ = 0.0f, tiltZ_ = 0.0f;
-    kb::Quat rotX_{1.0f, 0.0f, 0.0f, 0.0f}, rotZ_{1.0f, 0.0f, 0.0f, 0.0f};
     bool tiltKnown_ = false;
+    bool started_ = false;
+    std::size_t slot_ = ~std::size_t{0};  // place in the spinners' list while on it
+    Spinners* spinners_ = nullptr;
     ParentPose parent_;
 };
 

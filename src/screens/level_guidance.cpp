@@ -135,6 +135,8 @@ class ClearOfVehicle final : public kb::Component {
     // Hints made later (a layout's own, as the trailer's), found by their path under the canvas.
     kb::Ref<kb::GameObject> canvas{"ClearOfVehicle.canvas"};
     std::vector<std::string> laterHints;
+    // What a hint must not cover on the road either: the bay's lamps, while they show.
+    std::vector<kb::Ref<kb::GameObject>> marks;
     float margin = 6.0f;
     float topBand = 96.0f;      // the top bar
     float bottomBand = 300.0f;  // the driving controls
@@ -156,6 +158,7 @@ class ClearOfVehicle final : public kb::Component {
         kb::Vec3 written{0.0f};
     };
     std::optional<Box> vehicleBox(kb::Vec2 room) const;
+    std::optional<Box> markBox(const kb::GameObject& mark) const;
     static Box boxOf(const kb::GameObject& o, kb::Vec2 room);
     std::vector<Home> homes_;
 };
@@ -181,6 +184,24 @@ std::optional<ClearOfVehicle::Box> ClearOfVehicle::vehicleBox(kb::Vec2 room) con
     box.min = glm::max(box.min, -room * 0.5f);
     box.max = glm::min(box.max, room * 0.5f);
     if (box.min.x >= box.max.x || box.min.y >= box.max.y) return std::nullopt;
+    return box;
+}
+
+std::optional<ClearOfVehicle::Box> ClearOfVehicle::markBox(const kb::GameObject& mark) const {
+    const kb::Camera* camera = kb::Camera::main();
+    const auto* mesh = mark.getComponent<kb::MeshRenderer>();
+    if (!camera || !mesh) return std::nullopt;
+    const kb::Vec2 view = ui::kCanvasSize;
+    Box box{kb::Vec2{1e9f}, kb::Vec2{-1e9f}};
+    for (int k = 0; k < 8; ++k) {
+        const kb::Vec3 corner =
+            mesh->size * kb::Vec3{k & 1 ? 0.5f : -0.5f, k & 2 ? 1.0f : 0.0f, k & 4 ? 0.5f : -0.5f};
+        const std::optional<kb::Vec2> at = camera->toScreen(mark.transformPoint(corner), view);
+        if (!at) return std::nullopt;
+        const kb::Vec2 p{at->x - view.x * 0.5f, view.y * 0.5f - at->y};
+        box.min = glm::min(box.min, p);
+        box.max = glm::max(box.max, p);
+    }
     return box;
 }
 
@@ -216,6 +237,14 @@ void ClearOfVehicle::onLateFrame() {
     }
     const std::optional<Box> vehicle = vehicleBox(room);
     if (!vehicle) return;
+    // The bus first, then the lamps showing.
+    std::vector<Box> avoid{*vehicle};
+    for (const auto& mark : marks)
+        if (const kb::GameObject* m = mark.get(); m && m->activeInHierarchy())
+            if (const std::optional<Box> b = markBox(*m)) avoid.push_back(*b);
+    auto blocked = [&](const Box& b, float m) {
+        return std::any_of(avoid.begin(), avoid.end(), [&](const Box& o) { return b.crosses(o, m); });
+    };
     // What a hint must not cover either: the HUD's own widgets, and the hints placed before it.
     std::vector<Box> taken;
     for (const kb::GameObject* c : h->children()) {
@@ -230,38 +259,46 @@ void ClearOfVehicle::onLateFrame() {
         return b.min.x >= band.min.x && b.max.x <= band.max.x && b.min.y >= band.min.y &&
                b.max.y <= band.max.y;
     };
+    // Hidden hints are placed too, so one that shows later in this frame is drawn clear at once.
     for (Home& home : homes_) {
         kb::GameObject* o = home.hint.get();
-        if (!o || !o->activeInHierarchy()) continue;
+        if (!o) continue;
+        const bool shows = o->activeInHierarchy();
         const Box at = boxOf(*o, room);
-        if (!at.crosses(*vehicle, margin)) {
-            taken.push_back(at);
+        if (!blocked(at, margin)) {
+            if (shows) taken.push_back(at);
             continue;
         }
-        const kb::Vec2 ways[] = {{vehicle->min.x - margin - at.max.x, 0.0f},
-                                 {vehicle->max.x + margin - at.min.x, 0.0f},
-                                 {0.0f, vehicle->max.y + margin - at.min.y},
-                                 {0.0f, vehicle->min.y - margin - at.max.y}};
-        // The shortest way clear of everything; else the one that covers the least of the HUD.
+        // Beside, above or below the bus or a lamp: the shortest way clear of both and inside the
+        // band; else the one that covers the least of the HUD; else, clear of the bus alone.
+        std::vector<kb::Vec2> ways;
+        for (const Box& x : avoid) {
+            ways.push_back({x.min.x - margin - at.max.x, 0.0f});
+            ways.push_back({x.max.x + margin - at.min.x, 0.0f});
+            ways.push_back({0.0f, x.max.y + margin - at.min.y});
+            ways.push_back({0.0f, x.min.y - margin - at.max.y});
+        }
         std::optional<kb::Vec2> best;
         float bestCover = 0.0f;
-        for (const kb::Vec2& d : ways) {
-            const Box b = at.moved(d);
-            if (!inBand(b) || b.crosses(*vehicle, 0.0f)) continue;
-            float cover = 0.0f;
-            for (const Box& t : taken) {
-                const kb::Vec2 lo = glm::max(b.min, t.min), hi = glm::min(b.max, t.max);
-                if (lo.x < hi.x && lo.y < hi.y) cover += (hi.x - lo.x) * (hi.y - lo.y);
+        for (int pass = 0; pass < 2 && !best; ++pass)
+            for (const kb::Vec2& d : ways) {
+                const Box b = at.moved(d);
+                if (!inBand(b) || (pass == 0 ? blocked(b, 0.0f) : b.crosses(*vehicle, 0.0f))) continue;
+                float cover = 0.0f;
+                for (const Box& t : taken) {
+                    const kb::Vec2 lo = glm::max(b.min, t.min), hi = glm::min(b.max, t.max);
+                    if (lo.x < hi.x && lo.y < hi.y) cover += (hi.x - lo.x) * (hi.y - lo.y);
+                }
+                if (!best || cover < bestCover ||
+                    (cover == bestCover && glm::length(d) < glm::length(*best))) {
+                    best = d;
+                    bestCover = cover;
+                }
             }
-            if (!best || cover < bestCover || (cover == bestCover && glm::length(d) < glm::length(*best))) {
-                best = d;
-                bestCover = cover;
-            }
-        }
         const kb::Vec2 d = best ? *best : kb::Vec2{0.0f};
         home.written = home.home + kb::Vec3{d, 0.0f};
         o->setLocalPosition(home.written);
-        taken.push_back(at.moved(d));
+        if (shows) taken.push_back(at.moved(d));
     }
 }
 
@@ -487,6 +524,7 @@ void buildGuidance(GameplayBuild& b) {
             if (kb::GameObject* o = canvas.find(name)) clear->hints.emplace_back(o);
         clear->canvas = &canvas;
         clear->laterHints = {"TrailerHint"};
+        for (const auto& lamp : guidance->lamps) clear->marks.emplace_back(lamp);
     }
 
     // The finish of the picked layout, shown from the start as a preview until it goes live.

@@ -31,6 +31,8 @@ constexpr std::array<Livery, 3> kLiveries{{
 }};
 constexpr kb::Color kRoof{0.86f, 0.87f, 0.88f, 1.0f};
 constexpr kb::Color kDoorFrame{0.62f, 0.64f, 0.66f, 1.0f};
+// How deep a flat face on the side counts for its bounds and lighting (it has no thickness of its own).
+constexpr float kSideFaceDepth = 0.02f;
 
 // The shipped bus scene's buses take the shapes of the bus mode's vehicles, in order.
 kb::VehicleShape busShape(int index) {
@@ -77,23 +79,37 @@ std::vector<kb::GameObject*> addCityBusShell(kb::GameObject& vehicle, const kb::
     const float glassTop = std::min(bottom + shape.windowTop, top - cap * 0.5f - 0.05f);
     const float glassBottom = std::clamp(bottom + shape.windowBottom, bottom + 0.3f, glassTop - 0.1f);
     kb::GameObject& look = *vehicle.engine().createObject("Look", &vehicle);
-    kb::GameObject* shell =
-        block(look, "Body", {s.x, s.y - cap, s.z}, {0.0f, bottom + (s.y - cap) * 0.5f, 0.0f}, body);
+    // The body is open at the top, where the roof section covers it: its top would only be drawn to be
+    // painted over.
+    kb::GameObject* shell = meshPart(look, "Body", cap > 0.0f ? kb::MeshShape::OpenBox : kb::MeshShape::Box,
+                                     {s.x, s.y - cap, s.z}, {0.0f, bottom + (s.y - cap) * 0.5f, 0.0f}, body);
     kb::GameObject* roof = shell;
     if (cap > 0.0f)
         roof = meshPart(look, "Roof", kb::MeshShape::RoundedBox, {s.x, 2.0f * cap, s.z - 0.02f},
                         {0.0f, top - cap, 0.0f}, shaded(body, 0.92f));
-    block(look, "Skirt", {s.x + 0.02f, 0.34f, s.z - 0.3f}, {0.0f, bottom + 0.17f, 0.0f}, kTrim);
-    block(look, "Stripe", {s.x + 0.03f, 0.16f, s.z - 0.1f}, {0.0f, glassBottom - 0.16f, 0.0f}, stripe);
+    // The skirt, stripe, glazing and pillars lie on the sides as flat faces just off the body, each
+    // drawing only what shows.
+    auto onSides = [&](const std::string& name, float height, float length, float y, float z, float out,
+                       kb::Color color) {
+        for (float x : {-1.0f, 1.0f}) {
+            kb::GameObject* face =
+                meshPart(look, name, kb::MeshShape::Plane, {height, kSideFaceDepth, length},
+                         {x * (side + out), y, z}, color);
+            face->setLocalEulerAngles({0.0f, 0.0f, -90.0f * x});
+            face->getComponent<kb::MeshRenderer>()->castsShadow = false;
+        }
+    };
+    onSides("Skirt", 0.34f, s.z - 0.3f, bottom + 0.17f, 0.0f, 0.01f, kTrim);
+    onSides("Stripe", 0.16f, s.z - 0.1f, glassBottom - 0.16f, 0.0f, 0.015f, stripe);
     const float band = glassTop - glassBottom;
     const float bandY = (glassTop + glassBottom) * 0.5f;
-    block(look, "Windows", {s.x + 0.04f, band, s.z - 1.0f}, {0.0f, bandY, -0.1f}, kGlass);
+    onSides("Windows", band, s.z - 1.0f, bandY, -0.1f, 0.02f, kGlass);
     // Pillars split the band into panes.
     const int panes = std::max(3, static_cast<int>((s.z - 1.0f) / 1.9f));
     for (int i = 1; i < panes; ++i) {
         const float z =
             -0.1f - (s.z - 1.0f) * 0.5f + (s.z - 1.0f) * static_cast<float>(i) / static_cast<float>(panes);
-        block(look, "Pillar", {s.x + 0.06f, band, 0.1f}, {0.0f, bandY, z}, shaded(body, 0.7f));
+        onSides("Pillar", band, 0.1f, bandY, z, 0.03f, shaded(body, 0.7f));
     }
     // Seen mostly from above: the air-conditioning unit and a vent.
     meshPart(look, "Cooler", kb::MeshShape::RoundedBox, {1.5f, 0.36f, 2.6f}, {0.0f, top + 0.14f, -2.8f},

@@ -19,11 +19,13 @@ void findGlass(kb::GameObject& o, std::vector<GlassSheen::Pane>& out) {
     for (kb::GameObject* child : o.children()) {
         if (const auto* mesh = child->getComponent<kb::MeshRenderer>();
             mesh && mesh->material() && mesh->material()->color() == kGlass) {
-            // A pane faces across its thinnest side; a band of side windows through the body faces
-            // out of both sides.
+            // A flat pane faces along its own up; a box pane across its thinnest side; a band of side
+            // windows through the body faces out of both sides.
             const kb::Vec3 s = mesh->size;
             const bool band = child->name() == "Windows" || child->name() == "SideWindows";
-            const int thin = band || (s.x <= s.y && s.x <= s.z) ? 0 : (s.y <= s.z ? 1 : 2);
+            const int thin = mesh->shape == kb::MeshShape::Plane  ? 1
+                             : band || (s.x <= s.y && s.x <= s.z) ? 0
+                                                                  : (s.y <= s.z ? 1 : 2);
             kb::Vec3 n{0.0f};
             n[thin] = 1.0f;
             out.push_back({child, n, const_cast<kb::MeshRenderer*>(mesh)});

@@ -1,7 +1,8 @@
 #pragma once
 // Snow or leaves falling around the camera: a few hundred small flakes that drift down through a box
-// that follows the view and start again at its top. Only looks: no bodies, no colliders, and its own
-// dice, so nothing of the level's play or its seeded randomness changes.
+// that follows the view and start again at its top, all drawn by one particle renderer. Only looks: no
+// bodies, no colliders, and its own dice, so nothing of the level's play or its seeded randomness
+// changes.
 
 #include <cstdint>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "platform/core/component.hpp"
 #include "platform/core/game_object.hpp"
 #include "platform/core/math.hpp"
+#include "platform/media/render_model.hpp"
 
 namespace content {
 
@@ -22,6 +24,8 @@ class FallingWeather final : public kb::Component {
     float boxHeight = 16.0f;  // from the ground up
 
     int flakeCount() const { return static_cast<int>(flakes_.size()); }
+    // Where each flake is now, in the weather object's frame.
+    const kb::ParticleRenderer* particles() const { return particles_; }
 
   protected:
     void onStarted() override;
@@ -29,13 +33,13 @@ class FallingWeather final : public kb::Component {
 
   private:
     struct Flake {
-        kb::GameObject* object;
         kb::Vec3 at;
         float fall;   // metres a second
         float phase;  // of its sway
     };
     float dice();
     std::vector<Flake> flakes_;
+    kb::ParticleRenderer* particles_ = nullptr;
     std::uint32_t dice_ = 0x9e3779b9u;
     float clock_ = 0.0f;
 };

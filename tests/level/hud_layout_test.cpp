@@ -513,6 +513,13 @@ TEST_P(HintsOffTheBus, NoHintCoversTheVehiclesBody) {
                                          b.gameObject().rotation());
             kb::render::layoutCanvases(engine, window);
             runSeconds(1.0);
+            // The bay's own hints may show after the hints were placed in a frame: hidden ones are
+            // placed too, so the first frame they show is clear of the bus already.
+            const char* bayHints[] = {"HUD/ParkHint", "HUD/StillHint", "HUD/HoldRing"};
+            for (const char* name : bayHints) widget(name).setActive(false);
+            frame();
+            for (const char* name : bayHints) widget(name).setActive(true);
+            const std::vector<kb::render::UiNode> firstFrame = kb::render::layoutCanvases(engine, window);
             for (const char* name : hints) widget(name).setActive(true);
             kb::render::layoutCanvases(engine, window);  // drawn once: the notices' files laid out
             frame();
@@ -530,6 +537,16 @@ TEST_P(HintsOffTheBus, NoHintCoversTheVehiclesBody) {
                 if (at) lo = glm::min(lo, *at), hi = glm::max(hi, *at);
             }
             ASSERT_TRUE(seen);
+            for (const char* name : bayHints) {
+                const kb::render::UiNode* n = kb::render::nodeOf(firstFrame, &widget(name));
+                if (!n) continue;
+                const auto c = kb::render::screenCorners(*n);
+                kb::Vec2 a = c[0], z = c[0];
+                for (const auto& v : c) a = glm::min(a, v), z = glm::max(z, v);
+                EXPECT_FALSE(a.x < hi.x && lo.x < z.x && a.y < hi.y && lo.y < z.y)
+                    << name << " covers the bus on its first frame, " << behind << " m short, at " << window.x
+                    << "x" << window.y;
+            }
             const auto nodes = kb::render::layoutCanvases(engine, window);
             for (const char* name : hints) {
                 // The guidance shows its hints as the bay's state asks (the ring once in, a hint while

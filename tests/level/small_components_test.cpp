@@ -178,6 +178,50 @@ TEST_F(SmallComponentsTest, RotateAndLookAtMatchTheDirectPoseUnderAMovingParent)
     EXPECT_EQ(gem->localRotation(), (kb::Quat{1.0f, 0.0f, 0.0f, 0.0f}));
 }
 
+// Spinners are turned together: one switched off stands still and goes on from where it stood, one
+// destroyed leaves the others turning, and one made during a physics step turns in that same frame.
+class GemDropper : public kb::Component {
+  public:
+    Rotate* dropped = nullptr;
+
+  protected:
+    void onPhysicsStep() override {
+        if (dropped) return;
+        kb::GameObject* gem = engine().createObject("Dropped");
+        dropped = gem->addComponent<Rotate>();
+    }
+};
+
+TEST_F(SmallComponentsTest, SpinnersSwitchedOffDestroyedOrMadeMidLevelTurnWhileOn) {
+    std::vector<Rotate*> gems;
+    for (const char* name : {"A", "B", "C"}) gems.push_back(object(name)->addComponent<Rotate>());
+    frames(4);
+    const float step = engine.time().deltaTime() * 100.0f;
+    auto turned = [step](float from, int frames) {
+        for (int i = 0; i < frames; ++i) from += step;
+        return from;
+    };
+    ASSERT_EQ(gems[0]->angle.y, turned(0.0f, 4));
+
+    gems[1]->gameObject().setActive(false);
+    frames(5);
+    EXPECT_EQ(gems[1]->angle.y, turned(0.0f, 4));
+    EXPECT_EQ(gems[2]->angle.y, turned(0.0f, 9));
+
+    engine.destroy(&gems[0]->gameObject());
+    gems[1]->gameObject().setActive(true);
+    frames(2);
+    EXPECT_EQ(gems[1]->angle.y, turned(0.0f, 6));
+    EXPECT_EQ(gems[2]->angle.y, turned(0.0f, 11));
+    EXPECT_EQ(gems[2]->gameObject().localRotation(), kb::euler({0.0f, gems[2]->angle.y, 0.0f}));
+
+    auto* dropper = object("Dropper")->addComponent<GemDropper>();
+    frame();
+    ASSERT_TRUE(dropper->dropped);
+    EXPECT_EQ(dropper->dropped->angle.y, step);
+    EXPECT_EQ(gems[2]->angle.y, turned(0.0f, 12));
+}
+
 TEST_F(SmallComponentsTest, RotatorTurnsAboutItsOwnAxes) {
     kb::GameObject* o = object("Fan");
     o->setEulerAngles({0.0f, 0.0f, 90.0f});  // own y axis now points along world -x

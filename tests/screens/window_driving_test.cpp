@@ -139,7 +139,7 @@ TEST_F(WindowDriving, WheelAndPedalsThenArrowsFromTheSettings) {
     }
     EXPECT_NEAR(wheel->rotation(), -90.0f, 4.0f);
     frames(150);
-    EXPECT_GT(bus().speed(), 2.0f);
+    EXPECT_GT(bus().speed(), 1.5f);  // past the creep, on the gentle pick-up of a held pedal
     EXPECT_GT(bus().steerDegrees(), 0.0f);
     EXPECT_GT(turnedRight(heading), 5.0f);
 
@@ -165,7 +165,7 @@ TEST_F(WindowDriving, WheelAndPedalsThenArrowsFromTheSettings) {
     finger(SDL_FINGERDOWN, 7, centreOf("MobileControls/AcceleratorPedal"));
     finger(SDL_FINGERDOWN, 8, centreOf("MobileControls/ArrowButtons/ArrowRight"));
     frames(150);
-    EXPECT_GT(bus().speed(), 2.0f);
+    EXPECT_GT(bus().speed(), 1.5f);
     EXPECT_GT(turnedRight(before), 5.0f);
     // Two controls held at once both show their style's pressed face; let go, their normal one.
     const auto face = [&](const char* path) {

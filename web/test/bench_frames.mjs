@@ -3,14 +3,21 @@
 // percentile of the animation frames: a frame that waits on the GPU is followed by quick ones), how long the game's frame takes on the page's main thread (the wasm and its GL
 // calls), and the CPU time per frame of the renderer and of the GPU process, where the software
 // rasteriser draws. scripts/bench-web runs it on two cores.
+// The browser draws WebGL with its software rasteriser either way; --compositing says how it puts the
+// page together: 'gpu' through that rasteriser too, 'software' on the CPU, as the browser does by itself
+// on a machine whose graphics it cannot use. --query adds to the page's address (the game's command
+// line), e.g. --query render-scale=0.75.
 // Usage: node bench_frames.mjs [--dir build-web] [--size 540x960] [--frames 300] [--scenes gameplay,Night]
-//   [--level 11]
+//   [--level 11] [--compositing gpu|software] [--query key=value&...]
 import { chromium } from 'playwright-core';
 import { execFileSync, spawn } from 'node:child_process';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
-const args = { dir: 'build-web', size: '540x960', frames: '300', scenes: 'gameplay,Night,Snow,Autumn', level: '11' };
+const args = {
+  dir: 'build-web', size: '540x960', frames: '300', scenes: 'gameplay,Night,Snow,Autumn', level: '11',
+  compositing: 'gpu', query: '',
+};
 for (let i = 2; i < process.argv.length; i += 2) {
   const key = process.argv[i].replace(/^--/, '');
   if (!(key in args) || process.argv[i + 1] === undefined) {
@@ -37,7 +44,9 @@ const url = await new Promise((resolve) => server.stdout.on('data', (d) => {
 }));
 const browser = await chromium.launch({
   executablePath: findChromium(), headless: true,
-  args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', ...(process.getuid?.() === 0 ? ['--no-sandbox'] : [])],
+  args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader',
+    ...(args.compositing === 'software' ? ['--disable-gpu-compositing'] : []),
+    ...(process.getuid?.() === 0 ? ['--no-sandbox'] : [])],
 });
 const cdp = await browser.newBrowserCDPSession();
 const cpu = async () => {
@@ -49,7 +58,8 @@ const cpu = async () => {
 const sorted = (a) => a.slice().sort((x, y) => x - y);
 const at = (a, q) => sorted(a)[Math.min(a.length - 1, Math.floor(a.length * q))];
 
-console.log(`frames at ${args.size}, layout ${args.level} under the autopilot, ${frames} frames each` +
+console.log(`frames at ${args.size}, layout ${args.level} under the autopilot, ${frames} frames each, ` +
+  `${args.compositing} compositing${args.query ? `, ${args.query}` : ''}` +
   (process.env.LD_PRELOAD ? ' (software rasteriser sized to this process\'s cores)' : ''));
 try {
   for (const scene of args.scenes.split(',')) {
@@ -66,7 +76,7 @@ try {
         window.kbFrameMs.push(performance.now() - began);
       });
     });
-    await page.goto(`${url}?scene=${scene}&level=${args.level}&autopilot=`);
+    await page.goto(`${url}?scene=${scene}&level=${args.level}&autopilot=${args.query ? `&${args.query}` : ''}`);
     await page.waitForFunction((s) => document.body.dataset.scene === s, scene, { timeout: 60000 });
     await page.waitForTimeout(4000);
     const before = await cpu();

@@ -140,6 +140,18 @@ async function main() {
     executablePath: findChromium(), headless: true, args: [...flags, ...(asRoot ? ['--no-sandbox'] : [])],
     viewport: { width: 540, height: 960 }, hasTouch: true,
   });
+  // Calls that make the page wait until the GPU has drawn everything queued, counted: the game's frame
+  // must make none (the street's shadows once read theirs back, 44 ms a frame here).
+  await context.addInitScript(() => {
+    window.kbGpuWaits = 0;
+    for (const name of ['readPixels', 'getBufferSubData', 'clientWaitSync', 'finish']) {
+      const own = WebGL2RenderingContext.prototype[name];
+      WebGL2RenderingContext.prototype[name] = function (...a) {
+        window.kbGpuWaits++;
+        return own.apply(this, a);
+      };
+    }
+  });
   try {
     const page = context.pages()[0] || (await context.newPage());
     const errors = [];
@@ -200,6 +212,7 @@ async function main() {
     check(!!wheel && !!gas, 'the level shows the wheel and the gas pedal');
     await page.screenshot({ path: join(shots, 'level-start.png') });
     let fastest = 0;
+    const waitsBefore = await page.evaluate(() => window.kbGpuWaits);
     if (wheel && gas) {
       const rim = { x: wheel.x, y: wheel.y - wheel.h * 0.35, id: 1 };
       const turned = { x: wheel.x + wheel.w * 0.3, y: wheel.y - wheel.h * 0.25, id: 1 };
@@ -214,6 +227,8 @@ async function main() {
       await touch(page, 'touchEnd', []);
     }
     check(fastest > 0, `the touch drive moves the bus (up to ${fastest} km/h)`);
+    const waits = (await page.evaluate(() => window.kbGpuWaits)) - waitsBefore;
+    check(waits === 0, `driving, the level's frames never wait on the GPU (${waits} reads back)`);
     check((await colours(page, join(shots, 'level.png'))) > 40, 'a screenshot of the level shows the level, not a blank canvas');
     if (args.bench) await bench(page);
 

@@ -195,6 +195,7 @@ void Engine::activateAll(const std::vector<GameObject*>& roots) {
     for (GameObject* root : roots) collectBecomingActive(*root, list);
     // Mark every tree first so that callbacks see a consistent hierarchy and find each other.
     for (GameObject* o : list) o->activeInHierarchy_ = true;
+    GameObject::activationChanged();
     for (GameObject* o : list)
         for (const auto& c : o->components_) wake(*c);
     for (GameObject* o : list) {
@@ -209,6 +210,7 @@ void Engine::deactivate(GameObject& object) {
     std::vector<GameObject*> list;
     collectBecomingInactive(object, list);
     for (GameObject* o : list) o->activeInHierarchy_ = false;
+    GameObject::activationChanged();
     callListsDirty_ = true;
     for (GameObject* o : list) {
         for (std::size_t i = 0; i < o->components_.size(); ++i) {
@@ -334,6 +336,7 @@ void Engine::frame(double realDeltaSeconds) {
         scheduler_.fireEarlyCalls();
         firstFramePending_ = false;
     }
+    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->beforeFrameCalls();
     visitCalls(frameCalls_, [&](Component& c) {
         if (!callable(c)) return;
         if (!c.started_) ensureStarted(c);
@@ -341,6 +344,7 @@ void Engine::frame(double realDeltaSeconds) {
             guard(&c, "frame", [&] { c.onFrame(); });
         }
     });
+    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->afterFrameCalls();
 
     scheduler_.resumeDue();
 
@@ -447,6 +451,7 @@ void Engine::removeMarked() {
             o->activeInHierarchy_ = false;
             o->kill();
         }
+        if (!doomedObjects.empty()) GameObject::activationChanged();
         if (!doomedObjects.empty()) GameObject::hierarchyChanged();
         scheduler_.forgetRemoved();
 

@@ -23,6 +23,10 @@ class EngineSystem {
     virtual ~EngineSystem() = default;
     // Frame step 4, once per fixed step, after the per-step calls: simulate, then deliver contacts.
     virtual void physicsStep(double /*dt*/) {}
+    // Frame step 6, just before the first per-frame call and just after the last: a system that does
+    // per-frame work for many objects of one kind does it here in one pass.
+    virtual void beforeFrameCalls() {}
+    virtual void afterFrameCalls() {}
     // Frame step 8, after the deferred destructions.
     virtual void endOfFrame() {}
     // Before the old scene's objects are destroyed, and after the new scene has been built.

@@ -6,13 +6,8 @@
 
 namespace kb {
 
-namespace {
-std::uint64_t g_transformSerial = 0;
-std::uint64_t g_hierarchySerial = 0;
-}  // namespace
-
 GameObject::GameObject(Engine& engine, std::string name)
-    : engine_(&engine), name_(std::move(name)), transformStamp_(++g_transformSerial) {}
+    : engine_(&engine), name_(std::move(name)), transformStamp_(++serials_.transform) {}
 
 GameObject::~GameObject() = default;
 
@@ -91,14 +86,8 @@ void GameObject::setLocalRotation(Quat q) {
     transformChanged();
 }
 
-void GameObject::setLocalSpin(float yDegrees, Quat tiltX, Quat tiltZ, const Quat* parentInverse) {
-    if (!spin_) spin_ = std::make_unique<Spin>();
-    Spin& s = *spin_;
-    s.yDegrees = yDegrees;
-    s.tiltX = tiltX;
-    s.tiltZ = tiltZ;
-    s.hasParent = parentInverse != nullptr;
-    if (parentInverse) s.parentInverse = *parentInverse;
+void GameObject::setLocalSpin(const Spin& spin) {
+    spin_ = &spin;
     spinPending_ = true;
     transformChanged();
 }
@@ -107,7 +96,7 @@ void GameObject::resolveSpin() const {
     spinPending_ = false;
     const Spin& s = *spin_;
     const Quat world = glm::angleAxis(glm::radians(s.yDegrees), kUp) * s.tiltX * s.tiltZ;
-    localRotation_ = glm::normalize(s.hasParent ? s.parentInverse * world : world);
+    localRotation_ = glm::normalize(s.parentInverse ? *s.parentInverse * world : world);
 }
 
 void GameObject::setLocalScale(Vec3 s) {
@@ -120,7 +109,7 @@ const Mat4& GameObject::localToWorld() const {
     const Mat4 m = glm::translate(Mat4{1.0f}, localPosition_) * glm::mat4_cast(localRotation()) *
                    glm::scale(Mat4{1.0f}, localScale_);
     world_ = parent_ ? parent_->localToWorld() * m : m;
-    worldAt_ = g_transformSerial;
+    worldAt_ = serials_.transform;
     return world_;
 }
 
@@ -165,7 +154,11 @@ void GameObject::lookAt(Vec3 target, Vec3 worldUp) {
 }
 
 void GameObject::transformChanged() {
-    transformStamp_ = ++g_transformSerial;
+    transformStamp_ = ++serials_.transform;
+    if (poseWatch_) {
+        if (poseWatch_ & kSpinnerParents) ++serials_.poseWatch[0];
+        if (poseWatch_ & kHeldBodyParents) ++serials_.poseWatch[1];
+    }
     if (watched_ && !notedMoved_) {
         notedMoved_ = true;
         engine_->movedObjects_.push_back(this);
@@ -173,15 +166,17 @@ void GameObject::transformChanged() {
 }
 
 void GameObject::hierarchyChanged() {
-    ++g_hierarchySerial;
+    ++serials_.hierarchy;
 }
 
-std::uint64_t GameObject::transformSerial() {
-    return g_transformSerial;
+void GameObject::unwatchPose(PoseWatch kind) {
+    if (!(poseWatch_ & kind)) return;
+    poseWatch_ = static_cast<unsigned char>(poseWatch_ & ~kind);
+    ++serials_.poseWatch[kind == kSpinnerParents ? 0 : 1];
 }
 
-std::uint64_t GameObject::hierarchySerial() {
-    return g_hierarchySerial;
+void GameObject::activationChanged() {
+    ++serials_.activation;
 }
 
 Component* GameObject::attach(std::unique_ptr<Component> component) {

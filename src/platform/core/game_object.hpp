@@ -79,11 +79,21 @@ class GameObject final : public Object {
     void lookAt(Vec3 target, Vec3 worldUp = kUp);
     // Rotate about the object's own axes by Euler angles.
     void rotate(Vec3 degrees) { setLocalRotation(localRotation() * euler(degrees)); }
-    // Sets the local rotation setLocalRotation(parentInverse * (Ry(yDegrees) * tiltX * tiltZ)) would
-    // set (without a parent: the spin alone), but works it out only when something reads it: an
-    // object spun every frame that nothing looks at pays for no trigonometry. The pose counts as
-    // changed at once.
-    void setLocalSpin(float yDegrees, Quat tiltX, Quat tiltZ, const Quat* parentInverse);
+    // Sets the local rotation setLocalRotation(*parentInverse * (Ry(yDegrees) * tiltX * tiltZ)) would
+    // set (without a parent inverse: the spin alone), but works it out only when something reads it:
+    // an object spun every frame that nothing looks at pays for no trigonometry. The pose counts as
+    // changed at once. The spin is read where it lies, so its owner keeps it (and what parentInverse
+    // points at) as it was until the next call, setLocalRotation, or settleSpin(spin) before it goes.
+    struct Spin {
+        float yDegrees = 0.0f;
+        Quat tiltX{1.0f, 0.0f, 0.0f, 0.0f}, tiltZ{1.0f, 0.0f, 0.0f, 0.0f};
+        const Quat* parentInverse = nullptr;
+    };
+    void setLocalSpin(const Spin& spin);
+    // Works a pending spin from `spin` out now.
+    void settleSpin(const Spin& spin) const {
+        if (spinPending_ && spin_ == &spin) resolveSpin();
+    }
     void translate(Vec3 delta) { setPosition(position() + delta); }
 
     // Components. Adding to an active object runs its "created" and "enabled" before returning.
@@ -106,25 +116,45 @@ class GameObject final : public Object {
     // pose computed now stays valid while no object on the chain up to the root gets a larger stamp.
     // hierarchySerial() grows whenever any object gets a new parent.
     std::uint64_t transformStamp() const { return transformStamp_; }
-    static std::uint64_t transformSerial();
+    static std::uint64_t transformSerial() { return serials_.transform; }
     // True while neither this object nor any above it has changed since that serial.
     bool poseUnchangedSince(std::uint64_t serial) const {
         for (const GameObject* o = this; o; o = o->parent_)
             if (o->transformStamp_ > serial) return false;
         return true;
     }
-    static std::uint64_t hierarchySerial();
+    static std::uint64_t hierarchySerial() { return serials_.hierarchy; }
     // A system that caches something derived from this object's pose (the physics, for scenery) asks
     // to hear of it: from then on each change to its transform puts it once on the engine's list of
     // moved objects (Engine::takeMovedObjects), so the system need not look at unmoved ones.
     void watchTransform() { watched_ = true; }
     bool transformWatched() const { return watched_; }
+    // A cheaper watch for caches kept by many objects below a few still ones (what a spinning gem
+    // keeps of its parent): once an object is watched for a kind, every later change to its
+    // transform bumps that kind's serial, so while the serial stands none of them has moved. Never
+    // unwatched; an object that moves all the time only makes the kind's caches look again.
+    enum PoseWatch : unsigned char { kSpinnerParents = 1, kHeldBodyParents = 2 };
+    void watchPose(PoseWatch kind) { poseWatch_ |= kind; }
+    // Off again for an object about to move all the time; caches of the kind look again once.
+    void unwatchPose(PoseWatch kind);
+    static std::uint64_t poseWatchSerial(PoseWatch kind) {
+        return serials_.poseWatch[kind == kSpinnerParents ? 0 : 1];
+    }
+    // Grows whenever any object becomes active or inactive in the hierarchy.
+    static std::uint64_t activationSerial() { return serials_.activation; }
 
   private:
     friend class Engine;
     Component* attach(std::unique_ptr<Component> component);
     void transformChanged();
     static void hierarchyChanged();
+    static void activationChanged();
+    // Shared by every engine and read on hot paths, so inline; zero at start, as statics are.
+    struct Serials {
+        std::uint64_t transform, hierarchy, activation;
+        std::uint64_t poseWatch[2];
+    };
+    static inline Serials serials_;
 
     Engine* engine_;
     std::string name_;
@@ -135,27 +165,22 @@ class GameObject final : public Object {
     bool survivesSceneChange_ = false;
     bool watched_ = false;
     bool notedMoved_ = false;  // on the engine's moved list
-    int scene_ = 0;            // the scene this object was created in
+    unsigned char poseWatch_ = 0;
+    mutable bool spinPending_ = false;
+    int scene_ = 0;  // the scene this object was created in
+    // What a change to the transform touches, side by side.
     GameObject* parent_ = nullptr;
+    std::uint64_t transformStamp_;
+    const Spin* spin_ = nullptr;  // set by setLocalSpin and not yet turned into localRotation_
     std::vector<GameObject*> children_;
     std::vector<std::unique_ptr<Component>> components_;
     Vec3 localPosition_{0.0f};
-    // The parts of a spin set by setLocalSpin and not yet turned into localRotation_.
-    struct Spin {
-        float yDegrees = 0.0f;
-        Quat tiltX{1.0f, 0.0f, 0.0f, 0.0f}, tiltZ{1.0f, 0.0f, 0.0f, 0.0f};
-        Quat parentInverse{1.0f, 0.0f, 0.0f, 0.0f};
-        bool hasParent = false;
-    };
     void settleSpin() const {
         if (spinPending_) resolveSpin();
     }
     void resolveSpin() const;
-    mutable bool spinPending_ = false;
-    std::unique_ptr<Spin> spin_;
     mutable Quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     Vec3 localScale_{1.0f};
-    std::uint64_t transformStamp_;
     mutable Mat4 world_{1.0f};
     mutable std::uint64_t worldAt_ = 0;  // the serial world_ was computed at; 0 for never
 };

@@ -53,8 +53,9 @@ inline MaterialRef makeMaterial(std::string name, Color color = colors::white) {
 }
 
 // Disc: flat like Plane and round, for glows. RoundedBox: a box with rounded vertical edges (vehicle
-// bodies). Wedge: a box whose top slopes down towards +z (bonnets, windscreens).
-enum class MeshShape { Box, Sphere, Capsule, Cylinder, Plane, Disc, RoundedBox, Wedge };
+// bodies). Wedge: a box whose top slopes down towards +z (bonnets, windscreens). OpenBox: a box without
+// its top face, for a body whose top another part covers (a bus under its roof section).
+enum class MeshShape { Box, Sphere, Capsule, Cylinder, Plane, Disc, RoundedBox, Wedge, OpenBox };
 
 // The renderer's cache of one mesh renderer: its world matrix and colours as last drawn, and what they
 // were derived from. Only the window's drawer reads or writes it.
@@ -100,6 +101,25 @@ class MeshRenderer : public Component, public Enlisted<MeshRenderer> {
         else
             materials.front() = std::move(m);
     }
+};
+
+// Many small copies of one shape drawn together in one instanced draw (falling snow, leaves): the
+// particles are no objects of their own, their owner places them every frame in this object's frame.
+// Lit like mesh renderers; they cast no shadow.
+class ParticleRenderer : public Component, public Enlisted<ParticleRenderer> {
+  public:
+    struct Particle {
+        Vec3 position{0.0f};
+        Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+        Vec3 size{1.0f};
+        Color color = colors::white;
+        Color glow = colors::black;
+    };
+    MeshShape shape = MeshShape::Box;
+    std::vector<Particle> particles;
+
+    void onEnabled() override { enlist(this); }
+    void onDisabled() override { delist(); }
 };
 
 class Camera : public Component, public Enlisted<Camera> {

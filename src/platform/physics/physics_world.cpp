@@ -51,6 +51,7 @@ void WorldImpl::addBody(Rigidbody& rb) {
     rec->body->setUserPointer(rec.get());
     rb.rec_ = rec.get();
     bodies.push_back(std::move(rec));
+    membershipDirty = true;
 }
 
 void WorldImpl::removeBody(Rigidbody& rb) {
@@ -58,6 +59,7 @@ void WorldImpl::removeBody(Rigidbody& rb) {
     rb.rec_->component = nullptr;
     rb.rec_ = nullptr;
     deadRecords = true;
+    membershipDirty = true;
 }
 
 void WorldImpl::addCollider(Collider& c) {
@@ -145,12 +147,17 @@ void WorldImpl::prepare() {
     cleanupDead();
     syncBodyMembership();
     syncColliders();
+    const std::uint64_t settings = g_bodySettingsSerial;
+    const std::uint64_t watch = GameObject::poseWatchSerial(GameObject::kHeldBodyParents);
     for (auto& b : bodies) {
         if (!b->inWorld) continue;
+        if (b->heldWatch == watch && b->heldSettings == settings && !b->compoundDirty)
+            continue;  // held, and nothing about it changed
         if (b->compoundDirty || b->appliedCom != b->component->centerOfMass_) rebuildCompound(*b);
         if (b->appliedSettings != b->component->settingsVersion_ || b->kinematic != b->component->kinematic_)
             applyBodySettings(*b);
         pushBodyPose(*b);
+        noteHeld(*b);
     }
     for (auto& v : vehicles) syncVehicle(*v);
     syncJoints();
@@ -214,6 +221,7 @@ void PhysicsWorld::setGravity(Vec3 g) {
     impl_->gravity = g;
     impl_->world.setGravity(physics_detail::toBt(g));
     for (auto& b : impl_->bodies) b->appliedSettings = ~0u;
+    ++physics_detail::g_bodySettingsSerial;
 }
 
 void PhysicsWorld::setLayerCollision(int a, int b, bool collide) {

@@ -30,12 +30,14 @@ bool Rigidbody::inWorld() const {
 void Rigidbody::setMass(float kilograms) {
     mass_ = kilograms;
     ++settingsVersion_;
+    ++physics_detail::g_bodySettingsSerial;
 }
 
 void Rigidbody::setKinematic(bool kinematic) {
     if (kinematic == kinematic_) return;
     kinematic_ = kinematic;
     ++settingsVersion_;
+    ++physics_detail::g_bodySettingsSerial;
     // At once, so that a velocity set right after turning dynamic is kept.
     if (inWorld())
         if (auto* w = worldOf(*this)) w->applyBodySettings(*rec_);
@@ -44,30 +46,36 @@ void Rigidbody::setKinematic(bool kinematic) {
 void Rigidbody::setUseGravity(bool on) {
     useGravity_ = on;
     ++settingsVersion_;
+    ++physics_detail::g_bodySettingsSerial;
 }
 
 void Rigidbody::setDrag(float drag) {
     drag_ = drag;
     ++settingsVersion_;
+    ++physics_detail::g_bodySettingsSerial;
 }
 
 void Rigidbody::setAngularDrag(float drag) {
     angularDrag_ = drag;
     ++settingsVersion_;
+    ++physics_detail::g_bodySettingsSerial;
 }
 
 void Rigidbody::setConstraints(std::uint32_t constraints) {
     constraints_ = constraints;
     ++settingsVersion_;
+    ++physics_detail::g_bodySettingsSerial;
 }
 
 void Rigidbody::setCenterOfMass(Vec3 local) {
     centerOfMass_ = local;
+    ++physics_detail::g_bodySettingsSerial;
 }
 
 void Rigidbody::setLayer(int layer) {
     layer_ = layer;
     ++settingsVersion_;
+    ++physics_detail::g_bodySettingsSerial;
 }
 
 Vec3 Rigidbody::velocity() const {

@@ -95,9 +95,11 @@ const std::vector<int>& SceneryWorld::awake() {
         awakeDirty_ = false;
         awake_.clear();
         kept_.clear();
+        slotOf_.assign(static_cast<std::size_t>(m_collisionObjects.size()), -1);
         for (int i = 0; i < m_collisionObjects.size(); ++i) {
             btCollisionObject* o = m_collisionObjects[i];
             if (!sleepingScenery(*o)) {
+                slotOf_[static_cast<std::size_t>(i)] = static_cast<int>(awake_.size());
                 awake_.push_back(i);
                 continue;
             }
@@ -106,8 +108,17 @@ const std::vector<int>& SceneryWorld::awake() {
             o->setHitFraction(btScalar(1.));
         }
         kept_.resize(awake_.size());
+        settled_.assign(awake_.size(), 0);
     }
     return awake_;
+}
+
+void SceneryWorld::disturb(const btCollisionObject* object) {
+    if (awakeDirty_) return;  // everything is looked at afresh
+    const int i = object->getWorldArrayIndex();
+    if (i < 0 || static_cast<std::size_t>(i) >= slotOf_.size()) return;
+    const int n = slotOf_[static_cast<std::size_t>(i)];
+    if (n >= 0) settled_[static_cast<std::size_t>(n)] = 0;
 }
 
 void SceneryWorld::updateAabbs() {
@@ -117,13 +128,16 @@ void SceneryWorld::updateAabbs() {
     }
     const std::vector<int>& list = awake();
     for (std::size_t n = 0; n < list.size(); ++n) {
+        if (settled_[n] & kBoundsSettled) continue;  // skipped either way, without a look at the object
         btCollisionObject* o = m_collisionObjects[list[n]];
         if (!o->isActive()) continue;
         if (o->isKinematicObject()) {
             // Bounds are a function of the pose and shape: a held object that did not move keeps them.
             Kept& k = kept_[n];
-            if (k.bounds && k.shape == o->getCollisionShape() && k.boundsAt == o->getWorldTransform())
+            if (k.bounds && k.shape == o->getCollisionShape() && k.boundsAt == o->getWorldTransform()) {
+                settled_[n] |= kBoundsSettled;
                 continue;
+            }
             updateSingleAabb(o);
             k.bounds = true;
             k.shape = o->getCollisionShape();
@@ -136,7 +150,12 @@ void SceneryWorld::updateAabbs() {
 
 void SceneryWorld::saveKinematicState(btScalar timeStep) {
     const std::vector<int>& list = awake();
+    if (timeStep != settledStep_) {
+        settledStep_ = timeStep;
+        for (std::uint8_t& s : settled_) s &= static_cast<std::uint8_t>(~kMotionSettled);
+    }
     for (std::size_t n = 0; n < list.size(); ++n) {
+        if (settled_[n] & kMotionSettled) continue;
         btRigidBody* body = btRigidBody::upcast(m_collisionObjects[list[n]]);
         if (!body || body->getActivationState() == ISLAND_SLEEPING || !body->isKinematicObject()) continue;
         // The velocity comes from the last and the present pose alone: with both, the step and the
@@ -146,8 +165,10 @@ void SceneryWorld::saveKinematicState(btScalar timeStep) {
             k.from == body->getInterpolationWorldTransform() && k.to == body->getWorldTransform() &&
             k.linear == body->getLinearVelocity() && k.angular == body->getAngularVelocity() &&
             k.interpolatedLinear == body->getInterpolationLinearVelocity() &&
-            k.interpolatedAngular == body->getInterpolationAngularVelocity())
+            k.interpolatedAngular == body->getInterpolationAngularVelocity()) {
+            settled_[n] |= kMotionSettled;
             continue;
+        }
         const btTransform from = body->getInterpolationWorldTransform();
         body->saveKinematicState(timeStep);
         k.motion = true;

@@ -53,6 +53,10 @@ Vec3 worldScale(const GameObject& object);
 // GameObject::transformSerial() s is still exact while this stays at or below s.
 std::uint64_t chainStamp(const GameObject& object);
 
+// Grows with every change to any body's settings or centre of mass (and the world's gravity): while it
+// stands, no body's settings need applying again.
+inline std::uint64_t g_bodySettingsSerial = 0;
+
 // What a btCollisionObject's user index says its user pointer is.
 enum UserKind : int { kNone = 0, kColliderObject = 1, kBodyObject = 2 };
 
@@ -88,6 +92,13 @@ struct ColliderRec {
     // The object's world pose and the transform serial it was computed at (0: not yet).
     Pose pose;
     std::uint64_t poseSerial = 0;
+    // A collider of a held (kinematic) body: the transform serial and the body's settings version its
+    // last full sync saw (0: none since it was placed). While the object's chain, the body's settings,
+    // the hierarchy and the set of bodies stay as they were, another sync would change nothing; its
+    // own changes put it on the dirty list.
+    std::uint64_t syncedAt = 0;
+    std::uint64_t settingsSeen = 0;               // g_bodySettingsSerial then
+    std::uint64_t watchSeen = ~std::uint64_t{0};  // the held bodies' pose-watch serial then, if watched
 };
 
 struct BodyRec {
@@ -106,6 +117,10 @@ struct BodyRec {
     std::uint64_t lastPoseSerial = 0;  // the transform serial lastPose was computed at (0: unknown)
     btVector3 velocityBeforeStep{0, 0, 0};
     VehicleRec* vehicle = nullptr;
+    // The transform serial of its last look (0: none), and, for a held body whose chain stood still
+    // since the look before and is now watched, the serials then: while neither moves on, its
+    // settings and pose are as applied.
+    std::uint64_t heldAt = 0, heldSettings = 0, heldWatch = ~std::uint64_t{0};
 
     btTransform bodyTransform(const Pose& objectPose) const;
 };
@@ -148,6 +163,9 @@ class SceneryWorld final : public btDiscreteDynamicsWorld {
 
     // World indices of the objects that are not sleeping static scenery, ascending.
     const std::vector<int>& awake();
+    // Called whenever our code writes a body's pose, velocities or settings: a held body found to be
+    // at rest is passed over without a look until then.
+    void disturb(const btCollisionObject* object);
 
   protected:
     void saveKinematicState(btScalar timeStep) override;
@@ -165,6 +183,13 @@ class SceneryWorld final : public btDiscreteDynamicsWorld {
     };
     std::vector<int> awake_;
     std::vector<Kept> kept_;
+    // By place in awake_: the bounds or velocity work was found unneeded last time and nothing has
+    // written the body since, so it stays unneeded (Bullet's own writes to a held body at rest are
+    // its zero velocities again and its unchanged pose). The velocity bit also needs the same step.
+    enum : std::uint8_t { kBoundsSettled = 1, kMotionSettled = 2 };
+    std::vector<std::uint8_t> settled_;
+    std::vector<int> slotOf_;  // world index -> place in awake_, or -1
+    btScalar settledStep_ = 0;
     bool awakeDirty_ = true;
 };
 
@@ -264,6 +289,10 @@ struct WorldImpl {
     // bodies follow their body every step. A re-parenting anywhere, a dead record or a change in the
     // set of bodies syncs everything once.
     std::vector<ColliderRec*> dirty;
+    // Body membership follows activation: looked at again when some object's activation changed or
+    // a body came or went.
+    std::uint64_t membershipActivation = ~std::uint64_t{0};
+    bool membershipDirty = true;
     std::vector<ColliderRec*> attached;
     bool fullSync = true;
     std::uint64_t syncedHierarchy = 0;
@@ -317,6 +346,8 @@ struct WorldImpl {
     void cleanupDead();
     void syncBodyMembership();
     void syncCollider(ColliderRec& c);
+    bool heldAsSynced(const ColliderRec& c) const;
+    void noteHeld(BodyRec& b);
     void syncColliders();
     void markMoved(GameObject& object);
     void place(ColliderRec& c, BodyRec* owner, bool asCompound);

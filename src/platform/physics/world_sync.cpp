@@ -24,6 +24,10 @@ constexpr btScalar kJumpAngle = SIMD_PI / 4;  // 45 degrees
 }  // namespace
 
 void WorldImpl::syncBodyMembership() {
+    const std::uint64_t activation = GameObject::activationSerial();
+    if (!membershipDirty && activation == membershipActivation) return;
+    membershipDirty = false;
+    membershipActivation = activation;
     bool changed = false;
     for (auto& bp : bodies) {
         BodyRec& b = *bp;
@@ -159,6 +163,8 @@ bool WorldImpl::buildShape(ColliderRec& c, Vec3 scale) {
 
 void WorldImpl::place(ColliderRec& c, BodyRec* body, bool asCompound) {
     const Collider& k = *c.component;
+    c.syncedAt = 0;
+    c.watchSeen = ~std::uint64_t{0};
     c.owner = body;
     c.trigger = k.trigger_;
     c.layer = asCompound ? body->component->layer_ : k.layer_;
@@ -197,6 +203,8 @@ void WorldImpl::unplace(ColliderRec& c) {
     }
     c.placement = ColliderRec::Placement::None;
     c.owner = nullptr;
+    c.syncedAt = 0;
+    c.watchSeen = ~std::uint64_t{0};
 }
 
 void WorldImpl::syncColliders() {
@@ -226,11 +234,48 @@ void WorldImpl::syncColliders() {
         }
     }
     std::erase_if(attached, [this](ColliderRec* c) {
-        if (c->component) syncCollider(*c);
+        if (c->component && !heldAsSynced(*c)) syncCollider(*c);
         const bool stays = c->component && c->owner && c->placement != ColliderRec::Placement::None;
         if (!stays) c->inAttached = false;
         return !stays;
     });
+}
+
+bool WorldImpl::heldAsSynced(const ColliderRec& c) const {
+    return c.ownerEpoch == bodiesEpoch && c.ownerHierarchy == GameObject::hierarchySerial() &&
+           c.settingsSeen == g_bodySettingsSerial &&
+           c.watchSeen == GameObject::poseWatchSerial(GameObject::kHeldBodyParents);
+}
+
+namespace {
+
+// Watches the chain from `object` up for held bodies if none of it has moved since `since`, and
+// returns whether it did. One that has moved stops being watched: it may move all the time (a held
+// body riding on a vehicle), and each of its moves would make every held body look again.
+bool watchIfStill(GameObject& object, std::uint64_t since) {
+    bool still = since != 0;
+    for (GameObject* o = &object; o; o = o->parent())
+        if (o->transformStamp() > since) {
+            o->unwatchPose(GameObject::kHeldBodyParents);
+            still = false;
+        }
+    if (!still) return false;
+    for (GameObject* o = &object; o; o = o->parent()) o->watchPose(GameObject::kHeldBodyParents);
+    return true;
+}
+
+}  // namespace
+
+void WorldImpl::noteHeld(BodyRec& b) {
+    const std::uint64_t since = b.heldAt;
+    b.heldAt = GameObject::transformSerial();
+    if (!b.kinematic || !b.component || !b.component->kinematic_ ||
+        !watchIfStill(b.component->gameObject(), since)) {
+        b.heldWatch = ~std::uint64_t{0};
+        return;
+    }
+    b.heldSettings = g_bodySettingsSerial;
+    b.heldWatch = GameObject::poseWatchSerial(GameObject::kHeldBodyParents);
 }
 
 // Scenery at or below a watched object that moved.
@@ -305,12 +350,21 @@ void WorldImpl::syncCollider(ColliderRec& c) {
         const Pose& pose = currentPose(c, go);
         if (!(pose == c.applied)) {
             c.applied = pose;
+            world.disturb(c.object.get());
             c.object->setWorldTransform(ownTransform(c, pose));
             if (!c.owner) world.updateSingleAabb(c.object.get());
         }
     } else if (&go != &body->component->gameObject()) {
         // A solid on a child object: its place in the compound follows the child.
         if (!(poseInBody(go, body->component->gameObject()) == c.applied)) body->compoundDirty = true;
+    }
+    // A held body's collider: watched up its chain, it is looked at again only when something moves.
+    const std::uint64_t since = c.syncedAt;
+    c.syncedAt = GameObject::transformSerial();
+    c.watchSeen = ~std::uint64_t{0};
+    if (body && body->kinematic && watchIfStill(k.gameObject(), since)) {
+        c.settingsSeen = g_bodySettingsSerial;
+        c.watchSeen = GameObject::poseWatchSerial(GameObject::kHeldBodyParents);
     }
 }
 
@@ -347,6 +401,7 @@ void WorldImpl::rebuildCompound(BodyRec& b) {
     b.appliedSettings = ~0u;  // inertia follows the shape
     if (b.inWorld) {
         const btTransform t = b.bodyTransform(b.lastPose);
+        world.disturb(b.body.get());
         b.body->setWorldTransform(t);
         b.body->setInterpolationWorldTransform(t);
         world.updateSingleAabb(b.body.get());
@@ -356,7 +411,10 @@ void WorldImpl::rebuildCompound(BodyRec& b) {
 void WorldImpl::applyBodySettings(BodyRec& b) {
     Rigidbody& rb = *b.component;
     btRigidBody& body = *b.body;
+    world.disturb(&body);
     const bool kin = rb.kinematic_;
+    // Let go, it moves every step: its watch would only wake the held ones each time.
+    if (!kin) rb.gameObject().unwatchPose(GameObject::kHeldBodyParents);
     if (kin != b.kinematic) {
         // Either way the body starts from rest: a kinematic body's velocity was only its scripted motion.
         body.setLinearVelocity(btVector3(0, 0, 0));
@@ -481,6 +539,7 @@ void WorldImpl::pushBodyPose(BodyRec& b) {
         jump = (t.getOrigin() - from.getOrigin()).length2() > kJumpDistance * kJumpDistance ||
                btFabs(t.getRotation().angleShortestPath(from.getRotation())) > kJumpAngle;
     }
+    world.disturb(b.body.get());
     b.body->setWorldTransform(t);
     if (jump) b.body->setInterpolationWorldTransform(t);
 }
@@ -497,6 +556,7 @@ void WorldImpl::teleport(BodyRec& b) {
     if (!b.inWorld || !b.component) return;
     noteBodyPose(b);
     const btTransform t = b.bodyTransform(b.lastPose);
+    world.disturb(b.body.get());
     b.body->setWorldTransform(t);
     b.body->setInterpolationWorldTransform(t);
     world.updateSingleAabb(b.body.get());

@@ -102,9 +102,10 @@ Viewport fitAspect(int width, int height, float aspect) {
 }
 
 FrameRenderer::~FrameRenderer() {
-    if (mapFramebuffer_) glDeleteFramebuffers(1, &mapFramebuffer_);
-    GLuint buffers[] = {mapColor_, mapDepth_};
-    glDeleteRenderbuffers(2, buffers);
+    GLuint framebuffers[] = {mapFramebuffer_, worldFramebuffer_};
+    glDeleteFramebuffers(2, framebuffers);
+    GLuint buffers[] = {mapColor_, mapDepth_, worldColor_, worldDepth_};
+    glDeleteRenderbuffers(4, buffers);
 }
 
 bool FrameRenderer::init(const std::string& fontPath) {
@@ -162,6 +163,27 @@ void FrameRenderer::drawMap(const Camera& camera, Viewport inset) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
+bool FrameRenderer::ensureWorldTarget(int width, int height) {
+    if (width == worldWidth_ && height == worldHeight_) return worldReady_;
+    if (!worldFramebuffer_) {
+        glGenFramebuffers(1, &worldFramebuffer_);
+        glGenRenderbuffers(1, &worldColor_);
+        glGenRenderbuffers(1, &worldDepth_);
+    }
+    glBindRenderbuffer(GL_RENDERBUFFER, worldColor_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, worldDepth_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, worldFramebuffer_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, worldColor_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, worldDepth_);
+    worldReady_ = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    worldWidth_ = width;
+    worldHeight_ = height;
+    return worldReady_;
+}
+
 void FrameRenderer::prepareScene(const Engine& engine, int width, int height) {
     if (width <= 0 || height <= 0) return;
     ui_.prepareTexts(layoutCanvases(engine, Vec2{static_cast<float>(width), static_cast<float>(height)}));
@@ -207,6 +229,24 @@ void FrameRenderer::draw(const Engine& engine, int width, int height, const Butt
         }
         first = false;
         const float aspect = static_cast<float>(view.width) / static_cast<float>(std::max(view.height, 1));
+        // Drawn smaller and stretched over the view: the world's pixels are most of a frame's cost on a
+        // software rasteriser. The widgets stay sharp, drawn over it at the window's resolution.
+        const int scaledWidth = static_cast<int>(std::lround(static_cast<float>(view.width) * worldScale_));
+        const int scaledHeight = static_cast<int>(std::lround(static_cast<float>(view.height) * worldScale_));
+        if (clears && worldScale_ < 1.0f && scaledWidth > 0 && scaledHeight > 0 &&
+            ensureWorldTarget(scaledWidth, scaledHeight)) {
+            const Viewport local{0, 0, scaledWidth, scaledHeight};
+            glBindFramebuffer(GL_FRAMEBUFFER, worldFramebuffer_);
+            clearRect(local, sky_.clearColor(meshes_.lighting()), true);
+            meshes_.draw(*v.camera, local, aspect);
+            sky_.draw(*v.camera, local, aspect, meshes_.lighting());
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, worldFramebuffer_);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+            glBlitFramebuffer(0, 0, scaledWidth, scaledHeight, view.x, view.y, view.x + view.width,
+                              view.y + view.height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            continue;
+        }
         meshes_.draw(*v.camera, view, aspect);
         if (clears) sky_.draw(*v.camera, view, aspect, meshes_.lighting());
     }

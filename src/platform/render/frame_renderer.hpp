@@ -54,6 +54,8 @@ class FrameRenderer {
     // The minimap's picture is drawn again once in this many frames.
     static constexpr int kMapEvery = 3;
     // Draws into the bound framebuffer of `width` × `height` pixels; keeps the widget layout for input.
+    // The first whole-window camera draws at `worldScale` of the view's resolution, stretched over it.
+    void setWorldScale(float scale) { worldScale_ = scale; }
     void draw(const Engine& engine, int width, int height, const Button* pressed);
     const std::vector<UiNode>& layout() const { return layout_; }
     // Starts preparing what the scene's first frame in a window of that size will draw (its texts'
@@ -70,6 +72,8 @@ class FrameRenderer {
 
   private:
     void drawMap(const Camera& camera, Viewport inset);
+    // The offscreen picture the world is drawn into at a lower scale; false when there can be none.
+    bool ensureWorldTarget(int width, int height);
 
     MeshDrawer meshes_;
     SkyDrawer sky_;
@@ -80,6 +84,13 @@ class FrameRenderer {
     Viewport mapSize_{0, 0, 0, 0};
     int mapAge_ = 0;
     const Camera* mapCamera_ = nullptr;
+    float worldScale_ = 1.0f;
+    unsigned worldFramebuffer_ = 0;
+    unsigned worldColor_ = 0;
+    unsigned worldDepth_ = 0;
+    bool worldReady_ = false;
+    int worldWidth_ = 0;
+    int worldHeight_ = 0;
     UiDrawer ui_;
     std::vector<UiNode> layout_;
 };

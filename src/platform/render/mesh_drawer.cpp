@@ -66,29 +66,35 @@ out vec4 fragColor;
 void main() { fragColor = vColor; }
 )";
 
-#ifdef __EMSCRIPTEN__
-// The street's shadows are read back from the sun's map each time it is drawn. A browser answers a read
-// back only once everything queued before it is drawn: with its software rasteriser that blocked the page
-// about 44 ms a read, most of every second. So the browser build draws no street shadows.
-constexpr bool kStreetShadowsHere = false;
-#else
-constexpr bool kStreetShadowsHere = true;
-#endif
-
 // The sun's shadows laid on the street: a fine grid over the ground around the view, drawn over the
 // lit scene and dimming it where the shadow map says the sun is hidden. The map is read at the grid's
-// corners once each time it is drawn (kCornerFragment) and blended across each cell, which gives soft
-// edges and keeps the per-pixel work that of a plain colour, what a software rasteriser draws fastest;
-// only the cells with some shadow are drawn.
+// corners once each time it is drawn (kCornerFragment, into a small texture that stays in GL) and
+// blended across each cell, which gives soft edges and keeps the per-pixel work that of a plain
+// colour, what a software rasteriser draws fastest. Each cell's vertices look up its corners and a
+// cell in full sun folds away before it is rasterised, so only the cells with some shadow cost fill.
+// Nothing is read back: a browser answers a read back only once everything queued before it is drawn.
 const char* kShadeVertex = R"(#version 300 es
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in float aKeep;
 uniform mat4 uViewProj;
 uniform vec4 uSquare;  // centre x, z, side, height
+uniform highp sampler2D uCorners;  // the light each corner of a cell keeps, one texel a cell
+uniform ivec3 uRect;  // the first cell drawn, x and z, and the cells drawn a row
+uniform float uCells;  // cells a side of the whole grid
 out float vKeep;
 void main() {
-    vec3 world = vec3(uSquare.x + aPosition.x * uSquare.z, uSquare.w, uSquare.y + aPosition.z * uSquare.z);
-    vKeep = aKeep;
+    // Four vertices a cell, its corners (0,0) (1,0) (0,1) (1,1).
+    int cell = gl_VertexID / 4;
+    int k = gl_VertexID - 4 * cell;
+    ivec2 c = uRect.xy + ivec2(cell % uRect.z, cell / uRect.z);
+    vec4 keep = texelFetch(uCorners, c, 0);
+    if (min(min(keep.r, keep.g), min(keep.b, keep.a)) > 254.5 / 255.0) {
+        // In full sun: every vertex of the cell lands on one point outside the view.
+        gl_Position = vec4(2.0, 2.0, 2.0, 1.0);
+        vKeep = 1.0;
+        return;
+    }
+    vKeep = k == 0 ? keep.r : k == 1 ? keep.g : k == 2 ? keep.b : keep.a;
+    vec2 p = vec2(c + ivec2(k & 1, k >> 1)) / uCells - 0.5;
+    vec3 world = vec3(uSquare.x + p.x * uSquare.z, uSquare.w, uSquare.y + p.y * uSquare.z);
     gl_Position = uViewProj * vec4(world, 1.0);
 }
 )";
@@ -100,8 +106,9 @@ out vec4 fragColor;
 void main() { fragColor = vec4(vKeep, vKeep, vKeep, 1.0); }
 )";
 
-// The share of light each corner of the grid keeps, one pixel a corner: a triangle over the whole
-// target, each pixel reading the shadow map (filtered, so partly shaded corners give soft edges).
+// The share of light the four corners of each cell of the grid keep, one pixel a cell: a triangle over
+// the whole target, each pixel reading the shadow map (filtered, so partly shaded corners give soft
+// edges).
 const char* kCornerVertex = R"(#version 300 es
 void main() {
     vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
@@ -117,13 +124,17 @@ uniform vec4 uSquare;  // centre x, z, side, height
 uniform float uDim;    // how much of the light a full shadow takes away
 uniform float uCells;  // cells a side
 out vec4 fragColor;
-void main() {
-    vec2 p = (gl_FragCoord.xy - 0.5) / uCells - 0.5;
+float keep(vec2 corner) {
+    vec2 p = corner / uCells - 0.5;
     vec3 world = vec3(uSquare.x + p.x * uSquare.z, uSquare.w, uSquare.y + p.y * uSquare.z);
     float lit = texture(uShadowMap, (uShadowMatrix * vec4(world, 1.0)).xyz);
     // Fading out towards the grid's rim.
     float rim = smoothstep(0.4, 0.5, max(abs(p.x), abs(p.y)));
-    fragColor = vec4(1.0 - uDim * (1.0 - lit) * (1.0 - rim), 0.0, 0.0, 1.0);
+    return 1.0 - uDim * (1.0 - lit) * (1.0 - rim);
+}
+void main() {
+    vec2 c = gl_FragCoord.xy - 0.5;
+    fragColor = vec4(keep(c), keep(c + vec2(1.0, 0.0)), keep(c + vec2(0.0, 1.0)), keep(c + vec2(1.0, 1.0)));
 }
 )";
 
@@ -148,6 +159,54 @@ void main() { fragColor = vec4(1.0); }
 const Vec3 kToLight = glm::normalize(Vec3{-0.35f, 0.85f, -0.40f});
 
 constexpr GLsizei kInstanceStride = static_cast<GLsizei>(32 * sizeof(float));
+
+// A vertex of the baked scenery, in world space with its renderer's colours.
+struct BakedVertex {
+    Vec3 position;
+    Vec3 normal;
+    Vec4 color;
+    Vec3 emission;
+};
+
+// Appends one instance (its 32 floats: model and normal matrices, colour, emission) of a mesh, baked.
+void bakeInstance(const float* instance, const ShapeMesh& mesh, std::vector<BakedVertex>& vertices,
+                  std::vector<std::uint32_t>& indices) {
+    const Mat4 model = glm::make_mat4(instance);
+    const glm::mat3 normal = glm::make_mat3(instance + 16);
+    const Vec4 color = glm::make_vec4(instance + 25);
+    const Vec3 emission = glm::make_vec3(instance + 29);
+    const auto base = static_cast<std::uint32_t>(vertices.size());
+    for (const MeshVertex& v : mesh.vertices)
+        vertices.push_back({Vec3{model * Vec4{v.position, 1.0f}}, normal * v.normal, color, emission});
+    for (const std::uint16_t k : mesh.indices) indices.push_back(base + k);
+}
+
+bool sameMesh(const ShapeMesh& a, const ShapeMesh& b) {
+    return a.indices == b.indices && a.vertices.size() == b.vertices.size() &&
+           std::memcmp(a.vertices.data(), b.vertices.data(), a.vertices.size() * sizeof(MeshVertex)) == 0;
+}
+
+// A vertex array of baked vertices from `vertices`, indexed by `indices`.
+unsigned bakedVertexArray(unsigned vertices, unsigned indices) {
+    GLuint vao = 0;
+    glGenVertexArrays(1, &vao);
+    glBindVertexArray(vao);
+    glBindBuffer(GL_ARRAY_BUFFER, vertices);
+    const auto stride = static_cast<GLsizei>(sizeof(BakedVertex));
+    const auto at = [](std::size_t offset) { return reinterpret_cast<const void*>(offset); };
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(BakedVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(BakedVertex, normal)));
+    glEnableVertexAttribArray(9);
+    glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(BakedVertex, color)));
+    glEnableVertexAttribArray(10);
+    glVertexAttribPointer(10, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(BakedVertex, emission)));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices);
+    glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    return vao;
+}
 
 struct Plane {
     Vec3 n;
@@ -185,17 +244,17 @@ MeshDrawer::~MeshDrawer() {
     if (shadeProgram_) glDeleteProgram(shadeProgram_);
     if (cornerProgram_) glDeleteProgram(cornerProgram_);
     if (depthProgram_) glDeleteProgram(depthProgram_);
-    GLuint buffers[] = {vertexBuffer_, indexBuffer_, staticBuffer_, dynamicBuffer_};
-    glDeleteBuffers(4, buffers);
-    if (vao_) glDeleteVertexArrays(1, &vao_);
+    GLuint buffers[] = {vertexBuffer_,  indexBuffer_,  staticBuffer_,   dynamicBuffer_, particleBuffer_,
+                        bakedVertices_, bakedIndices_, streamVertices_, streamIndices_};
+    glDeleteBuffers(9, buffers);
+    GLuint vaos[] = {vao_, bakedVao_, streamVao_};
+    glDeleteVertexArrays(3, vaos);
     GLuint framebuffers[] = {shadowFramebuffer_, cornerFramebuffer_};
     glDeleteFramebuffers(2, framebuffers);
-    glDeleteTextures(1, &shadowTexture_);
-    glDeleteRenderbuffers(1, &cornerColor_);
-    GLuint arrays[] = {gridVao_, cornerVao_};
-    glDeleteVertexArrays(2, arrays);
-    GLuint grid[] = {gridVertices_, gridIndices_, gridKeep_};
-    glDeleteBuffers(3, grid);
+    GLuint textures[] = {shadowTexture_, cornerTexture_};
+    glDeleteTextures(2, textures);
+    if (gridVao_) glDeleteVertexArrays(1, &gridVao_);
+    glDeleteBuffers(1, &gridIndices_);
 }
 
 bool MeshDrawer::init() {
@@ -216,6 +275,9 @@ bool MeshDrawer::init() {
     if (!shadeProgram_) return false;
     shade_.viewProj = glGetUniformLocation(shadeProgram_, "uViewProj");
     shade_.square = glGetUniformLocation(shadeProgram_, "uSquare");
+    shade_.corners = glGetUniformLocation(shadeProgram_, "uCorners");
+    shade_.cells = glGetUniformLocation(shadeProgram_, "uCells");
+    shade_.rect = glGetUniformLocation(shadeProgram_, "uRect");
     cornerProgram_ = buildProgram("shadow corners", kCornerVertex, kCornerFragment);
     if (!cornerProgram_) return false;
     corner_.shadowMatrix = glGetUniformLocation(cornerProgram_, "uShadowMatrix");
@@ -232,7 +294,23 @@ bool MeshDrawer::init() {
     glGenBuffers(1, &indexBuffer_);
     glGenBuffers(1, &staticBuffer_);
     glGenBuffers(1, &dynamicBuffer_);
+    glGenBuffers(1, &particleBuffer_);
+
+    // The baked scenery: everything per vertex; the instance attributes left off read the constant
+    // identity matrices draw() sets.
+    glGenBuffers(1, &bakedVertices_);
+    glGenBuffers(1, &bakedIndices_);
+    bakedVao_ = bakedVertexArray(bakedVertices_, bakedIndices_);
+    glGenBuffers(1, &streamVertices_);
+    glGenBuffers(1, &streamIndices_);
+    streamVao_ = bakedVertexArray(streamVertices_, streamIndices_);
     return true;
+}
+
+void MeshDrawer::setBakedScenery(bool on) {
+    if (bake_ == on) return;
+    bake_ = on;
+    staticDirty_ = true;
 }
 
 bool MeshDrawer::ensureShadowMap() {
@@ -257,39 +335,32 @@ bool MeshDrawer::ensureShadowMap() {
     shadowReady_ = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     glBindTexture(GL_TEXTURE_2D, 0);
 
-    // One pixel a corner of the grid, read back after each map.
-    glGenRenderbuffers(1, &cornerColor_);
-    glBindRenderbuffer(GL_RENDERBUFFER, cornerColor_);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kShadeGrid + 1, kShadeGrid + 1);
+    // One pixel a cell of the grid, worked out after each map and read by the grid's vertices.
+    glGenTextures(1, &cornerTexture_);
+    glBindTexture(GL_TEXTURE_2D, cornerTexture_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kShadeGrid, kShadeGrid, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glGenFramebuffers(1, &cornerFramebuffer_);
     glBindFramebuffer(GL_FRAMEBUFFER, cornerFramebuffer_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, cornerColor_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, cornerTexture_, 0);
     shadowReady_ = shadowReady_ && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glGenVertexArrays(1, &cornerVao_);
-
-    // (kShadeGrid + 1)^2 corners over -0.5..0.5, the share of light each keeps beside them.
-    std::vector<float> corners;
-    const int n = kShadeGrid;
-    for (int z = 0; z <= n; ++z)
-        for (int x = 0; x <= n; ++x)
-            corners.insert(corners.end(),
-                           {static_cast<float>(x) / n - 0.5f, 0.0f, static_cast<float>(z) / n - 0.5f});
+    glBindTexture(GL_TEXTURE_2D, 0);
+    // The corner pass and the grid make their vertices from their numbers alone; the grid's indices
+    // join each cell's four into two triangles, (0,0) (0,1) (1,0) and (1,0) (0,1) (1,1).
+    std::vector<std::uint16_t> indices;
+    indices.reserve(6 * kShadeGrid * kShadeGrid);
+    for (int cell = 0; cell < kShadeGrid * kShadeGrid; ++cell)
+        for (int k : {0, 2, 1, 1, 2, 3}) indices.push_back(static_cast<std::uint16_t>(4 * cell + k));
     glGenVertexArrays(1, &gridVao_);
-    glGenBuffers(1, &gridVertices_);
-    glGenBuffers(1, &gridKeep_);
     glGenBuffers(1, &gridIndices_);
     glBindVertexArray(gridVao_);
-    glBindBuffer(GL_ARRAY_BUFFER, gridVertices_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(corners.size() * sizeof(float)), corners.data(),
-                 GL_STATIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 3 * sizeof(float), nullptr);
-    glBindBuffer(GL_ARRAY_BUFFER, gridKeep_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>((n + 1) * (n + 1)), nullptr, GL_DYNAMIC_DRAW);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 1, GL_UNSIGNED_BYTE, GL_TRUE, 1, nullptr);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gridIndices_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint16_t)),
+                 indices.data(), GL_STATIC_DRAW);
     glBindVertexArray(0);
     return shadowReady_;
 }
@@ -303,6 +374,7 @@ std::vector<ShapeMesh> MeshDrawer::buildShapes() {
 
 void MeshDrawer::uploadShapes(const std::vector<ShapeMesh>& shapes) {
     if (shapes.size() != static_cast<std::size_t>(kShapeCount * kDetailLevels)) return;
+    shapeMeshes_ = shapes;
     std::vector<MeshVertex> vertices;
     std::vector<std::uint16_t> indices;
     for (std::size_t s = 0; s < shapes.size(); ++s) {
@@ -457,6 +529,7 @@ bool MeshDrawer::camerasJumped() {
 void MeshDrawer::gather(const Engine& engine) {
     ++frame_;
     look_ = sceneLighting(engine);
+    gatherParticles(engine);
 
     bool rescan = staticDirty_ || engine_ != &engine || enlistSerial_ != MeshRenderer::enlistSerial();
     if (!rescan) {
@@ -526,6 +599,45 @@ void MeshDrawer::gather(const Engine& engine) {
     if (changed) rebuildStatic(still);
 }
 
+void MeshDrawer::gatherParticles(const Engine& engine) {
+    particleRuns_.clear();
+    particleStaging_.clear();
+    for (const ParticleRenderer* r : ParticleRenderer::enlisted()) {
+        if (&r->gameObject().engine() != &engine || r->particles.empty()) continue;
+        const Mat4 frame = r->gameObject().localToWorld();
+        ParticleRun run{Vec3{1e30f},
+                        Vec3{-1e30f},
+                        shapeIndex(r->shape),
+                        glm::determinant(glm::mat3{frame}) < 0.0f,
+                        particleStaging_.size() / kFloats,
+                        r->particles.size()};
+        for (const ParticleRenderer::Particle& p : r->particles) {
+            const Mat4 model = frame * glm::translate(Mat4{1.0f}, p.position) * glm::mat4_cast(p.rotation) *
+                               glm::scale(Mat4{1.0f}, p.size);
+            const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3{model}));
+            float instance[kFloats] = {};
+            std::memcpy(instance, glm::value_ptr(model), 16 * sizeof(float));
+            std::memcpy(instance + 16, glm::value_ptr(normal), 9 * sizeof(float));
+            std::memcpy(instance + 25, glm::value_ptr(p.color), 4 * sizeof(float));
+            std::memcpy(instance + 29, glm::value_ptr(p.glow), 3 * sizeof(float));
+            particleStaging_.insert(particleStaging_.end(), instance, instance + kFloats);
+            const Vec3 at{model[3]};
+            const float reach = 0.5f * (glm::length(Vec3{model[0]}) + glm::length(Vec3{model[1]}) +
+                                        glm::length(Vec3{model[2]}));
+            run.low = glm::min(run.low, at - Vec3{reach});
+            run.high = glm::max(run.high, at + Vec3{reach});
+        }
+        particleRuns_.push_back(run);
+    }
+    if (particleStaging_.empty()) return;
+    glBindBuffer(GL_ARRAY_BUFFER, particleBuffer_);
+    const std::size_t bytes = particleStaging_.size() * sizeof(float);
+    if (bytes > particleCapacity_) particleCapacity_ = std::max(bytes, particleCapacity_ * 2);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particleCapacity_), nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), particleStaging_.data());
+    stats_.dynamicUploadBytes += static_cast<long long>(bytes);
+}
+
 void MeshDrawer::rebuildStatic(std::vector<std::pair<Item, const MeshRenderer*>>& items) {
     auto cellOf = [](const Item& i) {
         return std::pair<int, int>{static_cast<int>(std::floor(i.cache->centre.x / kCellSize)),
@@ -569,6 +681,64 @@ void MeshDrawer::rebuildStatic(std::vector<std::pair<Item, const MeshRenderer*>>
     glBufferData(GL_ARRAY_BUFFER, bytes, staging_.empty() ? nullptr : staging_.data(), GL_STATIC_DRAW);
     stats_.staticUploadBytes += bytes;
     staticDirty_ = false;
+    bakePending_ = bake_;
+    if (bake_) {
+        stillInstances_ = staging_;
+        bakeAfter_ = frame_ + kBakeQuietFrames;
+    }
+}
+
+// Each detail's cells one after another, so neighbouring cells of a shape draw as one range.
+void MeshDrawer::bakeStatic() {
+    bakePending_ = false;
+    std::vector<BakedVertex> vertices;
+    std::vector<std::uint32_t> indices;
+    for (int d = 0; d < kDetailLevels; ++d) {
+        const auto detail = static_cast<std::size_t>(d);
+        for (Cell& cell : cells_) {
+            cell.bakedFirst[detail] = 0;
+            cell.bakedCount[detail] = 0;
+            const auto shape = static_cast<std::size_t>(cell.shape);
+            const Range& range = shapes_[shape][detail];
+            if (range.indexCount > 3 * kBakeTriangles || shapeMeshes_.empty()) continue;
+            // A detail no coarser than the one before draws that one's mesh.
+            if (d > 0 &&
+                sameMesh(shapeMeshes_[shape * kDetailLevels + detail],
+                         shapeMeshes_[shape * kDetailLevels + detail - 1]) &&
+                cell.bakedCount[detail - 1] > 0) {
+                cell.bakedFirst[detail] = cell.bakedFirst[detail - 1];
+                cell.bakedCount[detail] = cell.bakedCount[detail - 1];
+                continue;
+            }
+            const ShapeMesh& mesh = shapeMeshes_[shape * kDetailLevels + detail];
+            cell.bakedFirst[detail] = static_cast<int>(indices.size());
+            for (int i = cell.first; i < cell.first + cell.count; ++i)
+                bakeInstance(stillInstances_.data() + static_cast<std::size_t>(i) * kFloats, mesh, vertices,
+                             indices);
+            cell.bakedCount[detail] = static_cast<int>(indices.size()) - cell.bakedFirst[detail];
+        }
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, bakedVertices_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(BakedVertex)),
+                 vertices.empty() ? nullptr : vertices.data(), GL_STATIC_DRAW);
+    // The index buffer is the vertex array's own binding.
+    GLint previous = 0;
+    glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &previous);
+    glBindVertexArray(bakedVao_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
+                 indices.empty() ? nullptr : indices.data(), GL_STATIC_DRAW);
+    glBindVertexArray(static_cast<GLuint>(previous));
+    stats_.staticUploadBytes += static_cast<long long>(vertices.size() * sizeof(BakedVertex) +
+                                                       indices.size() * sizeof(std::uint32_t));
+}
+
+void MeshDrawer::drawBaked(bool mirrored, std::size_t first, std::size_t count) {
+    glBindVertexArray(bakedVao_);
+    glFrontFace(mirrored ? GL_CW : GL_CCW);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+                   reinterpret_cast<const void*>(first * sizeof(std::uint32_t)));
+    glBindVertexArray(vao_);
+    ++stats_.drawCalls;
 }
 
 void MeshDrawer::uploadDynamic(const std::vector<const Item*>& items) {
@@ -609,12 +779,43 @@ void MeshDrawer::drawRange(unsigned buffer, int shape, int detail, bool mirrored
 
 // Draws consecutive items of one shape, winding and detail together.
 void MeshDrawer::drawDynamic(const std::vector<const Item*>& items, std::size_t first, std::size_t last,
-                             Vec3 eye, float focal) {
+                             Vec3 eye, float focal, bool bake) {
     auto detailOf = [&](const Item* i) {
         if (focal <= 0.0f) return kDetailLevels - 1;
         const float distance = std::max(glm::distance(i->cache->centre, eye) - i->cache->radius, 0.05f);
         return detailFor(i->cache->shape, i->cache->round * focal / distance);
     };
+    if (bake && bake_ && !shapeMeshes_.empty() && first < last) {
+        // In their order (the see-through ones far to near), one draw for each run of one winding.
+        std::vector<BakedVertex> vertices;
+        std::vector<std::uint32_t> indices;
+        std::vector<std::pair<std::size_t, bool>> runs;  // where each run starts, and its winding
+        for (std::size_t k = first; k < last; ++k) {
+            const Item& item = *items[k];
+            if (runs.empty() || runs.back().second != item.mirrored)
+                runs.push_back({indices.size(), item.mirrored});
+            const auto mesh = static_cast<std::size_t>(item.shape) * kDetailLevels +
+                              static_cast<std::size_t>(detailOf(&item));
+            bakeInstance(item.cache->instance, shapeMeshes_[mesh], vertices, indices);
+        }
+        glBindBuffer(GL_ARRAY_BUFFER, streamVertices_);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(BakedVertex)),
+                     vertices.data(), GL_STREAM_DRAW);
+        glBindVertexArray(streamVao_);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
+                     indices.data(), GL_STREAM_DRAW);
+        stats_.dynamicUploadBytes += static_cast<long long>(vertices.size() * sizeof(BakedVertex) +
+                                                            indices.size() * sizeof(std::uint32_t));
+        for (std::size_t r = 0; r < runs.size(); ++r) {
+            const std::size_t end = r + 1 < runs.size() ? runs[r + 1].first : indices.size();
+            glFrontFace(runs[r].second ? GL_CW : GL_CCW);
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(end - runs[r].first), GL_UNSIGNED_INT,
+                           reinterpret_cast<const void*>(runs[r].first * sizeof(std::uint32_t)));
+            ++stats_.drawCalls;
+        }
+        glBindVertexArray(vao_);
+        return;
+    }
     std::size_t start = first;
     while (start < last) {
         const int detail = detailOf(items[start]);
@@ -720,20 +921,19 @@ MeshDrawer::ShadowView MeshDrawer::drawShadowMap(const Camera& camera, float asp
     // From clip space (-1..1) to the map's texture coordinates and depth (0..1).
     const Mat4 bias = glm::translate(Mat4{1.0f}, Vec3{0.5f}) * glm::scale(Mat4{1.0f}, Vec3{0.5f});
     const ShadowView shadow{bias * lightViewProj, centre, radius, eye, forward};
-    readCorners(shadow);
+    drawCorners(shadow);
     glBindVertexArray(0);
     PassFences::endPass();
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
     return shadow;
 }
 
-// The share of light each corner of the grid keeps, read back once a map, and the cells with some
-// shadow in them: all the street's shading draws until the next map.
-void MeshDrawer::readCorners(const ShadowView& shadow) {
-    const int side = kShadeGrid + 1;
+// The share of light each corner of the grid keeps, worked out once a map into the corner texture:
+// all the street's shading draws from it until the next map.
+void MeshDrawer::drawCorners(const ShadowView& shadow) {
     PassFences::endPass();
     glBindFramebuffer(GL_FRAMEBUFFER, cornerFramebuffer_);
-    glViewport(0, 0, side, side);
+    glViewport(0, 0, kShadeGrid, kShadeGrid);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glUseProgram(cornerProgram_);
@@ -744,38 +944,12 @@ void MeshDrawer::readCorners(const ShadowView& shadow) {
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, shadowTexture_);
     glUniform1i(corner_.shadowMap, 0);
-    glBindVertexArray(cornerVao_);
+    glBindVertexArray(gridVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++stats_.drawCalls;
     glBindTexture(GL_TEXTURE_2D, 0);
-    cornerPixels_.resize(static_cast<std::size_t>(side * side * 4));
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    PassFences::endPass();
-    glReadPixels(0, 0, side, side, GL_RGBA, GL_UNSIGNED_BYTE, cornerPixels_.data());
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_CULL_FACE);
-
-    std::vector<std::uint8_t> keep(static_cast<std::size_t>(side * side));
-    for (std::size_t i = 0; i < keep.size(); ++i) keep[i] = cornerPixels_[4 * i];
-    cellIndices_.clear();
-    for (int z = 0; z < kShadeGrid; ++z)
-        for (int x = 0; x < kShadeGrid; ++x) {
-            const int i = z * side + x;
-            const int corners[] = {i, i + 1, i + side, i + side + 1};
-            bool shaded = false;
-            for (int k : corners) shaded = shaded || keep[static_cast<std::size_t>(k)] < 255;
-            if (!shaded) continue;
-            for (int k : {i, i + side, i + 1, i + 1, i + side, i + side + 1})
-                cellIndices_.push_back(static_cast<std::uint16_t>(k));
-        }
-    glBindVertexArray(gridVao_);
-    glBindBuffer(GL_ARRAY_BUFFER, gridKeep_);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(keep.size()), keep.data());
-    if (!cellIndices_.empty())
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                     static_cast<GLsizeiptr>(cellIndices_.size() * sizeof(std::uint16_t)),
-                     cellIndices_.data(), GL_DYNAMIC_DRAW);
-    gridIndexCount_ = static_cast<int>(cellIndices_.size());
     glBindVertexArray(vao_);
 }
 
@@ -800,11 +974,52 @@ bool MeshDrawer::shadowStillFits(const Camera& camera) const {
            glm::dot(o.rotation() * kForward, lastShadow_->forward) > 0.995f;
 }
 
+// The cells of the grid the view can see at the street's height: the bounding square of where the view's
+// frustum meets that level, in cells, as first x, first z, cells a row and rows; none when it misses.
+std::array<int, 4> MeshDrawer::shadeRect(const Mat4& viewProj, const ShadowView& shadow) const {
+    const Mat4 toWorld = glm::inverse(viewProj);
+    std::array<Vec3, 8> corners;
+    for (int i = 0; i < 8; ++i) {
+        const Vec4 w = toWorld * Vec4{i & 1 ? 1.0f : -1.0f, i & 2 ? 1.0f : -1.0f, i & 4 ? 1.0f : -1.0f, 1.0f};
+        corners[static_cast<std::size_t>(i)] = Vec3{w} / w.w;
+    }
+    const float h = look_.shadowHeight;
+    float lowX = 1e30f, highX = -1e30f, lowZ = 1e30f, highZ = -1e30f;
+    // The twelve edges: corners that differ in one of the three signs.
+    for (int a = 0; a < 8; ++a)
+        for (int bit : {1, 2, 4}) {
+            if (a & bit) continue;
+            const Vec3 p = corners[static_cast<std::size_t>(a)],
+                       q = corners[static_cast<std::size_t>(a | bit)];
+            if ((p.y - h) * (q.y - h) > 0.0f) continue;
+            const float t = std::abs(q.y - p.y) > 1e-6f ? (h - p.y) / (q.y - p.y) : 0.0f;
+            const Vec3 at = p + (q - p) * std::clamp(t, 0.0f, 1.0f);
+            lowX = std::min(lowX, at.x), highX = std::max(highX, at.x);
+            lowZ = std::min(lowZ, at.z), highZ = std::max(highZ, at.z);
+        }
+    const float cells = static_cast<float>(kShadeGrid), side = 2.0f * shadow.radius;
+    const auto cellOf = [&](float v, float centre) {
+        return static_cast<int>(std::floor(std::clamp((v - centre) / side + 0.5f, -0.01f, 1.01f) * cells));
+    };
+    const int x0 = std::max(cellOf(lowX, shadow.centre.x), 0),
+              x1 = std::min(cellOf(highX, shadow.centre.x), kShadeGrid - 1);
+    const int z0 = std::max(cellOf(lowZ, shadow.centre.z), 0),
+              z1 = std::min(cellOf(highZ, shadow.centre.z), kShadeGrid - 1);
+    if (lowX > highX || x0 > x1 || z0 > z1) return {0, 0, 0, 0};
+    return {x0, z0, x1 - x0 + 1, z1 - z0 + 1};
+}
+
 void MeshDrawer::drawShade(const Mat4& viewProj, const ShadowView& shadow) {
-    if (gridIndexCount_ == 0) return;
+    const auto [x0, z0, across, rows] = shadeRect(viewProj, shadow);
+    if (across == 0 || rows == 0) return;
     glUseProgram(shadeProgram_);
     glUniformMatrix4fv(shade_.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
     glUniform4f(shade_.square, shadow.centre.x, shadow.centre.z, 2.0f * shadow.radius, look_.shadowHeight);
+    glUniform1f(shade_.cells, static_cast<float>(kShadeGrid));
+    glUniform3i(shade_.rect, x0, z0, across);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, cornerTexture_);
+    glUniform1i(shade_.corners, 0);
     glDisable(GL_CULL_FACE);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
@@ -812,8 +1027,9 @@ void MeshDrawer::drawShade(const Mat4& viewProj, const ShadowView& shadow) {
     // Multiplies what is drawn; the alpha channel stays as it is.
     glBlendFuncSeparate(GL_DST_COLOR, GL_ZERO, GL_ZERO, GL_ONE);
     glBindVertexArray(gridVao_);
-    glDrawElements(GL_TRIANGLES, gridIndexCount_, GL_UNSIGNED_SHORT, nullptr);
+    glDrawElements(GL_TRIANGLES, 6 * across * rows, GL_UNSIGNED_SHORT, nullptr);
     ++stats_.drawCalls;
+    glBindTexture(GL_TEXTURE_2D, 0);
     glBindVertexArray(vao_);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
@@ -824,6 +1040,7 @@ void MeshDrawer::drawShade(const Mat4& viewProj, const ShadowView& shadow) {
 
 void MeshDrawer::draw(const Camera& camera, Viewport viewport, float aspect, bool fog, bool onCanvas) {
     if (!shapesReady_) uploadShapes(buildShapes());
+    if (bakePending_ && frame_ >= bakeAfter_) bakeStatic();
     // Beyond the fog's end nothing shows but fog: the far plane stops there.
     const Mat4 vp = viewProjection(camera, aspect, fog ? look_.fogEnd : 0.0f);
     const auto planes = frustumPlanes(vp);
@@ -856,8 +1073,8 @@ void MeshDrawer::draw(const Camera& camera, Viewport viewport, float aspect, boo
     });
 
     // The sun's shadows, for the scene's own view only (not the map), when the scene has them.
-    const bool shadows = kStreetShadowsHere && fog && !onCanvas && look_.shadows &&
-                         look_.shadowStrength > 0.0f && ensureShadowMap();
+    const bool shadows =
+        fog && !onCanvas && look_.shadows && look_.shadowStrength > 0.0f && ensureShadowMap();
     ShadowView shadow;
     if (shadows) {
         if (!shadowStillFits(camera)) {
@@ -897,20 +1114,40 @@ void MeshDrawer::draw(const Camera& camera, Viewport viewport, float aspect, boo
 
     // The moving objects first: they stand nearest (the vehicle), so the scenery behind them is hidden
     // before it is shaded.
+    if (bake_) {
+        // What the baked vertices leave off: their model and normal matrices are the identity.
+        for (GLuint c = 0; c < 4; ++c)
+            glVertexAttrib4f(2 + c, c == 0 ? 1.0f : 0.0f, c == 1 ? 1.0f : 0.0f, c == 2 ? 1.0f : 0.0f,
+                             c == 3 ? 1.0f : 0.0f);
+        for (GLuint c = 0; c < 3; ++c)
+            glVertexAttrib3f(6 + c, c == 0 ? 1.0f : 0.0f, c == 1 ? 1.0f : 0.0f, c == 2 ? 1.0f : 0.0f);
+    }
     if (!visible.empty()) uploadDynamic(visible);
     const auto opaqueCount = static_cast<std::size_t>(split - visible.begin());
-    drawDynamic(visible, 0, opaqueCount, eye, focal);
+    drawDynamic(visible, 0, opaqueCount, eye, focal, true);
+    // Falling snow and leaves: each particle renderer in one draw.
+    for (const ParticleRun& run : particleRuns_) {
+        if (!boxVisible(planes, run.low, run.high)) {
+            ++stats_.culled;
+            continue;
+        }
+        ++stats_.drawn;
+        drawRange(particleBuffer_, run.shape, 0, run.mirrored, run.first, run.count);
+    }
 
     // The still scenery, cell by cell; neighbouring visible cells of a shape draw as one.
     struct Pending {
         int shape = -1;
         int detail = 0;
         bool mirrored = false;
+        bool baked = false;  // then first and count are of the baked indices
         int first = 0;
         int count = 0;
     } run;
     auto flush = [&] {
-        if (run.count > 0)
+        if (run.count > 0 && run.baked)
+            drawBaked(run.mirrored, static_cast<std::size_t>(run.first), static_cast<std::size_t>(run.count));
+        else if (run.count > 0)
             drawRange(staticBuffer_, run.shape, run.detail, run.mirrored, static_cast<std::size_t>(run.first),
                       static_cast<std::size_t>(run.count));
         run.count = 0;
@@ -925,13 +1162,18 @@ void MeshDrawer::draw(const Camera& camera, Viewport viewport, float aspect, boo
         const int detail =
             detailFor(static_cast<MeshShape>(cell.shape),
                       cell.round * focal / std::max(distanceToBox(eye, cell.low, cell.high), 0.05f));
-        if (run.count > 0 && run.shape == cell.shape && run.mirrored == cell.mirrored &&
-            run.detail == detail && run.first + run.count == cell.first) {
-            run.count += cell.count;
+        const auto d = static_cast<std::size_t>(detail);
+        const bool baked = cell.bakedCount[d] > 0;
+        const int first = baked ? cell.bakedFirst[d] : cell.first;
+        const int count = baked ? cell.bakedCount[d] : cell.count;
+        if (run.count > 0 && run.baked == baked && (baked || run.shape == cell.shape) &&
+            run.mirrored == cell.mirrored && (baked || run.detail == detail) &&
+            run.first + run.count == first) {
+            run.count += count;
             continue;
         }
         flush();
-        run = {cell.shape, detail, cell.mirrored, cell.first, cell.count};
+        run = {cell.shape, detail, cell.mirrored, baked, first, count};
     }
     flush();
     if (shadows) drawShade(vp, shadow);
@@ -941,7 +1183,7 @@ void MeshDrawer::draw(const Camera& camera, Viewport viewport, float aspect, boo
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
-        drawDynamic(visible, opaqueCount, glowStart, eye, focal);
+        drawDynamic(visible, opaqueCount, glowStart, eye, focal, true);
     }
     if (glowStart < visible.size()) {
         glEnable(GL_BLEND);

@@ -36,6 +36,12 @@ struct MeshStats {
     long long dynamicUploadBytes = 0;
 };
 
+#ifdef __EMSCRIPTEN__
+inline constexpr bool kBakedSceneryByDefault = true;
+#else
+inline constexpr bool kBakedSceneryByDefault = false;
+#endif
+
 // Projection times view of a camera, with our +z forward kept as depth; `farLimit` above 0 brings the
 // far plane in to it (where the fog hides everything).
 Mat4 viewProjection(const Camera& camera, float aspect, float farLimit = 0.0f);
@@ -66,6 +72,17 @@ class MeshDrawer {
     const Lighting& lighting() const { return look_; }
     const MeshStats& stats() const { return stats_; }
     void resetStats() { stats_ = {}; }
+    // Where every instance of a draw costs the rasteriser as much as a draw of its own (the software
+    // one a browser falls back on), the still scenery of small shapes is better baked: each cell's
+    // instances of a shape, at each detail, put into world space as one mesh and drawn without
+    // instancing. On by default in the browser build; the picture is the same either way.
+    void setBakedScenery(bool on);
+    bool bakedScenery() const { return bake_; }
+    // Shapes of at most this many triangles at a detail are baked; larger ones draw few instances.
+    static constexpr int kBakeTriangles = 64;
+    // The kept scenery is baked once it has not changed for this many frames (while a level starts,
+    // its objects settle one after another); until then it draws instanced.
+    static constexpr std::uint64_t kBakeQuietFrames = 30;
 
     // Frames a renderer must keep still before it joins the kept instances.
     static constexpr std::uint64_t kSettleFrames = 60;
@@ -110,6 +127,9 @@ class MeshDrawer {
         int first;
         int count;
         std::uint64_t seen;  // the last frame a camera saw it
+        // Its baked mesh at each detail: indices into the baked index buffer (count 0 when not baked).
+        std::array<int, kDetailLevels> bakedFirst{};
+        std::array<int, kDetailLevels> bakedCount{};
     };
     bool update(const MeshRenderer& r);
     Item itemOf(const MeshRenderer& r) const;
@@ -128,16 +148,35 @@ class MeshDrawer {
     bool shadowStillFits(const Camera& camera) const;
     bool ensureShadowMap();
     ShadowView drawShadowMap(const Camera& camera, float aspect);
-    void readCorners(const ShadowView& shadow);
+    void drawCorners(const ShadowView& shadow);
     float shadeDim() const;
+    std::array<int, 4> shadeRect(const Mat4& viewProj, const ShadowView& shadow) const;
     void drawShade(const Mat4& viewProj, const ShadowView& shadow);
     void rebuildStatic(std::vector<std::pair<Item, const MeshRenderer*>>& items);
+    void bakeStatic();
+    void drawBaked(bool mirrored, std::size_t first, std::size_t count);
     void uploadDynamic(const std::vector<const Item*>& items);
     void drawRange(unsigned buffer, int shape, int detail, bool mirrored, std::size_t first,
                    std::size_t count);
     // `focal`: pixels a metre spans a metre away, for the level of detail; 0 for the coarsest.
+    // `bake`: drawn baked where the scenery is (not the glows, whose shading needs the shape's own
+    // coordinates, nor the sun's map).
     void drawDynamic(const std::vector<const Item*>& items, std::size_t first, std::size_t last, Vec3 eye,
-                     float focal);
+                     float focal, bool bake = false);
+    // The particle renderers' instances, worked out and sent to GL once a frame for every camera.
+    void gatherParticles(const Engine& engine);
+    struct ParticleRun {
+        Vec3 low;
+        Vec3 high;
+        int shape;
+        bool mirrored;
+        std::size_t first;
+        std::size_t count;
+    };
+    std::vector<ParticleRun> particleRuns_;
+    std::vector<float> particleStaging_;
+    unsigned particleBuffer_ = 0;
+    std::size_t particleCapacity_ = 0;
 
     struct MeshProgram {
         unsigned program = 0;
@@ -147,24 +186,18 @@ class MeshDrawer {
     MeshProgram mesh_;
     unsigned shadeProgram_ = 0;
     struct {
-        int viewProj = -1, square = -1;
+        int viewProj = -1, square = -1, corners = -1, cells = -1, rect = -1;
     } shade_;
     unsigned cornerProgram_ = 0;
     struct {
         int shadowMatrix = -1, square = -1, shadowMap = -1, dim = -1, cells = -1;
     } corner_;
     unsigned cornerFramebuffer_ = 0;
-    unsigned cornerColor_ = 0;
-    unsigned cornerVao_ = 0;
-    std::vector<std::uint8_t> cornerPixels_;
-    std::vector<std::uint16_t> cellIndices_;
-    unsigned gridKeep_ = 0;
+    unsigned cornerTexture_ = 0;
+    unsigned gridVao_ = 0;
+    unsigned gridIndices_ = 0;
     unsigned depthProgram_ = 0;
     int depthViewProj_ = -1;
-    unsigned gridVao_ = 0;
-    unsigned gridVertices_ = 0;
-    unsigned gridIndices_ = 0;
-    int gridIndexCount_ = 0;
     unsigned shadowFramebuffer_ = 0;
     unsigned shadowTexture_ = 0;
     bool shadowReady_ = false;
@@ -180,6 +213,19 @@ class MeshDrawer {
         int indexCount = 0;
     };
     std::array<std::array<Range, kDetailLevels>, kShapeCount> shapes_{};
+    // The shapes' own vertices, kept for baking.
+    std::vector<ShapeMesh> shapeMeshes_;
+    bool bake_ = kBakedSceneryByDefault;
+    unsigned bakedVao_ = 0;
+    unsigned bakedVertices_ = 0;
+    unsigned bakedIndices_ = 0;
+    std::vector<float> stillInstances_;  // the kept instances, for the bake to come
+    bool bakePending_ = false;
+    std::uint64_t bakeAfter_ = 0;
+    // The moving objects baked afresh each frame.
+    unsigned streamVao_ = 0;
+    unsigned streamVertices_ = 0;
+    unsigned streamIndices_ = 0;
     bool shapesReady_ = false;
     std::uint64_t frame_ = 0;
     const Engine* engine_ = nullptr;

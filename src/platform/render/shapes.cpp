@@ -42,11 +42,12 @@ void orientOutward(ShapeMesh& m) {
     }
 }
 
-ShapeMesh box() {
+ShapeMesh box(bool top = true) {
     ShapeMesh m;
     const float h = 0.5f;
     for (int axis = 0; axis < 3; ++axis) {
         for (float s : {-1.0f, 1.0f}) {
+            if (!top && axis == 1 && s > 0.0f) continue;
             Vec3 n{0.0f};
             n[axis] = s;
             Vec3 u{0.0f};
@@ -240,6 +241,9 @@ ShapeMesh buildShape(MeshShape shape, int detail) {
             break;
         case MeshShape::Wedge:
             m = wedge();
+            break;
+        case MeshShape::OpenBox:
+            m = box(false);
             break;
     }
     orientOutward(m);

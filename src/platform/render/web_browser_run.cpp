@@ -91,6 +91,11 @@ void browserPageHidden(bool hidden) {
 
 }  // namespace kb::render
 
+// The scale the 3D world is drawn at now (1 for full resolution), for the page's benchmarks.
+extern "C" EMSCRIPTEN_KEEPALIVE float kb_web_world_scale() {
+    return kb::render::g_run && kb::render::g_run->window ? kb::render::g_run->window->worldScale() : 0.0f;
+}
+
 // The page's safe area (a notch, rounded corners, a home bar: CSS env(safe-area-inset-*)) as insets
 // of the canvas in its own pixels; the page sends them at the start and whenever the page's size or
 // orientation changes. Screens with safe-area containers lay their content out inside them.

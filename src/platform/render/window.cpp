@@ -30,6 +30,7 @@
 #include "platform/render/pointer_router.hpp"
 #include "platform/render/render_preparer.hpp"
 #include "platform/render/ui_layout.hpp"
+#include "platform/render/world_scale.hpp"
 #include "platform/ui/widgets.hpp"
 #include "platform/vehicle/tilt_sensor.hpp"
 
@@ -125,6 +126,8 @@ struct Window::Impl {
     bool sensorsUp = false;
     const Engine* lastDrawn = nullptr;
     bool backBufferFresh = false;
+    WorldScale worldScale;
+    std::chrono::steady_clock::time_point lastPresent{};
     int width = 0;
     int height = 0;
     // A fence after each present. Nothing else bounds how far the CPU runs ahead of a software GL
@@ -320,6 +323,7 @@ void Window::Impl::close() {
 
 Window::Window(const WindowOptions& options) : impl_(std::make_unique<Impl>()) {
     impl_->options = options;
+    impl_->worldScale = WorldScale(options.worldScale);
     if (impl_->open()) {
         g_open = this;
         // The engine already there (the game's) loads its scenes with the window's work in them.
@@ -342,6 +346,9 @@ const std::string& Window::error() const {
 }
 const InputSnapshot& Window::input() const {
     return impl_->input;
+}
+float Window::worldScale() const {
+    return impl_->worldScale.scale();
 }
 int Window::width() const {
     return impl_->width;
@@ -456,6 +463,7 @@ bool Window::pumpEvents(Engine& engine) {
 void Window::draw(const Engine& engine) {
     if (!ok()) return;
     impl_->refreshSize();
+    impl_->renderer->setWorldScale(impl_->worldScale.scale());
     impl_->renderer->draw(engine, impl_->width, impl_->height, impl_->pointers.pressed());
     impl_->lastDrawn = &engine;
     impl_->backBufferFresh = true;
@@ -466,6 +474,12 @@ void Window::present() {
     SDL_GL_SwapWindow(impl_->window);
     impl_->backBufferFresh = false;
     impl_->fenceFrame();
+    // From one present to the next is the frame time the player sees (in a browser, the time between
+    // its animation frames, however long the drawing is queued behind them).
+    const auto now = std::chrono::steady_clock::now();
+    if (impl_->lastPresent != std::chrono::steady_clock::time_point{})
+        impl_->worldScale.frameTook(std::chrono::duration<double>(now - impl_->lastPresent).count());
+    impl_->lastPresent = now;
 }
 
 // At most two frames in flight: before this frame's fence goes in, the one of the frame before last

@@ -35,6 +35,9 @@ struct WindowOptions {
     // Above 0, every frame advances the game by this much instead of the real time it took.
     double fixedFrameSeconds = 0.0;
     std::string fontPath = kDefaultFont;
+    // The share of the window's resolution the 3D world is drawn at (0.5 to 1; the widgets always at
+    // the full one), or 0 to follow the frame time (world_scale.hpp).
+    float worldScale = 1.0f;
     // Arrows/WASD and space drive the game's vehicle (see keyboard_driving.hpp).
     bool keyboardDrives = true;
     // Called every frame before the engine's frame with that frame's keyboard input (R for rewind is
@@ -68,6 +71,8 @@ class Window {
     bool saveScreenshot(const std::string& path);
 
     const InputSnapshot& input() const;
+    // The scale the world is drawn at now (see WindowOptions::worldScale).
+    float worldScale() const;
     // Drawable size in pixels.
     int width() const;
     int height() const;

@@ -70,6 +70,14 @@ void SteeringWheel::onFrame() {
     if (rotation_ == 0.0f) returning_ = false;
 }
 
+void SteeringWheel::onDisabled() {
+    PointerHandler::onDisabled();
+    returning_ = false;
+    if (rotation_ == 0.0f) return;
+    rotation_ = 0.0f;
+    apply();
+}
+
 void SteeringWheel::apply() {
     gameObject().setLocalEulerAngles({0.0f, 0.0f, rotation_});
     if (VehicleTouchInput* in = input.get()) in->setWheel(maxDegrees > 0.0f ? -rotation_ / maxDegrees : 0.0f);
@@ -118,6 +126,15 @@ void DrivePedals::onFrame() {
             blink_ = 0.0f;
         }
         if (lamp->activeSelf() != lit) lamp->setActive(lit);
+    }
+}
+
+void DrivePedals::onDisabled() {
+    if (!wasHeld_) return;
+    wasHeld_ = false;
+    if (VehicleTouchInput* in = input.get()) {
+        in->pressPedals(0.0f, 0.0f);
+        in->setPedalsPressed(false, false);
     }
 }
 

@@ -37,6 +37,8 @@ class SteeringWheel final : public PointerHandler {
     void onPointerDown(const PointerEvent& e) override;
     void onPointerDrag(const PointerEvent& e) override;
     void onFrame() override;
+    // Hidden while turned: it lets go at once, so no steering is left behind.
+    void onDisabled() override;
 
   private:
     void apply();
@@ -74,6 +76,8 @@ class DrivePedals final : public Component {
 
   protected:
     void onFrame() override;
+    // Hidden (the turntable takes the controls away): a pedal held then is let go.
+    void onDisabled() override;
 
   private:
     bool wasHeld_ = false;

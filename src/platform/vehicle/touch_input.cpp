@@ -85,6 +85,18 @@ float SteerKeyRamp::step(float held, float dt, const SteerKeyFeel& feel) {
     return value_;
 }
 
+void VehicleTouchInput::onDisabled() {
+    throttle_ = brake_ = accelerator_ = brakePedal_ = 0.0f;
+    reverse_ = handbrake_ = false;
+    pressedGas_ = pressedBrake_ = false;
+    input_ = VehicleInput{};
+    rule_ = PedalRule{};
+    pushed_ = 0.0f;
+    creeping_ = ramping_ = false;
+    for (const Ref<Vehicle>& v : vehicles)
+        if (Vehicle* vehicle = v.get()) vehicle->setPlayerInput(VehicleInput{});
+}
+
 void VehicleTouchInput::onFrame() {
     // Read every frame, so a change in the settings takes effect at once; unknown values change nothing.
     const int type = prefs().getInt(kControlTypeKey, 0);

@@ -65,8 +65,8 @@ class VehicleTouchInput final : public Component {
     // rising by rampGrowthKmhPerSecond each second: a held pedal gives a crawl that a driver can
     // let go of in time, and the bus's full pull a few seconds later.
     float pickUpKmh = 10.0f;
-    float rampKmhPerSecond = 2.0f;
-    float rampGrowthKmhPerSecond = 3.0f;
+    float rampKmhPerSecond = 1.0f;
+    float rampGrowthKmhPerSecond = 1.0f;
 
     // Installed once by the game: its chosen vehicle index and its trailer attach reaction.
     static std::function<int()>& defaultVehicleIndex();
@@ -124,6 +124,9 @@ class VehicleTouchInput final : public Component {
 
   protected:
     void onFrame() override;
+    // Hidden with the controls (a turntable takes them away): the vehicles get no more input from
+    // here, and what was pressed is let go.
+    void onDisabled() override;
 
   private:
     int index() const;

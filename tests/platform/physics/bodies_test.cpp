@@ -111,6 +111,44 @@ TEST(Bodies, KinematicBodyStopsAndKeepsItsBoundsWhileHeld) {
     EXPECT_EQ(hit->rigidbody, body);
 }
 
+// A held body long at rest is still woken by whatever moves it: its parent, a teleport, being let go.
+TEST(Bodies, HeldBodyAtRestFollowsEveryLaterMove) {
+    kb::Engine engine;
+    kb::GameObject* rig = engine.createObject("rig");
+    kb::GameObject* stone = kbtest::makeBox(engine, "stone", {0, 5, 0}, {1, 1, 1});
+    stone->setParent(rig);
+    auto* body = stone->addComponent<kb::Rigidbody>();
+    body->setKinematic(true);
+    auto& world = kb::PhysicsWorld::of(engine);
+    auto hitsAt = [&](float z) {
+        auto hit = world.raycast({0, 10, z}, {0, -1, 0}, 20);
+        return hit && hit->rigidbody == body;
+    };
+    engine.runFrames(10, kbtest::kStepFrame);
+
+    // The parent carries it 0.1 m in one step, then it rests again.
+    rig->translate({0, 0, 0.1f});
+    engine.frame(kbtest::kStepFrame);
+    EXPECT_NEAR(body->velocity().z, 5.0f, 1e-3f);
+    engine.runFrames(10, kbtest::kStepFrame);
+    EXPECT_EQ(body->velocity(), Vec3{0.0f});
+    EXPECT_TRUE(hitsAt(0.58f));
+    EXPECT_FALSE(hitsAt(-0.45f));
+
+    // Put somewhere else from code while at rest.
+    body->setPosition({0, 5, 10});
+    engine.runFrames(3, kbtest::kStepFrame);
+    EXPECT_TRUE(hitsAt(10.0f));
+    EXPECT_FALSE(hitsAt(0.1f));
+    EXPECT_EQ(body->velocity(), Vec3{0.0f});
+
+    // Let go: it falls.
+    body->setKinematic(false);
+    engine.runFrames(30, kbtest::kStepFrame);
+    EXPECT_LT(stone->position().y, 4.0f);
+    EXPECT_LT(body->velocity().y, -1.0f);
+}
+
 // Something falls onto: static scenery, a kinematic platform, a resting dynamic crate.
 struct Landing {
     const char* name;

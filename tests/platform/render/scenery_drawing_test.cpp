@@ -3,15 +3,49 @@
 // the picture stays right while kept scenery changes. Skips when there is no offscreen GL context.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <tuple>
 
 #include "platform/core/engine.hpp"
 #include "platform/media/lighting.hpp"
 #include "platform/media/render_model.hpp"
 #include "platform/render/mesh_drawer.hpp"
 #include "platform/render/window.hpp"
+
+#ifndef __EMSCRIPTEN__
+#include <dlfcn.h>
+#endif
+
+// Calls that wait for the GPU to finish what is queued, counted on their way to the GL library (on the
+// desktop): in a browser each one stalls the page until the whole frame so far is drawn.
+namespace {
+int gWaits = 0;
+}  // namespace
+
+#ifndef __EMSCRIPTEN__
+namespace {
+template <typename F>
+F glNext(const char* name) {
+    return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
+}
+}  // namespace
+
+extern "C" void glReadPixels(int x, int y, int width, int height, unsigned format, unsigned type,
+                             void* pixels) {
+    ++gWaits;
+    static const auto next = glNext<void (*)(int, int, int, int, unsigned, unsigned, void*)>("glReadPixels");
+    next(x, y, width, height, format, type, pixels);
+}
+extern "C" void glFinish() {
+    ++gWaits;
+    static const auto next = glNext<void (*)()>("glFinish");
+    next();
+}
+#endif
 
 namespace kb::render {
 namespace {
@@ -144,8 +178,70 @@ TEST_F(SceneryDrawing, ADisabledRendererLeavesTheKeptSceneryAtOnce) {
     EXPECT_EQ(frames(2).meshes.drawn, 0);
 }
 
-// Looking straight down on a post on grey ground, the sun low in the east (+x): the ground west of the
-// post lies in its shadow, the ground east of it in full sun, with or without the post kept still.
+// Baked (the browser's way: put into world space and drawn without instancing) or instanced, moving
+// objects and kept scenery look the same, mirrored and see-through ones and kept shapes too large to
+// bake among them, and a kept object that changes shows at once.
+TEST_F(SceneryDrawing, BakedSceneryDrawsTheSamePicture) {
+    GameObject* light = engine.createObject("Light");
+    light->addComponent<SceneLighting>()->lighting.toSun = {-0.4f, 0.8f, -0.3f};
+    GameObject* kiosk = solid(engine, "Kiosk", {0.0f, 0.0f, 0.0f}, {0.1f, 0.8f, 0.2f, 1.0f});
+    // Rows of boxes reaching over several cells, every other one mirrored, turned and of its own colour.
+    for (int i = 0; i < 60; ++i) {
+        const float f = static_cast<float>(i);
+        GameObject* o =
+            solid(engine, "Box", {-30.0f + 1.7f * f, -4.0f + 0.1f * f, 20.0f + 2.5f * f},
+                  {0.2f + 0.01f * f, 0.9f - 0.01f * f, 0.4f, 1.0f}, {1.0f, 1.0f + 0.05f * f, 1.5f});
+        o->setLocalScale({i % 2 ? -1.0f : 1.0f, 1.0f, 1.0f});
+        o->setEulerAngles({0.0f, 6.0f * f, 0.0f});
+        solid(engine, "Kerb", {-30.0f + 1.7f * f, -6.0f, 20.0f + 2.5f * f}, {0.5f, 0.5f, 0.55f, 1.0f},
+              {1.6f, 0.3f, 0.4f}, MeshShape::RoundedBox);
+    }
+    solid(engine, "Globe", {6.0f, 1.0f, 8.0f}, {0.8f, 0.6f, 0.1f, 1.0f}, Vec3{4.0f}, MeshShape::Sphere);
+    solid(engine, "Glass", {-3.0f, 0.5f, 4.0f}, {0.2f, 0.3f, 0.9f, 0.5f}, Vec3{2.5f});
+    MeshDrawer& meshes = window->renderer()->meshes();
+    // Only a pixel here and there on an edge may fall the other way.
+    auto differing = [](const RgbaImage& a, const RgbaImage& b) {
+        int differ = 0;
+        for (int y = 0; y < a.height; ++y)
+            for (int x = 0; x < a.width; ++x)
+                for (int c = 0; c < 3; ++c)
+                    if (std::abs(a.at(x, y)[c] - b.at(x, y)[c]) > 6) {
+                        ++differ;
+                        break;
+                    }
+        return differ;
+    };
+    // While all of it is new it draws as moving objects do; settled, as kept scenery.
+    for (const bool kept : {false, true}) {
+        SCOPED_TRACE(kept ? "kept" : "moving");
+        if (kept) frames(static_cast<int>(MeshDrawer::kSettleFrames) + 5);
+        meshes.setBakedScenery(false);
+        const FrameStats plain = frames(1);
+        const RgbaImage instanced = window->capture();
+        meshes.setBakedScenery(true);
+        const FrameStats bakedStats = frames(static_cast<int>(MeshDrawer::kBakeQuietFrames) + 1);
+        // Baked, a vertex of each shape's goes to GL for every instance.
+        if (kept)
+            EXPECT_GT(bakedStats.meshes.staticUploadBytes, 4 * plain.meshes.staticUploadBytes);
+        else
+            EXPECT_GT(bakedStats.meshes.dynamicUploadBytes, 4 * plain.meshes.dynamicUploadBytes);
+        const RgbaImage baked = window->capture();
+        ASSERT_EQ(baked.width, instanced.width);
+        ASSERT_EQ(baked.height, instanced.height);
+        const int differ = differing(baked, instanced);
+        EXPECT_LT(differ, baked.width * baked.height / 500) << differ << " pixels differ";
+    }
+
+    kiosk->getComponent<MeshRenderer>()->material()->setColor({0.9f, 0.1f, 0.1f, 1.0f});
+    frames(1);
+    const auto red = centre(window->capture());
+    EXPECT_GT(red[0], 120);
+    EXPECT_LT(red[1], 80);
+}
+
+// Looking straight down on a post and a tree on grey ground, the sun low in the east (+x): the ground
+// west of each lies in its shadow, the ground east of it in full sun, with or without them kept still.
+// The shadow's edge is soft, and drawing it waits on the GPU for nothing.
 TEST_F(SceneryDrawing, AShadowFallsOnTheSideAwayFromTheSun) {
     GameObject* light = engine.createObject("Light");
     Lighting& look = light->addComponent<SceneLighting>()->lighting;
@@ -154,28 +250,49 @@ TEST_F(SceneryDrawing, AShadowFallsOnTheSideAwayFromTheSun) {
     look.shadowStrength = 0.8f;
     solid(engine, "Ground", {0.0f, 0.0f, 0.0f}, {0.6f, 0.6f, 0.6f, 1.0f}, {60.0f, 1.0f, 60.0f},
           MeshShape::Plane);
-    GameObject* post =
-        solid(engine, "Post", {0.0f, 2.0f, 0.0f}, {0.6f, 0.3f, 0.2f, 1.0f}, {1.5f, 4.0f, 1.5f});
+    solid(engine, "Post", {0.0f, 2.0f, 0.0f}, {0.6f, 0.3f, 0.2f, 1.0f}, {1.5f, 4.0f, 1.5f});
+    // A tree 8 m north: a thin trunk under a round crown.
+    solid(engine, "Trunk", {0.0f, 1.5f, 8.0f}, {0.4f, 0.25f, 0.1f, 1.0f}, {0.4f, 3.0f, 0.4f},
+          MeshShape::Cylinder);
+    solid(engine, "Crown", {0.0f, 4.0f, 8.0f}, {0.2f, 0.5f, 0.2f, 1.0f}, Vec3{3.0f}, MeshShape::Sphere);
     camera->setPositionAndRotation({0.0f, 30.0f, 0.0f}, lookRotation(-kUp, kForward));
-    auto groundAt = [&](float x) {
-        const RgbaImage shot = window->capture();
-        // 30 m up with a 60 degree view: about 16.6 pixels a metre across this 540-wide window.
-        const std::uint8_t* p =
-            shot.at(shot.width / 2 + static_cast<int>(x * 960.0f / 34.64f), shot.height / 2);
+    RgbaImage shot;
+    auto groundAt = [&](float x, float z = 0.0f) {
+        // 30 m up with a 60 degree view: about 27.7 pixels a metre; north is up.
+        const float perMetre = 960.0f / 34.64f;
+        const std::uint8_t* p = shot.at(shot.width / 2 + static_cast<int>(x * perMetre),
+                                        shot.height / 2 - static_cast<int>(z * perMetre));
         return (p[0] + p[1] + p[2]) / 3;
     };
     for (int settled : {0, 1}) {
+        gWaits = 0;
         frames(settled ? static_cast<int>(MeshDrawer::kSettleFrames) + 5 : 1);
-        const int shade = groundAt(-4.0f), sun = groundAt(4.0f);
-        EXPECT_LT(shade + 30, sun) << "west " << shade << ", east " << sun << (settled ? ", kept" : "");
+        EXPECT_EQ(gWaits, 0) << "drawing waited on the GPU" << (settled ? ", kept" : "");
+        shot = window->capture();
+        const int sun = groundAt(4.0f);
+        // The post's shadow west of it, and the tree's crown, whose shadow falls some 6.7 m further.
+        for (auto [x, z, what] : {std::tuple{-4.0f, 0.0f, "post"}, std::tuple{-7.0f, 8.0f, "tree"}})
+            EXPECT_LT(groundAt(x, z) + 30, sun)
+                << what << " " << groundAt(x, z) << ", sun " << sun << (settled ? ", kept" : "");
         // Well clear of the post's shadow, the west is lit as the east.
-        EXPECT_NEAR(groundAt(-9.0f), groundAt(4.0f), 8);
+        EXPECT_NEAR(groundAt(-9.5f), sun, 8);
+        // From the post's shadow out into the sun the ground brightens by steps, not at once.
+        int between = 0;
+        for (float x = -9.5f; x < -2.0f; x += 0.1f) {
+            const int g = groundAt(x);
+            between += g > groundAt(-4.0f) + 8 && g < sun - 8;
+        }
+        EXPECT_GE(between, 3) << "hard shadow edge" << (settled ? ", kept" : "");
     }
+    // The counter sees the window's own read back.
+    gWaits = 0;
+    shot = window->capture();
+    EXPECT_GE(gWaits, 1);
     // Without shadows, the two sides match.
     look.shadows = false;
     frames(1);
+    shot = window->capture();
     EXPECT_NEAR(groundAt(-4.0f), groundAt(4.0f), 4);
-    (void)post;
 }
 
 }  // namespace

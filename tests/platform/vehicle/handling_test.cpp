@@ -162,15 +162,18 @@ TEST_P(Handling, HeldBrakeStopsAndHoldsThenReversesAfterAShownWait) {
 }
 
 TEST_P(Handling, AHeldPedalCrawlsBeforeItPicksUp) {
-    // Held from a standstill: walking pace for a good second and a half, the full pull a few seconds on.
+    // Held from a standstill: walking pace for the first seconds of a manoeuvre, town pace a few
+    // seconds on.
     const kb::VehicleTuning& t = GetParam().tuning;
     Driven d(t);
     d.touch->pressPedals(1.0f, 0.0f);
     d.engine.runFor(1.5, kFrame);
     EXPECT_GT(d.vehicle->speedKmh(), 0.8f * t.creepSpeedKmh);
-    EXPECT_LT(d.vehicle->speedKmh(), t.creepSpeedKmh + 3.0f);
-    d.engine.runFor(3.5, kFrame);
-    EXPECT_GT(d.vehicle->speedKmh(), std::min(20.0f, 0.5f * t.topSpeedKmh));
+    EXPECT_LT(d.vehicle->speedKmh(), t.creepSpeedKmh + 2.0f);
+    d.engine.runFor(1.5, kFrame);
+    EXPECT_LT(d.vehicle->speedKmh(), t.creepSpeedKmh + 5.0f);
+    d.engine.runFor(4.0, kFrame);
+    EXPECT_GT(d.vehicle->speedKmh(), std::min(25.0f, 0.5f * t.topSpeedKmh));
 }
 
 TEST_P(Handling, SteeringAnswersKeysArrowsAndWheel) {
@@ -252,6 +255,34 @@ TEST(PressedControls, PedalsAndArrowsShowWhenAFingerOrAKeyPressesThem) {
     EXPECT_LT(shade(pedals->brake.get()), 0.6f);
     EXPECT_LT(shade(arrows->left.get()), 0.6f);
     kb::prefs().deleteKey(kb::VehicleTouchInput::kControlTypeKey);
+}
+
+TEST(PressedControls, ControlsTakenAwayWhileHeldLetGoOfTheVehicle) {
+    // A turntable hides the driving controls with the gas and the wheel held: the bus must not drive on.
+    Driven d(kb::VehicleTuning::bus());
+    kb::GameObject& controls = d.touch->gameObject();
+    auto* pedals = controls.addComponent<kb::DrivePedals>();
+    pedals->input = d.touch;
+    kb::GameObject* gas = d.engine.createObject("gas", &controls);
+    gas->addComponent<kb::Image>();
+    pedals->accelerator = gas->addComponent<kb::HoldButton>();
+    auto* wheel = d.engine.createObject("wheel", &controls)->addComponent<kb::SteeringWheel>();
+    wheel->input = d.touch;
+    pedals->accelerator->pointerDown({});
+    wheel->pointerDown({-1, {100.0f, 0.0f}, {0.0f, 0.0f}});
+    wheel->pointerDrag({-1, {0.0f, 100.0f}, {0.0f, 0.0f}});  // a quarter turn clockwise
+    d.engine.runFor(1.5, kFrame);
+    ASSERT_GT(d.vehicle->speedKmh(), 2.0f);
+    ASSERT_GT(d.vehicle->playerInput().steer, 0.2f);
+    controls.setActive(false);
+    d.engine.runFor(4.0, kFrame);
+    EXPECT_EQ(d.vehicle->playerInput(), VehicleInput{});
+    EXPECT_LT(std::fabs(d.vehicle->speed()), 0.05f);
+    // Shown again, nothing is held.
+    controls.setActive(true);
+    d.engine.runFor(0.5, kFrame);
+    EXPECT_EQ(d.vehicle->playerInput().throttle, 0.0f);
+    EXPECT_EQ(d.vehicle->playerInput().steer, 0.0f);
 }
 
 TEST(HandlingFile, BadValuesNameTheFileAndPath) {
