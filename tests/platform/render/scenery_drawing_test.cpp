@@ -295,5 +295,69 @@ TEST_F(SceneryDrawing, AShadowFallsOnTheSideAwayFromTheSun) {
     EXPECT_NEAR(groundAt(-4.0f), groundAt(4.0f), 4);
 }
 
+// A particle renderer draws all its particles in one draw, each where its owner put it this frame, and
+// nothing when they are all out of view.
+TEST_F(SceneryDrawing, ParticlesDrawInOneCallWhereTheyAre) {
+    GameObject* weather = engine.createObject("Weather");
+    auto* particles = weather->addComponent<ParticleRenderer>();
+    for (int i = 0; i < 50; ++i) {
+        ParticleRenderer::Particle p;
+        p.position = {-1.0f + 0.04f * static_cast<float>(i), 0.0f, 0.0f};
+        p.size = Vec3{0.6f};
+        p.color = colors::red;
+        particles->particles.push_back(p);
+    }
+    const FrameStats drawn = frames(1);
+    EXPECT_EQ(drawn.meshes.drawCalls, 1);
+    EXPECT_EQ(drawn.meshes.drawn, 1);
+    auto c = centre(window->capture());
+    EXPECT_GT(c[0], 150);
+    EXPECT_LT(c[2], 80);
+
+    // Moved aside, the middle shows the sky; moved behind the camera, nothing is drawn.
+    for (ParticleRenderer::Particle& p : particles->particles) p.position.x += 12.0f;
+    frames(1);
+    c = centre(window->capture());
+    EXPECT_GT(c[2], c[0] + 40);
+    for (ParticleRenderer::Particle& p : particles->particles) p.position = {0.0f, 0.0f, -30.0f};
+    const FrameStats behind = frames(1);
+    EXPECT_EQ(behind.meshes.drawCalls, 0);
+    EXPECT_EQ(behind.meshes.culled, 1);
+}
+
+// The open shapes: an open box has no top, a dome no underside. Through the open side the green
+// ground behind shows; from the closed sides the shape's own red.
+TEST_F(SceneryDrawing, OpenShapesShowWhatLiesBeyondTheirOpenSide) {
+    struct Case {
+        MeshShape shape;
+        Vec3 eye;
+        Vec3 forward;
+        bool seen;
+    };
+    const Case cases[] = {
+        {MeshShape::OpenBox, {0.0f, 12.0f, 0.0f}, -kUp, false},
+        {MeshShape::OpenBox, {0.0f, 0.0f, -10.0f}, kForward, true},
+        {MeshShape::Dome, {0.0f, 12.0f, 0.0f}, -kUp, true},
+        {MeshShape::Dome, {0.0f, -12.0f, 0.0f}, kUp, false},
+    };
+    GameObject* body = solid(engine, "Body", {0.0f, 0.0f, 0.0f}, colors::red, Vec3{4.0f});
+    for (const Case& c : cases) {
+        body->getComponent<MeshRenderer>()->shape = c.shape;
+        // Green ground beyond the shape, seen from wherever the camera stands.
+        GameObject* ground =
+            solid(engine, "Ground", c.forward * 6.0f, colors::green, {40.0f, 1.0f, 40.0f}, MeshShape::Plane);
+        ground->setRotation(lookRotation(std::abs(c.forward.y) > 0.5f ? kForward : kUp, -c.forward));
+        camera->setPositionAndRotation(
+            c.eye, lookRotation(c.forward, std::abs(c.forward.y) > 0.5f ? kForward : kUp));
+        frames(1);
+        const auto colour = centre(window->capture());
+        if (c.seen)
+            EXPECT_GT(colour[0], colour[1] + 40) << static_cast<int>(c.shape) << " from " << c.eye.y;
+        else
+            EXPECT_GT(colour[1], colour[0] + 40) << static_cast<int>(c.shape) << " from " << c.eye.y;
+        engine.destroy(ground);
+    }
+}
+
 }  // namespace
 }  // namespace kb::render
