@@ -68,6 +68,8 @@ TEST(EnvironmentFile, LooksChooseShadowsLampsAndWeather) {
         {R"("cabinLight": [1, 1])", "/cabinLight: expected a colour"},
         {R"("dust": [0.5, 0.5, 7])", "/dust/2: expected a number 0 to 1"},
         {R"("tyreMark": [0, 0, 0, 1.5])", "/tyreMark/3: expected a number 0 to 1"},
+        {R"("pathGuide": "off")", "/pathGuide: expected true or false"},
+        {R"("pathGuideInBay": [0, 1])", "/pathGuideInBay: expected a colour"},
     };
     for (const auto& [field, error] : bad) {
         const EnvironmentFileResult r = parseEnvironment(base + field + "}", "x.json");
