@@ -9,9 +9,9 @@
 
 namespace {
 
-constexpr float kDashLength = 0.9f;
-constexpr float kDashWidth = 0.22f;
-constexpr float kOverRoad = 0.05f;
+constexpr float kDashLength = 1.0f;
+constexpr float kDashWidth = 0.3f;
+constexpr float kOverRoad = 0.04f;
 
 }  // namespace
 
@@ -55,7 +55,7 @@ void PathGuide::onLateFrame() {
     kb::Vec2 f{bus->forward().x, bus->forward().z};
     f = glm::length(f) > 1e-4f ? glm::normalize(f) : kb::Vec2{0.0f, 1.0f};
     const kb::Vec2 r{f.y, -f.x};
-    const float y = mark.position().y + kOverRoad;
+    const float y = mark.position().y + 0.5f * marking->size.y + kOverRoad;
     auto onRoad = [&](kb::Vec2 p) {
         return kb::Vec3{bus->position().x, y, bus->position().z} + kb::Vec3{r.x, 0.0f, r.y} * p.x +
                kb::Vec3{f.x, 0.0f, f.y} * p.y;
@@ -80,8 +80,8 @@ void PathGuide::onLateFrame() {
     if (endsInBay_ != inside || !paint->hasProperty("_EmissionColor")) {
         endsInBay_ = inside;
         const kb::Color c = inside ? inBay : offBay;
-        paint->setColor(c);
-        // Lit by its own light, so it reads the same in sun, shade and at night.
+        // Lit almost wholly by its own light, so it keeps its colour in sun, shade and at night.
+        paint->setColor(kb::Color{c.r * 0.2f, c.g * 0.2f, c.b * 0.2f, c.a});
         paint->setColor("_EmissionColor", kb::Color{c.r, c.g, c.b, 1.0f} * 0.85f);
     }
 }

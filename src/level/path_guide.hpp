@@ -27,11 +27,11 @@ class PathGuide : public kb::Component {
     // The dashes, each a flat MeshRenderer sharing `paint`; the first half trace the left corner.
     std::vector<kb::Ref<kb::GameObject>> dashes;
     kb::MaterialRef paint;
-    kb::Color inBay{0.2f, 0.95f, 0.35f, 0.6f};  // where the path ends within the bay's width
-    kb::Color offBay{1.0f, 0.68f, 0.1f, 0.6f};  // and where it ends beside it
+    kb::Color inBay{0.15f, 0.95f, 0.3f, 0.8f};  // where the path ends within the bay's width
+    kb::Color offBay{1.0f, 0.5f, 0.05f, 0.8f};  // and where it ends beside it
     float reach = 35.0f;                        // shown within this distance of the bay's marking (metres)
     float slowerThan = 12.0f / 3.6f;            // and below this speed (m/s)
-    float ahead = 10.0f;                        // how far along the path it reaches (metres)
+    float ahead = 12.0f;                        // how far along the path it reaches (metres)
 
     bool showing() const { return showing_; }
     bool endsInBay() const { return endsInBay_; }
@@ -48,4 +48,4 @@ class PathGuide : public kb::Component {
 };
 
 // Gives `guide` its dashes, `perSide` along each corner's path, hidden until the bay is near.
-void buildPathGuide(kb::Engine& e, PathGuide& guide, int perSide = 6);
+void buildPathGuide(kb::Engine& e, PathGuide& guide, int perSide = 8);

@@ -45,8 +45,8 @@ struct Environment {
     kb::Color dust{0.62f, 0.55f, 0.45f, 1.0f};           // what the tyres throw up
     kb::Color tyreMark{0.05f, 0.05f, 0.05f, 0.45f};      // marks braking leaves; the opacity how dark at most
     bool pathGuide = true;                               // near the bay, the path the wheel angle takes
-    kb::Color pathGuideInBay{0.2f, 0.95f, 0.35f, 0.6f};  // ... where it ends within the bay's width
-    kb::Color pathGuideOffBay{1.0f, 0.68f, 0.1f, 0.6f};  // ... where it ends beside it
+    kb::Color pathGuideInBay{0.15f, 0.95f, 0.3f, 0.8f};  // ... where it ends within the bay's width
+    kb::Color pathGuideOffBay{1.0f, 0.5f, 0.05f, 0.8f};  // ... where it ends beside it
     bool operator==(const Environment&) const = default;
 };
 

@@ -446,9 +446,9 @@ TEST_F(Guidance, ThePathGuideNearTheBayFollowsTheWheelsAndHidesWhenFastOrFar) {
         runSeconds(0.3);
         ASSERT_TRUE(guide.showing()) << c.what;
         EXPECT_EQ(guide.endsInBay(), c.inBay) << c.what;
-        const kb::Color paint = guide.paint->color();
-        EXPECT_EQ(paint.g > 0.9f && paint.r < 0.5f, c.inBay) << c.what;  // green, else amber
-        EXPECT_LT(paint.a, 1.0f) << c.what;
+        const kb::Color glow = guide.paint->getColor("_EmissionColor");
+        EXPECT_EQ(glow.g > 0.7f && glow.r < 0.4f, c.inBay) << c.what;  // green, else amber
+        EXPECT_LT(guide.paint->color().a, 1.0f) << c.what;
         for (std::size_t side = 0; side < 2; ++side) {
             const kb::Vec3 first = dash(side, 0), last = dash(side, perSide - 1);
             const float halfLength = vehicle->tuning().bodySize.z * 0.5f;
