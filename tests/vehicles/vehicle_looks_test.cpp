@@ -75,6 +75,25 @@ TEST(GlassSheen, ReflectsMoreSeenFlatGlintsWithTheSunAndShowsTheCabinLight) {
     EXPECT_LT(brightness(s.seenFrom({1.0f, 0.0f, 20.0f})), 1e-3f) << "no sheen: plain glass";
 }
 
+// A flat pane (the bus's side glazing) faces along its own up, wherever it is turned: seen head on it
+// gives back less of the sky than seen flat, like a box pane.
+TEST(GlassSheen, AFlatPaneFacesAlongItsUp) {
+    GlassScene s;
+    kb::GameObject* side =
+        meshPart(*s.vehicle, "Windows", kb::MeshShape::Plane, {1.0f, 0.02f, 1.0f}, kb::Vec3{0.0f}, kGlass);
+    side->setLocalEulerAngles({0.0f, 0.0f, -90.0f});  // facing +x
+    s.pane->setActive(false);
+    s.sheen = addGlassSheen(*s.vehicle);
+    auto seenFrom = [&](kb::Vec3 at) {
+        s.eye->setPosition(at);
+        s.engine.runFrames(2, kFrame);
+        return brightness(side->getComponent<kb::MeshRenderer>()->material()->getColor("_EmissionColor"));
+    };
+    const float headOn = seenFrom({10.0f, 0.0f, 0.0f});
+    EXPECT_GT(headOn, 0.0f);
+    EXPECT_GT(seenFrom({1.0f, 0.0f, 20.0f}), 1.5f * headOn);
+}
+
 // A flat world with a straight road `across` metres to the side of where the vehicle starts (0: under
 // it), running along +z.
 struct Road {

@@ -305,5 +305,50 @@ TEST_F(SceneryDrawing, AShadowFallsOnTheSideAwayFromTheSun) {
     EXPECT_NEAR(groundAt(-4.0f), groundAt(4.0f), 4);
 }
 
+// A particle renderer draws all its particles in one draw, each where its owner put it this frame, and
+// nothing when they are all out of view.
+TEST_F(SceneryDrawing, ParticlesDrawInOneCallWhereTheyAre) {
+    GameObject* weather = engine.createObject("Weather");
+    auto* particles = weather->addComponent<ParticleRenderer>();
+    for (int i = 0; i < 50; ++i) {
+        ParticleRenderer::Particle p;
+        p.position = {-1.0f + 0.04f * static_cast<float>(i), 0.0f, 0.0f};
+        p.size = Vec3{0.6f};
+        p.color = colors::red;
+        particles->particles.push_back(p);
+    }
+    const FrameStats drawn = frames(1);
+    EXPECT_EQ(drawn.meshes.drawCalls, 1);
+    EXPECT_EQ(drawn.meshes.drawn, 1);
+    auto c = centre(window->capture());
+    EXPECT_GT(c[0], 150);
+    EXPECT_LT(c[2], 80);
+
+    // Moved aside, the middle shows the sky; moved behind the camera, nothing is drawn.
+    for (ParticleRenderer::Particle& p : particles->particles) p.position.x += 12.0f;
+    frames(1);
+    c = centre(window->capture());
+    EXPECT_GT(c[2], c[0] + 40);
+    for (ParticleRenderer::Particle& p : particles->particles) p.position = {0.0f, 0.0f, -30.0f};
+    const FrameStats behind = frames(1);
+    EXPECT_EQ(behind.meshes.drawCalls, 0);
+    EXPECT_EQ(behind.meshes.culled, 1);
+}
+
+// An open box has no top: seen from above the ground below shows through it, seen from the side its
+// walls are drawn.
+TEST_F(SceneryDrawing, AnOpenBoxShowsWhatIsBelowFromAboveAndItsWallsFromTheSide) {
+    solid(engine, "Floor", {0.0f, -3.0f, 0.0f}, colors::green, {40.0f, 1.0f, 40.0f}, MeshShape::Plane);
+    solid(engine, "Body", {0.0f, 0.0f, 0.0f}, colors::red, Vec3{4.0f}, MeshShape::OpenBox);
+    camera->setPositionAndRotation({0.0f, 12.0f, 0.0f}, lookRotation(-kUp, kForward));
+    frames(1);
+    auto c = centre(window->capture());
+    EXPECT_GT(c[1], c[0] + 40) << "through the open top";
+    camera->setPositionAndRotation({0.0f, 0.0f, -10.0f}, Quat{1.0f, 0.0f, 0.0f, 0.0f});
+    frames(1);
+    c = centre(window->capture());
+    EXPECT_GT(c[0], c[1] + 40) << "its wall";
+}
+
 }  // namespace
 }  // namespace kb::render
