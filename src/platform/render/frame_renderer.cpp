@@ -174,6 +174,7 @@ bool FrameRenderer::ensureWorldTarget(int width, int height) {
     glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
     glBindRenderbuffer(GL_RENDERBUFFER, worldDepth_);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    PassFences::endPass();
     glBindFramebuffer(GL_FRAMEBUFFER, worldFramebuffer_);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, worldColor_);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, worldDepth_);
@@ -236,14 +237,17 @@ void FrameRenderer::draw(const Engine& engine, int width, int height, const Butt
         if (clears && worldScale_ < 1.0f && scaledWidth > 0 && scaledHeight > 0 &&
             ensureWorldTarget(scaledWidth, scaledHeight)) {
             const Viewport local{0, 0, scaledWidth, scaledHeight};
+            PassFences::endPass();
             glBindFramebuffer(GL_FRAMEBUFFER, worldFramebuffer_);
             clearRect(local, sky_.clearColor(meshes_.lighting()), true);
             meshes_.draw(*v.camera, local, aspect);
             sky_.draw(*v.camera, local, aspect, meshes_.lighting());
+            PassFences::endPass();
             glBindFramebuffer(GL_READ_FRAMEBUFFER, worldFramebuffer_);
             glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
             glBlitFramebuffer(0, 0, scaledWidth, scaledHeight, view.x, view.y, view.x + view.width,
                               view.y + view.height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+            PassFences::endPass();  // the driver may end a pass of its own within the blit
             glBindFramebuffer(GL_FRAMEBUFFER, 0);
             continue;
         }

@@ -11,6 +11,9 @@ std::vector<void*> g_held;
 }  // namespace
 
 void PassFences::enable(bool on) {
+#ifdef __EMSCRIPTEN__
+    on = false;  // WebGL runs no render threads of ours to outlive
+#endif
     g_enabled = on;
 }
 

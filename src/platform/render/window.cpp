@@ -2,9 +2,6 @@
 
 #include <GLES3/gl3.h>
 #include <SDL2/SDL.h>
-#if defined(__linux__)
-#include <sched.h>
-#endif
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 #endif
@@ -13,7 +10,6 @@
 #include <array>
 #include <chrono>
 #include <cstdlib>
-#include <string>
 #include <thread>
 #include <vector>
 #if defined(__SANITIZE_ADDRESS__)
@@ -64,15 +60,6 @@ void keepGlDriverLoaded() {}
 #endif
 
 Window* g_open = nullptr;
-
-int renderThreads() {
-#if defined(__linux__)
-    cpu_set_t cpus;
-    CPU_ZERO(&cpus);
-    if (sched_getaffinity(0, sizeof cpus, &cpus) == 0) return std::clamp(CPU_COUNT(&cpus), 1, 4);
-#endif
-    return 2;
-}
 
 void setKey(KeyboardState& k, SDL_Scancode code, bool down) {
     switch (code) {
@@ -236,10 +223,11 @@ void Window::Impl::readTilt() {
 }
 
 bool Window::Impl::open() {
-    // The software GL driver rasterizes on render threads, one a core this process may run on (the
-    // main thread bins meanwhile), at most four; a player's own setting stays. Its passes are then
-    // kept alive past their end (see PassFences).
-    setenv("LP_NUM_THREADS", std::to_string(renderThreads()).c_str(), 0);
+    // The software GL driver rasterizes on the calling thread unless the player asks for render
+    // threads (LP_NUM_THREADS): with them, every level scene ran 2-6% slower on two cores, and on four
+    // they gained nothing that held from one run to the next. Where they run, each pass is kept alive
+    // past its end (see PassFences).
+    setenv("LP_NUM_THREADS", "0", 0);
     PassFences::enable(std::atoi(std::getenv("LP_NUM_THREADS")) != 0);
 #ifdef __EMSCRIPTEN__
     // The browser build's tests run under node, where there is no page to draw on.

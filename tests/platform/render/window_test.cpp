@@ -21,6 +21,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace kb::render {
 namespace {
@@ -150,15 +152,46 @@ TEST_F(OffscreenWindow, ScreenshotShowsTheSceneAndTheWidgets) {
 }
 
 // The software driver may free a finished pass while one of its render threads still unlocks it, so
-// the end of each pass is held until a later frame's fence has passed; then it must go.
-TEST_F(OffscreenWindow, APassIsHeldPastItsOwnFramesFenceAndThenLetGo) {
+// with render threads the end of each pass is held until a later frame's fence has passed; then it
+// must go.
+TEST(OffscreenWindowThreads, APassIsHeldPastItsOwnFramesFenceAndThenLetGo) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    // The window leaves the driver's setting in the environment: put back whatever was there.
+    const char* before = std::getenv("LP_NUM_THREADS");
+    struct Restore {
+        std::optional<std::string> value;
+        ~Restore() {
+            if (value)
+                setenv("LP_NUM_THREADS", value->c_str(), 1);
+            else
+                unsetenv("LP_NUM_THREADS");
+        }
+    } restore{before ? std::optional<std::string>(before) : std::nullopt};
+    setenv("LP_NUM_THREADS", "2", 1);
+    WindowOptions options;
+    options.vsync = false;
+    auto window = std::make_unique<Window>(options);
+    if (!window->ok()) GTEST_SKIP() << "no offscreen GL window here: " << window->error();
     if (!PassFences::enabled()) GTEST_SKIP() << "the GL driver runs without render threads here";
+    Engine engine;
+    GameObject* cam = engine.createObject("Main Camera");
+    cam->setTag("MainCamera");
+    cam->addComponent<Camera>();
+    cam->setPosition({0.0f, 0.0f, -10.0f});
+    box(engine, "Green", {0.0f, 0.0f, 0.0f}, {0.1f, 0.8f, 0.2f, 1.0f});
+    auto drawFrame = [&] {
+        window->pumpEvents(engine);
+        engine.frame(kFrame);
+        window->draw(engine);
+    };
+
     auto frame = [&](bool pass) {
-        drawFrames(1);
+        drawFrame();
         if (pass) PassFences::endPass();
         window->present();
     };
-    drawFrames(1);
+    drawFrame();
     PassFences::endPass();
     ASSERT_FALSE(PassFences::pending().empty());
     const auto hold = static_cast<GLsync>(PassFences::pending().back());
