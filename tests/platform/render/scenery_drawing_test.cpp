@@ -179,8 +179,8 @@ TEST_F(SceneryDrawing, ADisabledRendererLeavesTheKeptSceneryAtOnce) {
 }
 
 // Baked (the browser's way: put into world space and drawn without instancing) or instanced, moving
-// objects and kept scenery look the same, mirrored and see-through ones and kept shapes too large to
-// bake among them, and a kept object that changes shows at once.
+// objects, particles and kept scenery look the same, mirrored and see-through ones and kept shapes too
+// large to bake among them, and a kept object that changes shows at once.
 TEST_F(SceneryDrawing, BakedSceneryDrawsTheSamePicture) {
     GameObject* light = engine.createObject("Light");
     light->addComponent<SceneLighting>()->lighting.toSun = {-0.4f, 0.8f, -0.3f};
@@ -198,6 +198,16 @@ TEST_F(SceneryDrawing, BakedSceneryDrawsTheSamePicture) {
     }
     solid(engine, "Globe", {6.0f, 1.0f, 8.0f}, {0.8f, 0.6f, 0.1f, 1.0f}, Vec3{4.0f}, MeshShape::Sphere);
     solid(engine, "Glass", {-3.0f, 0.5f, 4.0f}, {0.2f, 0.3f, 0.9f, 0.5f}, Vec3{2.5f});
+    // Falling flakes: one renderer, many particles.
+    auto* snow = engine.createObject("Snow")->addComponent<ParticleRenderer>();
+    for (int i = 0; i < 40; ++i) {
+        const float f = static_cast<float>(i);
+        snow->particles.push_back({{-4.0f + 0.2f * f, 3.0f - 0.15f * f, -2.0f + 0.1f * f},
+                                   Quat{1.0f, 0.0f, 0.0f, 0.0f},
+                                   Vec3{0.25f},
+                                   {0.95f, 0.95f, 1.0f, 1.0f},
+                                   colors::black});
+    }
     MeshDrawer& meshes = window->renderer()->meshes();
     // Only a pixel here and there on an edge may fall the other way.
     auto differing = [](const RgbaImage& a, const RgbaImage& b) {
@@ -325,19 +335,38 @@ TEST_F(SceneryDrawing, ParticlesDrawInOneCallWhereTheyAre) {
     EXPECT_EQ(behind.meshes.culled, 1);
 }
 
-// An open box has no top: seen from above the ground below shows through it, seen from the side its
-// walls are drawn.
-TEST_F(SceneryDrawing, AnOpenBoxShowsWhatIsBelowFromAboveAndItsWallsFromTheSide) {
-    solid(engine, "Floor", {0.0f, -3.0f, 0.0f}, colors::green, {40.0f, 1.0f, 40.0f}, MeshShape::Plane);
-    solid(engine, "Body", {0.0f, 0.0f, 0.0f}, colors::red, Vec3{4.0f}, MeshShape::OpenBox);
-    camera->setPositionAndRotation({0.0f, 12.0f, 0.0f}, lookRotation(-kUp, kForward));
-    frames(1);
-    auto c = centre(window->capture());
-    EXPECT_GT(c[1], c[0] + 40) << "through the open top";
-    camera->setPositionAndRotation({0.0f, 0.0f, -10.0f}, Quat{1.0f, 0.0f, 0.0f, 0.0f});
-    frames(1);
-    c = centre(window->capture());
-    EXPECT_GT(c[0], c[1] + 40) << "its wall";
+// The open shapes: an open box has no top, a dome no underside. Through the open side the green
+// ground behind shows; from the closed sides the shape's own red.
+TEST_F(SceneryDrawing, OpenShapesShowWhatLiesBeyondTheirOpenSide) {
+    struct Case {
+        MeshShape shape;
+        Vec3 eye;
+        Vec3 forward;
+        bool seen;
+    };
+    const Case cases[] = {
+        {MeshShape::OpenBox, {0.0f, 12.0f, 0.0f}, -kUp, false},
+        {MeshShape::OpenBox, {0.0f, 0.0f, -10.0f}, kForward, true},
+        {MeshShape::Dome, {0.0f, 12.0f, 0.0f}, -kUp, true},
+        {MeshShape::Dome, {0.0f, -12.0f, 0.0f}, kUp, false},
+    };
+    GameObject* body = solid(engine, "Body", {0.0f, 0.0f, 0.0f}, colors::red, Vec3{4.0f});
+    for (const Case& c : cases) {
+        body->getComponent<MeshRenderer>()->shape = c.shape;
+        // Green ground beyond the shape, seen from wherever the camera stands.
+        GameObject* ground =
+            solid(engine, "Ground", c.forward * 6.0f, colors::green, {40.0f, 1.0f, 40.0f}, MeshShape::Plane);
+        ground->setRotation(lookRotation(std::abs(c.forward.y) > 0.5f ? kForward : kUp, -c.forward));
+        camera->setPositionAndRotation(
+            c.eye, lookRotation(c.forward, std::abs(c.forward.y) > 0.5f ? kForward : kUp));
+        frames(1);
+        const auto colour = centre(window->capture());
+        if (c.seen)
+            EXPECT_GT(colour[0], colour[1] + 40) << static_cast<int>(c.shape) << " from " << c.eye.y;
+        else
+            EXPECT_GT(colour[1], colour[0] + 40) << static_cast<int>(c.shape) << " from " << c.eye.y;
+        engine.destroy(ground);
+    }
 }
 
 }  // namespace
