@@ -324,8 +324,9 @@ struct Street {
             env.foliage.empty() ? kb::Color{0.22f, 0.46f, 0.2f, 1.0f} : dice.pick(env.foliage);
         meshPart(root, t, "Crown", kb::MeshShape::Sphere, {crown, crown * 1.1f, crown},
                  {0.0f, trunk + crown * 0.4f, 0.0f}, leaves);
+        // Only the snow's upper half shows above the crown: a dome, open below where the crown hides it.
         if (env.snow)
-            meshPart(root, t, "SnowCap", kb::MeshShape::Sphere, {crown * 0.8f, crown * 0.45f, crown * 0.8f},
+            meshPart(root, t, "SnowCap", kb::MeshShape::Dome, {crown * 0.8f, crown * 0.45f, crown * 0.8f},
                      {0.0f, trunk + crown * 0.8f, 0.0f}, kSnow);
     }
 

@@ -54,8 +54,9 @@ inline MaterialRef makeMaterial(std::string name, Color color = colors::white) {
 
 // Disc: flat like Plane and round, for glows. RoundedBox: a box with rounded vertical edges (vehicle
 // bodies). Wedge: a box whose top slopes down towards +z (bonnets, windscreens). OpenBox: a box without
-// its top face, for a body whose top another part covers (a bus under its roof section).
-enum class MeshShape { Box, Sphere, Capsule, Cylinder, Plane, Disc, RoundedBox, Wedge, OpenBox };
+// its top face, for a body whose top another part covers (a bus under its roof section). Dome: the upper
+// half of the sphere, open below, for a cap whose lower half lies inside what it sits on (snow on a crown).
+enum class MeshShape { Box, Sphere, Capsule, Cylinder, Plane, Disc, RoundedBox, Wedge, OpenBox, Dome };
 
 // The renderer's cache of one mesh renderer: its world matrix and colours as last drawn, and what they
 // were derived from. Only the window's drawer reads or writes it.

@@ -431,6 +431,7 @@ void refresh(const MeshRenderer& r, MeshDrawCache& c, const Material* material, 
     // corners, a fifth of its section.
     switch (r.shape) {
         case MeshShape::Sphere:
+        case MeshShape::Dome:
             c.round = 0.5f * std::max({ax, ay, az});
             break;
         case MeshShape::Capsule:

@@ -87,9 +87,12 @@ ShapeMesh revolve(int rings, int segments, Profile profile) {
     return m;
 }
 
-ShapeMesh sphere(int detail) {
+ShapeMesh sphere(int detail, bool upperHalfOnly = false) {
     const int rings = std::array{12, 8, 6}[static_cast<std::size_t>(detail)];
-    return revolve(rings, kRoundSegments[static_cast<std::size_t>(detail)], [&](int r) {
+    // The dome is the sphere's rings from the equator up, the same points as the sphere's upper half.
+    const int first = upperHalfOnly ? rings / 2 : 0;
+    return revolve(rings - first, kRoundSegments[static_cast<std::size_t>(detail)], [&](int k) {
+        const int r = k + first;
         const float t = kPi * static_cast<float>(r) / static_cast<float>(rings);
         const float y = -std::cos(t);
         const float rad = std::sin(t);
@@ -245,6 +248,9 @@ ShapeMesh buildShape(MeshShape shape, int detail) {
         case MeshShape::OpenBox:
             m = box(false);
             break;
+        case MeshShape::Dome:
+            m = sphere(detail, true);
+            break;
     }
     orientOutward(m);
     return m;
@@ -257,6 +263,7 @@ int detailFor(MeshShape shape, float roundPixels) {
         float gap = 0.0f;
         switch (shape) {
             case MeshShape::Sphere:
+            case MeshShape::Dome:
             case MeshShape::Capsule:
                 gap = chordGap(kRoundSegments[k]);
                 break;

@@ -23,7 +23,7 @@ struct ShapeMesh {
 
 // `detail` 0 is the full mesh; 1 and 2 have fewer segments on round shapes, for where they look small.
 ShapeMesh buildShape(MeshShape shape, int detail = 0);
-inline constexpr int kShapeCount = 9;
+inline constexpr int kShapeCount = 10;
 inline constexpr int kDetailLevels = 3;
 // A coarser mesh may stand at most this far inside the true outline on screen, in pixels.
 inline constexpr float kDetailGapPixels = 0.6f;

@@ -325,19 +325,38 @@ TEST_F(SceneryDrawing, ParticlesDrawInOneCallWhereTheyAre) {
     EXPECT_EQ(behind.meshes.culled, 1);
 }
 
-// An open box has no top: seen from above the ground below shows through it, seen from the side its
-// walls are drawn.
-TEST_F(SceneryDrawing, AnOpenBoxShowsWhatIsBelowFromAboveAndItsWallsFromTheSide) {
-    solid(engine, "Floor", {0.0f, -3.0f, 0.0f}, colors::green, {40.0f, 1.0f, 40.0f}, MeshShape::Plane);
-    solid(engine, "Body", {0.0f, 0.0f, 0.0f}, colors::red, Vec3{4.0f}, MeshShape::OpenBox);
-    camera->setPositionAndRotation({0.0f, 12.0f, 0.0f}, lookRotation(-kUp, kForward));
-    frames(1);
-    auto c = centre(window->capture());
-    EXPECT_GT(c[1], c[0] + 40) << "through the open top";
-    camera->setPositionAndRotation({0.0f, 0.0f, -10.0f}, Quat{1.0f, 0.0f, 0.0f, 0.0f});
-    frames(1);
-    c = centre(window->capture());
-    EXPECT_GT(c[0], c[1] + 40) << "its wall";
+// The open shapes: an open box has no top, a dome no underside. Through the open side the green
+// ground behind shows; from the closed sides the shape's own red.
+TEST_F(SceneryDrawing, OpenShapesShowWhatLiesBeyondTheirOpenSide) {
+    struct Case {
+        MeshShape shape;
+        Vec3 eye;
+        Vec3 forward;
+        bool seen;
+    };
+    const Case cases[] = {
+        {MeshShape::OpenBox, {0.0f, 12.0f, 0.0f}, -kUp, false},
+        {MeshShape::OpenBox, {0.0f, 0.0f, -10.0f}, kForward, true},
+        {MeshShape::Dome, {0.0f, 12.0f, 0.0f}, -kUp, true},
+        {MeshShape::Dome, {0.0f, -12.0f, 0.0f}, kUp, false},
+    };
+    GameObject* body = solid(engine, "Body", {0.0f, 0.0f, 0.0f}, colors::red, Vec3{4.0f});
+    for (const Case& c : cases) {
+        body->getComponent<MeshRenderer>()->shape = c.shape;
+        // Green ground beyond the shape, seen from wherever the camera stands.
+        GameObject* ground =
+            solid(engine, "Ground", c.forward * 6.0f, colors::green, {40.0f, 1.0f, 40.0f}, MeshShape::Plane);
+        ground->setRotation(lookRotation(std::abs(c.forward.y) > 0.5f ? kForward : kUp, -c.forward));
+        camera->setPositionAndRotation(
+            c.eye, lookRotation(c.forward, std::abs(c.forward.y) > 0.5f ? kForward : kUp));
+        frames(1);
+        const auto colour = centre(window->capture());
+        if (c.seen)
+            EXPECT_GT(colour[0], colour[1] + 40) << static_cast<int>(c.shape) << " from " << c.eye.y;
+        else
+            EXPECT_GT(colour[1], colour[0] + 40) << static_cast<int>(c.shape) << " from " << c.eye.y;
+        engine.destroy(ground);
+    }
 }
 
 }  // namespace
