@@ -48,7 +48,14 @@ void PathGuide::onLateFrame() {
     show(true);
 
     const kb::VehicleTuning& t = vehicle->tuning();
-    const bool backward = vehicle->input().reverse || vehicle->speed() < -0.3f;
+    // The way it last went or was asked to go: standing still to change the wheel angle between two
+    // moves backwards, the path stays behind it.
+    const kb::VehicleInput& in = vehicle->input();
+    if (vehicle->speed() < -0.3f || (in.reverse && in.throttle > 0.0f))
+        backward_ = true;
+    else if (vehicle->speed() > 0.3f || (!in.reverse && in.throttle > 0.0f))
+        backward_ = false;
+    const bool backward = backward_;
     const float end = backward ? -0.5f * t.bodySize.z : 0.5f * t.bodySize.z;
     const float travel = backward ? -ahead : ahead;
     // The vehicle's frame flattened onto the road at the marking's height.

@@ -2,7 +2,8 @@
 // Where the vehicle is heading while it creeps up to the bay: flat dashes on the road along the path
 // its two front corners (the back ones when reversing) will follow over the next few metres at the
 // wheel angle it has now. Green where the path ends within the bay's width, amber where it does not.
-// It only draws; nothing of it collides or changes how anything drives.
+// Standing still, it keeps to the way the vehicle last went. It only draws; nothing of it collides or
+// changes how anything drives.
 
 #include <vector>
 
@@ -45,6 +46,7 @@ class PathGuide : public kb::Component {
     kb::TaggedObject bus_{"Player", 1};
     bool showing_ = false;
     bool endsInBay_ = false;
+    bool backward_ = false;
 };
 
 // Gives `guide` its dashes, `perSide` along each corner's path, hidden until the bay is near.

@@ -428,20 +428,25 @@ TEST_F(Guidance, ThePathGuideNearTheBayFollowsTheWheelsAndHidesWhenFastOrFar) {
     struct Case {
         const char* what;
         float steer;
-        bool reverse;
-        float bends;  // sign of the sideways run from the first dash to the last
+        bool reverse;  // asked for, with the pedal down
+        bool behind;   // where the path lies
+        float bends;   // sign of the sideways run from the first dash to the last
         bool inBay;
     } cases[] = {
-        {"straight", 0.0f, false, 0.0f, true},        {"right", 1.0f, false, 1.0f, false},
-        {"left", -1.0f, false, -1.0f, false},         {"backing, wheels right", 1.0f, true, 1.0f, false},
-        {"backing straight", 0.0f, true, 0.0f, true},
+        {"straight", 0.0f, false, false, 0.0f, true},
+        {"right", 1.0f, false, false, 1.0f, false},
+        {"left", -1.0f, false, false, -1.0f, false},
+        {"backing, wheels right", 1.0f, true, true, 1.0f, false},
+        {"backing straight", 0.0f, true, true, 0.0f, true},
+        {"stopped between two moves back, wheels left", -1.0f, false, true, -1.0f, false},
     };
     body->setKinematic(true);  // held where it is put
     for (const Case& c : cases) {
-        standBefore(c.reverse ? -14.0f : 14.0f);
+        standBefore(c.behind ? -14.0f : 14.0f);
         kb::VehicleInput in;
         in.steer = c.steer;
         in.reverse = c.reverse;
+        in.throttle = c.reverse ? 0.5f : 0.0f;
         vehicle->setScriptedInput(in);
         runSeconds(0.3);
         ASSERT_TRUE(guide.showing()) << c.what;
@@ -453,7 +458,7 @@ TEST_F(Guidance, ThePathGuideNearTheBayFollowsTheWheelsAndHidesWhenFastOrFar) {
             const kb::Vec3 first = dash(side, 0), last = dash(side, perSide - 1);
             const float halfLength = vehicle->tuning().bodySize.z * 0.5f;
             // Ahead of the nose, or behind the tail when reversing, and further on along the path.
-            if (c.reverse) {
+            if (c.behind) {
                 EXPECT_LT(first.z, -halfLength) << c.what;
                 EXPECT_LT(last.z, first.z) << c.what;
             } else {
@@ -490,6 +495,17 @@ TEST_F(Guidance, ThePathGuideNearTheBayFollowsTheWheelsAndHidesWhenFastOrFar) {
     standBefore(14.0f);
     frames(3);
     EXPECT_TRUE(guide.showing());
+}
+
+class NoPathGuide : public GuidedLevel {};
+
+TEST_F(NoPathGuide, AnEnvironmentCanSwitchItOff) {
+    content::GameplayOptions options = content::shippedGameplayOptions(true);
+    options.configure.push_back([](content::GameplayOptions& o) { o.environment.pathGuide = false; });
+    startLevel(options);
+    frame();
+    EXPECT_EQ(engine.findObjectOfType<PathGuide>(), nullptr);
+    EXPECT_NE(engine.findObjectOfType<ParkingGuidance>(), nullptr);
 }
 
 }  // namespace

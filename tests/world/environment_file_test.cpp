@@ -96,6 +96,8 @@ TEST(EnvironmentFile, LooksChooseShadowsLampsAndWeather) {
         const float cabin = env.cabinLight.r + env.cabinLight.g + env.cabinLight.b;
         EXPECT_TRUE(env.night ? cabin > 0.6f : cabin < 0.4f) << name << " " << cabin;
     }
+    EXPECT_TRUE(parseEnvironment(base + "}", "x.json").environment.pathGuide);
+    EXPECT_FALSE(parseEnvironment(base + R"("pathGuide": false})", "x.json").environment.pathGuide);
     // Lamps follow the night unless the file says otherwise.
     EXPECT_TRUE(parseEnvironment(base + R"("night": true})", "x.json").environment.headlights);
     EXPECT_FALSE(
