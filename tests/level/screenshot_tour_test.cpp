@@ -119,6 +119,7 @@ TEST_F(GuidanceTour, DISABLED_TourOfTheLevelPanels) {
 TEST_F(GuidanceTour, DISABLED_TourOfThePathGuide) {
     open(540, 960);
     startShipped();
+    ASSERT_EQ(layout(), 0);
     ASSERT_TRUE(engine.runUntil([&] { return driving(); }, 15.0, l1::kFrame));
     const kb::GameObject& marking = bay(1).ParkRenderer->gameObject();
     auto* body = bus().getComponent<kb::Rigidbody>();
