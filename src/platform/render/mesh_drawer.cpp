@@ -244,11 +244,12 @@ MeshDrawer::~MeshDrawer() {
     if (shadeProgram_) glDeleteProgram(shadeProgram_);
     if (cornerProgram_) glDeleteProgram(cornerProgram_);
     if (depthProgram_) glDeleteProgram(depthProgram_);
-    GLuint buffers[] = {vertexBuffer_,  indexBuffer_,  staticBuffer_,   dynamicBuffer_, particleBuffer_,
-                        bakedVertices_, bakedIndices_, streamVertices_, streamIndices_};
-    glDeleteBuffers(9, buffers);
-    GLuint vaos[] = {vao_, bakedVao_, streamVao_};
-    glDeleteVertexArrays(3, vaos);
+    GLuint buffers[] = {vertexBuffer_,   indexBuffer_,      staticBuffer_,   dynamicBuffer_,
+                        particleBuffer_, bakedVertices_,    bakedIndices_,   streamVertices_,
+                        streamIndices_,  particleVertices_, particleIndices_};
+    glDeleteBuffers(11, buffers);
+    GLuint vaos[] = {vao_, bakedVao_, streamVao_, particleVao_};
+    glDeleteVertexArrays(4, vaos);
     GLuint framebuffers[] = {shadowFramebuffer_, cornerFramebuffer_};
     glDeleteFramebuffers(2, framebuffers);
     GLuint textures[] = {shadowTexture_, cornerTexture_};
@@ -304,6 +305,9 @@ bool MeshDrawer::init() {
     glGenBuffers(1, &streamVertices_);
     glGenBuffers(1, &streamIndices_);
     streamVao_ = bakedVertexArray(streamVertices_, streamIndices_);
+    glGenBuffers(1, &particleVertices_);
+    glGenBuffers(1, &particleIndices_);
+    particleVao_ = bakedVertexArray(particleVertices_, particleIndices_);
     return true;
 }
 
@@ -631,6 +635,29 @@ void MeshDrawer::gatherParticles(const Engine& engine) {
         particleRuns_.push_back(run);
     }
     if (particleStaging_.empty()) return;
+    if (bake_ && !shapeMeshes_.empty()) {
+        std::vector<BakedVertex> vertices;
+        std::vector<std::uint32_t> indices;
+        for (ParticleRun& run : particleRuns_) {
+            run.bakedFirst = indices.size();
+            const ShapeMesh& mesh = shapeMeshes_[static_cast<std::size_t>(run.shape) * kDetailLevels];
+            for (std::size_t i = run.first; i < run.first + run.count; ++i)
+                bakeInstance(particleStaging_.data() + i * kFloats, mesh, vertices, indices);
+            run.bakedCount = indices.size() - run.bakedFirst;
+        }
+        glBindBuffer(GL_ARRAY_BUFFER, particleVertices_);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(BakedVertex)),
+                     vertices.data(), GL_STREAM_DRAW);
+        GLint previous = 0;
+        glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &previous);
+        glBindVertexArray(particleVao_);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
+                     indices.data(), GL_STREAM_DRAW);
+        glBindVertexArray(static_cast<GLuint>(previous));
+        stats_.dynamicUploadBytes += static_cast<long long>(vertices.size() * sizeof(BakedVertex) +
+                                                            indices.size() * sizeof(std::uint32_t));
+        return;
+    }
     glBindBuffer(GL_ARRAY_BUFFER, particleBuffer_);
     const std::size_t bytes = particleStaging_.size() * sizeof(float);
     if (bytes > particleCapacity_) particleCapacity_ = std::max(bytes, particleCapacity_ * 2);
@@ -1133,6 +1160,15 @@ void MeshDrawer::draw(const Camera& camera, Viewport viewport, float aspect, boo
             continue;
         }
         ++stats_.drawn;
+        if (run.bakedCount > 0) {
+            glBindVertexArray(particleVao_);
+            glFrontFace(run.mirrored ? GL_CW : GL_CCW);
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(run.bakedCount), GL_UNSIGNED_INT,
+                           reinterpret_cast<const void*>(run.bakedFirst * sizeof(std::uint32_t)));
+            glBindVertexArray(vao_);
+            ++stats_.drawCalls;
+            continue;
+        }
         drawRange(particleBuffer_, run.shape, 0, run.mirrored, run.first, run.count);
     }
 

@@ -172,8 +172,14 @@ class MeshDrawer {
         bool mirrored;
         std::size_t first;
         std::size_t count;
+        // Baked (see setBakedScenery): its range of the baked particles' indices.
+        std::size_t bakedFirst = 0;
+        std::size_t bakedCount = 0;
     };
     std::vector<ParticleRun> particleRuns_;
+    unsigned particleVao_ = 0;
+    unsigned particleVertices_ = 0;
+    unsigned particleIndices_ = 0;
     std::vector<float> particleStaging_;
     unsigned particleBuffer_ = 0;
     std::size_t particleCapacity_ = 0;

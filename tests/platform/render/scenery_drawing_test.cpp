@@ -179,8 +179,8 @@ TEST_F(SceneryDrawing, ADisabledRendererLeavesTheKeptSceneryAtOnce) {
 }
 
 // Baked (the browser's way: put into world space and drawn without instancing) or instanced, moving
-// objects and kept scenery look the same, mirrored and see-through ones and kept shapes too large to
-// bake among them, and a kept object that changes shows at once.
+// objects, particles and kept scenery look the same, mirrored and see-through ones and kept shapes too
+// large to bake among them, and a kept object that changes shows at once.
 TEST_F(SceneryDrawing, BakedSceneryDrawsTheSamePicture) {
     GameObject* light = engine.createObject("Light");
     light->addComponent<SceneLighting>()->lighting.toSun = {-0.4f, 0.8f, -0.3f};
@@ -198,6 +198,16 @@ TEST_F(SceneryDrawing, BakedSceneryDrawsTheSamePicture) {
     }
     solid(engine, "Globe", {6.0f, 1.0f, 8.0f}, {0.8f, 0.6f, 0.1f, 1.0f}, Vec3{4.0f}, MeshShape::Sphere);
     solid(engine, "Glass", {-3.0f, 0.5f, 4.0f}, {0.2f, 0.3f, 0.9f, 0.5f}, Vec3{2.5f});
+    // Falling flakes: one renderer, many particles.
+    auto* snow = engine.createObject("Snow")->addComponent<ParticleRenderer>();
+    for (int i = 0; i < 40; ++i) {
+        const float f = static_cast<float>(i);
+        snow->particles.push_back({{-4.0f + 0.2f * f, 3.0f - 0.15f * f, -2.0f + 0.1f * f},
+                                   Quat{1.0f, 0.0f, 0.0f, 0.0f},
+                                   Vec3{0.25f},
+                                   {0.95f, 0.95f, 1.0f, 1.0f},
+                                   colors::black});
+    }
     MeshDrawer& meshes = window->renderer()->meshes();
     // Only a pixel here and there on an edge may fall the other way.
     auto differing = [](const RgbaImage& a, const RgbaImage& b) {
