@@ -5,6 +5,7 @@
 
 #include "level/parking.hpp"
 #include "platform/core/engine.hpp"
+#include "platform/vehicle/trailer.hpp"
 #include "platform/vehicle/vehicle.hpp"
 
 namespace {
@@ -45,7 +46,6 @@ void PathGuide::onLateFrame() {
     const kb::GameObject& mark = marking->gameObject();
     const kb::Vec3 toBay = mark.position() - bus->position();
     if (std::hypot(toBay.x, toBay.z) > reach) return show(false);
-    show(true);
 
     const kb::VehicleTuning& t = vehicle->tuning();
     // The way it last went or was asked to go: standing still to change the wheel angle between two
@@ -56,6 +56,9 @@ void PathGuide::onLateFrame() {
     else if (vehicle->speed() > 0.3f || (!in.reverse && in.throttle > 0.0f))
         backward_ = false;
     const bool backward = backward_;
+    // Backing with a trailer, where it goes is the trailer's to say, not the tractor's corners.
+    if (backward && kb::trailerOf(engine(), *vehicle)) return show(false);
+    show(true);
     const float end = backward ? -0.5f * t.bodySize.z : 0.5f * t.bodySize.z;
     const float travel = backward ? -ahead : ahead;
     // The vehicle's frame flattened onto the road at the marking's height.

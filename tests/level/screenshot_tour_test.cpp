@@ -16,6 +16,7 @@
 #include "platform/vehicle/camera_modes.hpp"
 #include "platform/vehicle/vehicle.hpp"
 #include "state/global_constant.hpp"
+#include "state/run_choice.hpp"
 #include "support/offscreen_window.hpp"
 
 namespace {
@@ -118,7 +119,11 @@ TEST_F(GuidanceTour, DISABLED_TourOfTheLevelPanels) {
 // chase view and from overhead.
 TEST_F(GuidanceTour, DISABLED_TourOfThePathGuide) {
     open(540, 960);
-    startShipped();
+    engine.scenes().add("Menu", [](kb::Engine& e) { e.createObject("MenuRoot"); });
+    content::registerGameplayScene(engine, content::shippedGameplayOptions(true));
+    engine.loadScene(content::kGameplayScene, RunChoice{0, 0, 0, content::kGameplayScene});
+    frame();
+    ASSERT_EQ(layout(), 0);
     ASSERT_TRUE(engine.runUntil([&] { return driving(); }, 15.0, l1::kFrame));
     const kb::GameObject& marking = bay(1).ParkRenderer->gameObject();
     auto* body = bus().getComponent<kb::Rigidbody>();
