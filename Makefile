@@ -52,9 +52,9 @@ check-layering:
 # against the window's frame fences. Any report fails it; nothing is suppressed.
 TSAN_BUILD ?= build-tsan
 TSAN = -fsanitize=thread -fno-omit-frame-pointer
-# Checks our own threads. The GL driver's render threads stay off here (the test that turns them on
-# is left out): the driver ends a pass on a counter read without a lock, which the checker cannot
-# follow; LP_NUM_THREADS=2 build/window-soak --pause-us 1000 shows how the window keeps them sound.
+# Checks our own threads. The GL driver's render threads stay off here, as in the game (the test that
+# turns them on is left out): the driver ends a pass on a counter read without a lock, which the
+# checker cannot follow; LP_NUM_THREADS=2 build/window-soak --pause-us 1000 shows that race.
 test-tsan: deps
 	@cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKB_BENCHMARKS=OFF \
 		-DCMAKE_CXX_FLAGS="-O1 $(TSAN)" -DCMAKE_EXE_LINKER_FLAGS="$(TSAN)" >/dev/null

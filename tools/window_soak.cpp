@@ -10,6 +10,7 @@
 // of that shape (a thread's last touch of something another thread frees) then show in most runs.
 // The GL driver's render threads run only where asked for:
 //   LP_NUM_THREADS=2 build/window-soak --pause-us 1000
+// (busy level frames still show hazards there: passes the driver ends by itself are not held)
 //
 // Each run draws a scene (gameplay, Menu and the four environments in turn) for --frames frames, saves
 // a screenshot and quits. A run that ends by a signal, or with any status but 0, counts as a crash;

@@ -10,6 +10,7 @@
 #include "level/level_goals.hpp"
 #include "level/parking.hpp"
 #include "level/parking_guidance.hpp"
+#include "level/path_guide.hpp"
 #include "level/stop_arrow.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/media/render_model.hpp"
@@ -533,6 +534,14 @@ void buildGuidance(GameplayBuild& b) {
             e.createObject("FinishPreviewMaker", b.layouts[i].get())
                 ->addComponent<FinishPreviewMaker>()
                 ->sign = b.routes[i].completeSign;
+
+    // Near the bay, the path the wheel angle takes the bus on, unless the environment turns it off.
+    if (b.environment.pathGuide) {
+        auto* guide = e.createObject("PathGuide")->addComponent<PathGuide>();
+        guide->inBay = b.environment.pathGuideInBay;
+        guide->offBay = b.environment.pathGuideOffBay;
+        buildPathGuide(e, *guide);
+    }
 }
 
 }  // namespace

@@ -36,14 +36,17 @@ struct Environment {
     std::string weather = "none";  // what falls from the sky: "none", "snow" or "leaves"
     int weatherAmount = 0;         // how many flakes or leaves fall around the view at once
     bool headlights = false;       // the vehicles' lamps throw light on the road (as at night, unless told)
-    std::string ambience = "day-traffic";             // the street's sound bed: one of kAmbienceBeds
-    bool skyGradient = false;                         // drawn when the file gives skyHorizon or skyZenith
-    kb::Color skyHorizon{0.70f, 0.78f, 0.86f, 1.0f};  // the sky at the horizon (the fog when not given)
-    kb::Color skyZenith{0.53f, 0.70f, 0.86f, 1.0f};   // straight overhead (the sky when not given)
-    float glassSheen = 0.35f;                         // how much of the sky glass reflects, 0 to 1
-    kb::Color cabinLight{0.0f, 0.0f, 0.0f, 1.0f};     // the light in the vehicles' windows (black: unlit)
-    kb::Color dust{0.62f, 0.55f, 0.45f, 1.0f};        // what the tyres throw up
-    kb::Color tyreMark{0.05f, 0.05f, 0.05f, 0.45f};   // marks braking leaves; the opacity how dark at most
+    std::string ambience = "day-traffic";                // the street's sound bed: one of kAmbienceBeds
+    bool skyGradient = false;                            // drawn when the file gives skyHorizon or skyZenith
+    kb::Color skyHorizon{0.70f, 0.78f, 0.86f, 1.0f};     // the sky at the horizon (the fog when not given)
+    kb::Color skyZenith{0.53f, 0.70f, 0.86f, 1.0f};      // straight overhead (the sky when not given)
+    float glassSheen = 0.35f;                            // how much of the sky glass reflects, 0 to 1
+    kb::Color cabinLight{0.0f, 0.0f, 0.0f, 1.0f};        // the light in the vehicles' windows (black: unlit)
+    kb::Color dust{0.62f, 0.55f, 0.45f, 1.0f};           // what the tyres throw up
+    kb::Color tyreMark{0.05f, 0.05f, 0.05f, 0.45f};      // marks braking leaves; the opacity how dark at most
+    bool pathGuide = true;                               // near the bay, the path the wheel angle takes
+    kb::Color pathGuideInBay{0.15f, 0.95f, 0.3f, 0.8f};  // ... where it ends within the bay's width
+    kb::Color pathGuideOffBay{1.0f, 0.5f, 0.05f, 0.8f};  // ... where it ends beside it
     bool operator==(const Environment&) const = default;
 };
 

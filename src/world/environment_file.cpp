@@ -127,6 +127,9 @@ EnvironmentFileResult readEnvironment(const kb::data::ReadResult& read, const st
                                                                "cabinLight",
                                                                "dust",
                                                                "tyreMark",
+                                                               "pathGuide",
+                                                               "pathGuideInBay",
+                                                               "pathGuideOffBay",
                                                                "comment"};
     for (const auto& [key, v] : doc.members())
         if (std::none_of(kFields.begin(), kFields.end(), [&name = key](const char* f) { return name == f; }))
@@ -207,6 +210,9 @@ EnvironmentFileResult readEnvironment(const kb::data::ReadResult& read, const st
     r.color(doc, "cabinLight", env.cabinLight, false);
     r.color(doc, "dust", env.dust, false);
     r.color(doc, "tyreMark", env.tyreMark, false);
+    r.flag(doc, "pathGuide", env.pathGuide);
+    r.color(doc, "pathGuideInBay", env.pathGuideInBay, false);
+    r.color(doc, "pathGuideOffBay", env.pathGuideOffBay, false);
     r.real(doc, "shadowStrength", env.shadowStrength, 0.0f, 1.0f);
     r.real(doc, "shadowDistance", env.shadowDistance, 5.0f, 300.0f);
     if (const Value* bed = doc.get("ambience")) {

@@ -13,6 +13,7 @@
 #include "level/hud_readouts.hpp"
 #include "level/level_goals.hpp"
 #include "level/parking_guidance.hpp"
+#include "level/path_guide.hpp"
 #include "level/stop_arrow.hpp"
 #include "level/vehicle_script.hpp"
 #include "platform/core/log.hpp"
@@ -22,6 +23,7 @@
 #include "platform/render/ui_layout.hpp"
 #include "platform/store/prefs.hpp"
 #include "platform/vehicle/camera_modes.hpp"
+#include "platform/vehicle/vehicle.hpp"
 
 namespace {
 
@@ -369,6 +371,141 @@ TEST_F(Guidance, SpeedGearAndReverseLightsFollowTheBus) {
         if (c->name() == "ReverseLight")
             glowing += c->getComponent<kb::MeshRenderer>()->material()->color().r > 0.9f;
     EXPECT_EQ(glowing, 2);
+}
+
+// ---------------------------------------------------------------- the path the wheels take
+
+TEST(PathPoint, FollowsTheTurningCircleOfTheWheelAngle) {
+    const kb::VehicleTuning bus = kb::VehicleTuning::bus();
+    const float radius = bus.wheelbase() / std::tan(glm::radians(30.0f));
+    const kb::Vec2 axle{0.0f, bus.rearAxle};
+    const float quarter = radius * 1.5707963f;
+    struct Case {
+        float steer, travel;
+        kb::Vec2 axleEnds;  // where the rear axle's centre ends, in the frame at the start
+    } cases[] = {
+        {0.0f, 8.0f, {0.0f, bus.rearAxle + 8.0f}},
+        {0.0f, -8.0f, {0.0f, bus.rearAxle - 8.0f}},
+        {30.0f, quarter, {radius, bus.rearAxle + radius}},
+        {-30.0f, quarter, {-radius, bus.rearAxle + radius}},
+        // Backing up with the wheels to the right, the tail goes to the right.
+        {30.0f, -quarter, {radius, bus.rearAxle - radius}},
+    };
+    for (const Case& c : cases) {
+        const kb::Vec2 at = pathPoint(bus, c.steer, axle, c.travel);
+        EXPECT_NEAR(at.x, c.axleEnds.x, 1e-3f) << c.steer << " " << c.travel;
+        EXPECT_NEAR(at.y, c.axleEnds.y, 1e-3f) << c.steer << " " << c.travel;
+    }
+    // The body turns as one: a front corner keeps its distance from the turning centre and the axle.
+    const kb::Vec2 centre{radius, bus.rearAxle}, corner{-1.25f, 6.0f};
+    for (float travel : {-10.0f, 3.0f, 10.0f}) {
+        const kb::Vec2 c = pathPoint(bus, 30.0f, corner, travel), a = pathPoint(bus, 30.0f, axle, travel);
+        EXPECT_NEAR(glm::length(c - centre), glm::length(corner - centre), 1e-3f) << travel;
+        EXPECT_NEAR(glm::length(c - a), glm::length(corner - axle), 1e-3f) << travel;
+    }
+}
+
+TEST_F(Guidance, ThePathGuideNearTheBayFollowsTheWheelsAndHidesWhenFastOrFar) {
+    PathGuide& guide = only<PathGuide>();
+    const kb::GameObject& marking = bay(1).ParkRenderer->gameObject();
+    auto* body = bus().getComponent<kb::Rigidbody>();
+    auto* vehicle = bus().getComponent<kb::Vehicle>();
+    ASSERT_TRUE(vehicle);
+    auto standBefore = [&](float metres) {
+        kb::Vec3 at = marking.transformPoint({0.0f, 0.0f, -metres});
+        at.y = bus().position().y;
+        body->setPosition(at);
+        body->setRotation(marking.rotation());
+        body->setVelocity(kb::Vec3{0.0f});
+    };
+    const std::size_t perSide = guide.dashes.size() / 2;
+    ASSERT_GE(perSide, 2u);
+    // Each corner's dashes in the bus's frame: the first and the last.
+    auto dash = [&](std::size_t side, std::size_t k) {
+        return bus().inverseTransformPoint(guide.dashes[side * perSide + k]->position());
+    };
+
+    struct Case {
+        const char* what;
+        float steer;
+        bool reverse;  // asked for, with the pedal down
+        bool behind;   // where the path lies
+        float bends;   // sign of the sideways run from the first dash to the last
+        bool inBay;
+    } cases[] = {
+        {"straight", 0.0f, false, false, 0.0f, true},
+        {"right", 1.0f, false, false, 1.0f, false},
+        {"left", -1.0f, false, false, -1.0f, false},
+        {"backing, wheels right", 1.0f, true, true, 1.0f, false},
+        {"backing straight", 0.0f, true, true, 0.0f, true},
+        {"stopped between two moves back, wheels left", -1.0f, false, true, -1.0f, false},
+    };
+    body->setKinematic(true);  // held where it is put
+    for (const Case& c : cases) {
+        standBefore(c.behind ? -14.0f : 14.0f);
+        kb::VehicleInput in;
+        in.steer = c.steer;
+        in.reverse = c.reverse;
+        in.throttle = c.reverse ? 0.5f : 0.0f;
+        vehicle->setScriptedInput(in);
+        runSeconds(0.3);
+        ASSERT_TRUE(guide.showing()) << c.what;
+        EXPECT_EQ(guide.endsInBay(), c.inBay) << c.what;
+        const kb::Color glow = guide.paint->getColor("_EmissionColor");
+        EXPECT_EQ(glow.g > 0.7f && glow.r < 0.4f, c.inBay) << c.what;  // green, else amber
+        EXPECT_LT(guide.paint->color().a, 1.0f) << c.what;
+        for (std::size_t side = 0; side < 2; ++side) {
+            const kb::Vec3 first = dash(side, 0), last = dash(side, perSide - 1);
+            const float halfLength = vehicle->tuning().bodySize.z * 0.5f;
+            // Ahead of the nose, or behind the tail when reversing, and further on along the path.
+            if (c.behind) {
+                EXPECT_LT(first.z, -halfLength) << c.what;
+                EXPECT_LT(last.z, first.z) << c.what;
+            } else {
+                EXPECT_GT(first.z, halfLength) << c.what;
+                EXPECT_GT(last.z, first.z) << c.what;
+            }
+            const float across = last.x - first.x;
+            if (c.bends == 0.0f)
+                EXPECT_NEAR(across, 0.0f, 0.05f) << c.what;
+            else
+                EXPECT_GT(across * c.bends, 1.0f) << c.what;
+            EXPECT_EQ(first.x < 0.0f, side == 0) << c.what;  // the left corner's, then the right's
+            EXPECT_NEAR(guide.dashes[side * perSide]->position().y, marking.position().y, 0.2f) << c.what;
+        }
+    }
+    auto drawn = [&] {
+        int n = 0;
+        for (const auto& d : guide.dashes) n += d->activeInHierarchy();
+        return n;
+    };
+    EXPECT_EQ(drawn(), static_cast<int>(guide.dashes.size()));
+    // Fast, or far from the bay: nothing of it is drawn.
+    vehicle->setScriptedInput({});
+    body->setKinematic(false);
+    standBefore(14.0f);
+    body->setVelocity(bus().forward() * 5.0f);
+    frame();
+    EXPECT_FALSE(guide.showing());
+    EXPECT_EQ(drawn(), 0);
+    standBefore(60.0f);
+    frame();
+    EXPECT_FALSE(guide.showing());
+    EXPECT_EQ(drawn(), 0);
+    standBefore(14.0f);
+    frames(3);
+    EXPECT_TRUE(guide.showing());
+}
+
+class NoPathGuide : public GuidedLevel {};
+
+TEST_F(NoPathGuide, AnEnvironmentCanSwitchItOff) {
+    content::GameplayOptions options = content::shippedGameplayOptions(true);
+    options.configure.push_back([](content::GameplayOptions& o) { o.environment.pathGuide = false; });
+    startLevel(options);
+    frame();
+    EXPECT_EQ(engine.findObjectOfType<PathGuide>(), nullptr);
+    EXPECT_NE(engine.findObjectOfType<ParkingGuidance>(), nullptr);
 }
 
 }  // namespace

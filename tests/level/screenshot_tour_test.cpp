@@ -11,9 +11,12 @@
 #include <utility>
 
 #include "guided_level.hpp"
+#include "platform/physics/rigidbody.hpp"
 #include "platform/render/window.hpp"
 #include "platform/vehicle/camera_modes.hpp"
+#include "platform/vehicle/vehicle.hpp"
 #include "state/global_constant.hpp"
+#include "state/run_choice.hpp"
 #include "support/offscreen_window.hpp"
 
 namespace {
@@ -110,6 +113,47 @@ TEST_F(GuidanceTour, DISABLED_TourOfTheLevelPanels) {
     panel("CompletePanel").setActive(true);
     runSeconds(0.2);
     shot("p5_complete_" + shape);
+}
+
+// Creeping up to the first bay 2 m to its side: the path the wheels take now, ahead and backing up, in the
+// chase view and from overhead.
+TEST_F(GuidanceTour, DISABLED_TourOfThePathGuide) {
+    open(540, 960);
+    engine.scenes().add("Menu", [](kb::Engine& e) { e.createObject("MenuRoot"); });
+    content::registerGameplayScene(engine, content::shippedGameplayOptions(true));
+    engine.loadScene(content::kGameplayScene, RunChoice{0, 0, 0, content::kGameplayScene});
+    frame();
+    ASSERT_EQ(layout(), 0);
+    ASSERT_TRUE(engine.runUntil([&] { return driving(); }, 15.0, l1::kFrame));
+    const kb::GameObject& marking = bay(1).ParkRenderer->gameObject();
+    auto* body = bus().getComponent<kb::Rigidbody>();
+    auto* vehicle = bus().getComponent<kb::Vehicle>();
+    body->setKinematic(true);
+    const float y = bus().position().y;
+    const struct {
+        const char* name;
+        float across, steer;
+        bool reverse;
+    } poses[] = {{"straight", -2.0f, 0.0f, false},
+                 {"full_right", -2.0f, 1.0f, false},
+                 {"a_third_right", -2.0f, 0.33f, false},
+                 {"backing_left", -2.0f, -0.6f, true},
+                 {"lined_up", 0.0f, 0.0f, false}};
+    for (const char* view : {"chase", "overhead"}) {
+        for (const auto& p : poses) {
+            kb::Vec3 at = marking.transformPoint({p.across, 0.0f, -16.0f});
+            at.y = y;
+            body->setPosition(at);
+            body->setRotation(marking.rotation());
+            kb::VehicleInput in;
+            in.steer = p.steer;
+            in.reverse = p.reverse;
+            vehicle->setScriptedInput(in);
+            runSeconds(1.0);
+            shot(std::string("pg_") + view + "_" + p.name);
+        }
+        click("CameraView");
+    }
 }
 
 class HudShapeTour : public GuidanceTour, public ::testing::WithParamInterface<std::pair<int, int>> {};

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <string>
 
+#include "level/path_guide.hpp"
 #include "level/props.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/random.hpp"
@@ -101,6 +102,28 @@ TEST_F(TrailerCoupling, BackingUnderAndOnToItsFrontAtWalkingPaceCountsNoHit) {
     EXPECT_EQ(content::HitchButton::advice(engine, *vehicle), "Line up with the trailer, then back under it");
     body.setRotation(straight);
     EXPECT_EQ(content::HitchButton::advice(engine, *vehicle), "");
+}
+
+TEST_F(TrailerCoupling, ThePathGuideLeavesBackingWithATrailerToTheTrailer) {
+    PathGuide* guide = engine.findObjectOfType<PathGuide>();
+    ASSERT_NE(guide, nullptr);
+    guide->reach = 1e4f;  // the bay is far from the trailer's stand
+    backUp(1.2f, 14.0);
+    auto pedal = [&](bool reverse) {
+        vehicle->setScriptedInput({.throttle = 0.2f, .reverse = reverse});
+        engine.frame(kFrame);
+        vehicle->setScriptedInput({.brake = 1.0f});
+        return guide->showing();
+    };
+    // The level's first bay opens once the trailer is on.
+    EXPECT_TRUE(hitch().click());
+    ASSERT_EQ(trailer->coupledTo(), vehicle);
+    EXPECT_FALSE(pedal(true));
+    EXPECT_TRUE(pedal(false));  // pulling away with it: the tractor's nose still shows the way
+    engine.runFor(1.0, kFrame);
+    EXPECT_TRUE(hitch().click());
+    ASSERT_EQ(trailer->coupledTo(), nullptr);
+    EXPECT_TRUE(pedal(true));  // without it, backing shows the tractor's own tail
 }
 
 TEST_F(TrailerCoupling, RammingTheParkedTrailerStillCounts) {

@@ -68,6 +68,8 @@ TEST(EnvironmentFile, LooksChooseShadowsLampsAndWeather) {
         {R"("cabinLight": [1, 1])", "/cabinLight: expected a colour"},
         {R"("dust": [0.5, 0.5, 7])", "/dust/2: expected a number 0 to 1"},
         {R"("tyreMark": [0, 0, 0, 1.5])", "/tyreMark/3: expected a number 0 to 1"},
+        {R"("pathGuide": "off")", "/pathGuide: expected true or false"},
+        {R"("pathGuideInBay": [0, 1])", "/pathGuideInBay: expected a colour"},
     };
     for (const auto& [field, error] : bad) {
         const EnvironmentFileResult r = parseEnvironment(base + field + "}", "x.json");
@@ -94,6 +96,8 @@ TEST(EnvironmentFile, LooksChooseShadowsLampsAndWeather) {
         const float cabin = env.cabinLight.r + env.cabinLight.g + env.cabinLight.b;
         EXPECT_TRUE(env.night ? cabin > 0.6f : cabin < 0.4f) << name << " " << cabin;
     }
+    EXPECT_TRUE(parseEnvironment(base + "}", "x.json").environment.pathGuide);
+    EXPECT_FALSE(parseEnvironment(base + R"("pathGuide": false})", "x.json").environment.pathGuide);
     // Lamps follow the night unless the file says otherwise.
     EXPECT_TRUE(parseEnvironment(base + R"("night": true})", "x.json").environment.headlights);
     EXPECT_FALSE(

@@ -4,7 +4,7 @@
 
 namespace kb::render {
 
-// Keeps every pass of a frame alive in the software GL driver until a later one has passed.
+// Keeps the passes we end alive in the software GL driver until a later one has passed.
 //
 // With render threads, that driver lets go of a finished pass on a look at its counter taken
 // without the lock its render threads signal under: a render thread held up between signalling
@@ -12,6 +12,11 @@ namespace kb::render {
 // driver does this inside ordinary clears, draws and framebuffer binds, not only in our fence
 // waits. A sync object taken at the end of each pass is one more hold on it, and it goes only once
 // a sync object after it has been seen passed, by when every render thread has left the pass.
+//
+// That covers the passes we end (framebuffer switches, blits, read-backs, presents), not the ones
+// the driver ends by itself in the middle of a draw; a busy level frame has those too, so the race
+// stays possible with render threads, only rarer. That is why the window runs the driver without
+// them unless the player asks.
 //
 // One set per GL context, used on the thread that draws; a no-op until enabled.
 class PassFences {
