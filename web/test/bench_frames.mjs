@@ -92,13 +92,14 @@ try {
       requestAnimationFrame(step);
     }), frames);
     const after = await cpu();
+    const scale = await page.evaluate(() => Module._kb_web_world_scale());
     const fps = r.times.slice(1).map((t, i) => 1000 / (t - r.times[i]));
     const perFrame = (type) => (((after[type] || 0) - (before[type] || 0)) * 1000 / frames).toFixed(1);
     const mean = frames * 1000 / (r.times[frames] - r.times[0]);
     console.log(`${scene.padEnd(8)} ${mean.toFixed(1).padStart(5)} fps mean, ${at(fps, 0.5).toFixed(1).padStart(5)} median, ` +
       `${at(fps, 0.1).toFixed(1).padStart(5)} ` +
       `10th percentile; game frame ${at(r.work, 0.5).toFixed(2)} ms median (${at(r.work, 0.9).toFixed(2)} at the 90th); ` +
-      `CPU per frame: renderer ${perFrame('renderer')} ms, GPU process ${perFrame('GPU')} ms`);
+      `CPU per frame: renderer ${perFrame('renderer')} ms, GPU process ${perFrame('GPU')} ms; world drawn at ${scale}`);
     await context.close();
   }
 } finally {

@@ -225,9 +225,9 @@ void Window::Impl::readTilt() {
 bool Window::Impl::open() {
     // The software GL driver rasterizes on the calling thread unless the player asks for render
     // threads (LP_NUM_THREADS). With them it may free a pass a render thread is still unlocking,
-    // and only the passes we end can be kept alive (see PassFences); nor do they pay here: every
-    // level scene ran 2-6% slower with them on two cores, and on four they gained nothing that held
-    // from one run to the next.
+    // and only the passes we end can be kept alive (see PassFences): a rare heap corruption, which
+    // no frame rate is worth (on two cores they made most level scenes 10-25% faster, the large
+    // layout by day no faster).
     setenv("LP_NUM_THREADS", "0", 0);
     PassFences::enable(std::atoi(std::getenv("LP_NUM_THREADS")) != 0);
 #ifdef __EMSCRIPTEN__
