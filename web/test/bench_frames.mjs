@@ -10,9 +10,7 @@
 // Usage: node bench_frames.mjs [--dir build-web] [--size 540x960] [--frames 300] [--scenes gameplay,Night]
 //   [--level 11] [--compositing gpu|software] [--query key=value&...]
 import { chromium } from 'playwright-core';
-import { execFileSync, spawn } from 'node:child_process';
-import { join } from 'node:path';
-import { fileURLToPath } from 'node:url';
+import { findChromium, sandboxFlags, serve, softwareWebGL } from './harness.mjs';
 
 const args = {
   dir: 'build-web', size: '540x960', frames: '300', scenes: 'gameplay,Night,Snow,Autumn', level: '11',
@@ -26,27 +24,14 @@ for (let i = 2; i < process.argv.length; i += 2) {
   }
   args[key] = process.argv[i + 1];
 }
-const here = fileURLToPath(new URL('.', import.meta.url));
 const [width, height] = args.size.split('x').map(Number);
 const frames = Number(args.frames);
 
-function findChromium() {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
-  return execFileSync('bash', ['-c', 'command -v chromium || command -v chromium-browser || command -v google-chrome'],
-    { encoding: 'utf8' }).trim();
-}
-
-const server = spawn('node', [join(here, '../../tools/web-server/serve.mjs'), '--dir', args.dir, '--port', '0'],
-  { stdio: ['ignore', 'pipe', 'inherit'] });
-const url = await new Promise((resolve) => server.stdout.on('data', (d) => {
-  const m = /on (http:\/\/\S+)/.exec(String(d));
-  if (m) resolve(m[1]);
-}));
+const server = await serve(args.dir);
+const { url } = server;
 const browser = await chromium.launch({
   executablePath: findChromium(), headless: true,
-  args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader',
-    ...(args.compositing === 'software' ? ['--disable-gpu-compositing'] : []),
-    ...(process.getuid?.() === 0 ? ['--no-sandbox'] : [])],
+  args: [...softwareWebGL, ...(args.compositing === 'software' ? ['--disable-gpu-compositing'] : []), ...sandboxFlags],
 });
 const cdp = await browser.newBrowserCDPSession();
 const cpu = async () => {
@@ -104,5 +89,5 @@ try {
   }
 } finally {
   await browser.close();
-  server.kill();
+  server.stop();
 }

@@ -6,9 +6,7 @@
 // frame.
 // Usage: node boot_timeline.mjs [--dir build-web] [--runs 5] [--size 540x960]
 import { chromium } from 'playwright-core';
-import { execFileSync, spawn } from 'node:child_process';
-import { join } from 'node:path';
-import { fileURLToPath } from 'node:url';
+import { findChromium, sandboxFlags, serve, softwareWebGL } from './harness.mjs';
 
 const args = { dir: 'build-web', runs: '5', size: '540x960' };
 for (let i = 2; i < process.argv.length; i += 2) {
@@ -19,24 +17,13 @@ for (let i = 2; i < process.argv.length; i += 2) {
   }
   args[key] = process.argv[i + 1];
 }
-const here = fileURLToPath(new URL('.', import.meta.url));
 const [width, height] = args.size.split('x').map(Number);
 
-function findChromium() {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
-  return execFileSync('bash', ['-c', 'command -v chromium || command -v chromium-browser || command -v google-chrome'],
-    { encoding: 'utf8' }).trim();
-}
-
-const server = spawn('node', [join(here, '../../tools/web-server/serve.mjs'), '--dir', args.dir, '--port', '0'],
-  { stdio: ['ignore', 'pipe', 'inherit'] });
-const url = await new Promise((resolve) => server.stdout.on('data', (d) => {
-  const m = /on (http:\/\/\S+)/.exec(String(d));
-  if (m) resolve(m[1]);
-}));
+const server = await serve(args.dir);
+const { url } = server;
 const browser = await chromium.launch({
   executablePath: findChromium(), headless: true,
-  args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', ...(process.getuid?.() === 0 ? ['--no-sandbox'] : [])],
+  args: [...softwareWebGL, ...sandboxFlags],
 });
 
 // Marks the steps the page itself does not: the wasm's compile and instantiation apart (the same work
@@ -130,7 +117,7 @@ try {
   }
 } finally {
   await browser.close();
-  server.kill();
+  server.stop();
 }
 
 console.log(`first menu frame after the page load at ${args.size}, ms since the navigation began, median of ${runs} runs`);

@@ -7,12 +7,13 @@
 //   --bench also measures (no pass or fail): frame rate at 540x960 and memory over time, first menu
 //   frame after load.
 import { chromium } from 'playwright-core';
-import { execFileSync, spawn } from 'node:child_process';
+import { spawn } from 'node:child_process';
 import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { findChromium, sandboxFlags, serve, softwareWebGL } from './harness.mjs';
 
 const args = { dir: 'build-web', desktop: 'build', shots: '', bench: false, benchSeconds: '300' };
 for (let i = 2; i < process.argv.length; i++) {
@@ -25,34 +26,8 @@ const here = fileURLToPath(new URL('.', import.meta.url));
 const shots = args.shots || mkdtempSync(join(tmpdir(), 'kerbside-shots-'));
 mkdirSync(shots, { recursive: true });
 
-// Users' browsers live in other places than Debian's: CHROMIUM names one, else chromium on PATH.
-function findChromium() {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
-  for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
-    try {
-      return execFileSync('bash', ['-c', `command -v ${name}`], { encoding: 'utf8' }).trim();
-    } catch { /* next */ }
-  }
-  throw new Error('no chromium on PATH (set CHROMIUM to a Chromium or Chrome program)');
-}
-
-const flags = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--disable-background-networking',
-  '--disable-component-update', '--disable-sync', '--no-first-run', '--disable-quic'];
-// Chromium refuses to start as root with its sandbox on; a user's run keeps the sandbox.
-const asRoot = process.getuid?.() === 0;
-
-async function serve() {
-  const server = spawn('node', [join(here, '../../tools/web-server/serve.mjs'), '--dir', args.dir, '--port', '0'],
-    { stdio: ['ignore', 'pipe', 'inherit'] });
-  const url = await new Promise((resolve, reject) => {
-    server.stdout.on('data', (d) => {
-      const m = /on (http:\/\/\S+)/.exec(String(d));
-      if (m) resolve(m[1]);
-    });
-    server.on('exit', (code) => reject(new Error(`the server stopped (${code})`)));
-  });
-  return { url, stop: () => server.kill() };
-}
+const flags = [...softwareWebGL, '--disable-background-networking', '--disable-component-update', '--disable-sync',
+  '--no-first-run', '--disable-quic'];
 
 let failures = 0;
 function check(ok, what) {
@@ -134,10 +109,10 @@ async function openGame(page, url) {
 }
 
 async function main() {
-  const server = await serve();
+  const server = await serve(args.dir);
   const profile = mkdtempSync(join(tmpdir(), 'kerbside-profile-'));
   const context = await chromium.launchPersistentContext(profile, {
-    executablePath: findChromium(), headless: true, args: [...flags, ...(asRoot ? ['--no-sandbox'] : [])],
+    executablePath: findChromium(), headless: true, args: [...flags, ...sandboxFlags],
     viewport: { width: 540, height: 960 }, hasTouch: true,
   });
   // Calls that make the page wait until the GPU has drawn everything queued, counted: the game's frame
@@ -284,10 +259,10 @@ async function bench(page) {
 // A browser without WebGL 2, an unknown option in the address, storage blocked, and a damaged save in
 // IndexedDB.
 async function badInput() {
-  const server = await serve();
+  const server = await serve(args.dir);
   const profile = mkdtempSync(join(tmpdir(), 'kerbside-profile-'));
   const launch = (extra = []) => chromium.launchPersistentContext(profile, {
-    executablePath: findChromium(), headless: true, args: [...flags, ...extra, ...(asRoot ? ['--no-sandbox'] : [])],
+    executablePath: findChromium(), headless: true, args: [...flags, ...extra, ...sandboxFlags],
     viewport: { width: 540, height: 960 },
   });
   try {
@@ -374,10 +349,10 @@ async function badInput() {
 
 // A fresh profile with its own server; `body` gets the context and its first page.
 async function withGame(options, body) {
-  const server = await serve();
+  const server = await serve(args.dir);
   const profile = mkdtempSync(join(tmpdir(), 'kerbside-profile-'));
   const context = await chromium.launchPersistentContext(profile, {
-    executablePath: findChromium(), headless: true, args: [...flags, ...(asRoot ? ['--no-sandbox'] : [])],
+    executablePath: findChromium(), headless: true, args: [...flags, ...sandboxFlags],
     viewport: { width: 540, height: 960 }, ...options,
   });
   try {
