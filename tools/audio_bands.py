@@ -2,7 +2,7 @@
 """Describes a sound recording of the game (kerbside --headless --autopilot --record-audio FILE.wav)
 second by second through its spectrum, with nothing but the standard library:
 
-    python3 tools/audio_spectrum.py FILE.wav [SECONDS]
+    python3 tools/audio_bands.py FILE.wav [SECONDS]
 
 Per second: level (dBFS), peak, the strongest low frequency (the engine's firing rate), the spectral
 centroid, and the share of energy in four bands: low (< 150 Hz: engine, rumble), mid (150 Hz-1 kHz),
