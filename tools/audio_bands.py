@@ -78,4 +78,11 @@ def main():
 
 
 if __name__ == "__main__":
-    main()
+    if len(sys.argv) < 2:
+        sys.exit("usage: audio_bands.py FILE.wav [SECONDS]")
+    try:
+        main()
+    except BrokenPipeError:  # the reader (e.g. head) had enough
+        sys.exit(0)
+    except (OSError, EOFError, wave.Error, ValueError) as e:
+        sys.exit(f"audio_bands.py: cannot read {sys.argv[1]}: {e or 'not a WAV file'}")
