@@ -85,4 +85,4 @@ if __name__ == "__main__":
     except BrokenPipeError:  # the reader (e.g. head) had enough
         sys.exit(0)
     except (OSError, EOFError, wave.Error, ValueError) as e:
-        sys.exit(f"audio_bands.py: cannot read {sys.argv[1]}: {e or 'not a WAV file'}")
+        sys.exit(f"audio_bands.py: cannot read {sys.argv[1]}: {str(e) or 'not a WAV file'}")
