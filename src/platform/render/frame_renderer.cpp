@@ -38,6 +38,26 @@ void clearRect(Viewport v, Color c, bool whole = false) {
     if (!whole) glDisable(GL_SCISSOR_TEST);
 }
 
+// (Re)sizes an offscreen colour + depth target, making its GL objects on first use; true when complete.
+bool sizeTarget(GLuint& framebuffer, GLuint& color, GLuint& depth, int width, int height) {
+    if (!framebuffer) {
+        glGenFramebuffers(1, &framebuffer);
+        glGenRenderbuffers(1, &color);
+        glGenRenderbuffers(1, &depth);
+    }
+    glBindRenderbuffer(GL_RENDERBUFFER, color);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    PassFences::endPass();
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return complete;
+}
+
 bool coversWindow(Viewport v, int width, int height) {
     return v.x <= 0 && v.y <= 0 && v.x + v.width >= width && v.y + v.height >= height;
 }
@@ -117,21 +137,7 @@ bool FrameRenderer::init(const std::string& fontPath) {
 void FrameRenderer::drawMap(const Camera& camera, Viewport inset) {
     const bool resized = inset.width != mapSize_.width || inset.height != mapSize_.height;
     if (resized) {
-        if (!mapFramebuffer_) {
-            glGenFramebuffers(1, &mapFramebuffer_);
-            glGenRenderbuffers(1, &mapColor_);
-            glGenRenderbuffers(1, &mapDepth_);
-        }
-        glBindRenderbuffer(GL_RENDERBUFFER, mapColor_);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, inset.width, inset.height);
-        glBindRenderbuffer(GL_RENDERBUFFER, mapDepth_);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, inset.width, inset.height);
-        PassFences::endPass();
-        glBindFramebuffer(GL_FRAMEBUFFER, mapFramebuffer_);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, mapColor_);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, mapDepth_);
-        mapReady_ = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        mapReady_ = sizeTarget(mapFramebuffer_, mapColor_, mapDepth_, inset.width, inset.height);
         mapSize_ = inset;
         mapAge_ = kMapEvery;
     }
@@ -165,21 +171,7 @@ void FrameRenderer::drawMap(const Camera& camera, Viewport inset) {
 
 bool FrameRenderer::ensureWorldTarget(int width, int height) {
     if (width == worldWidth_ && height == worldHeight_) return worldReady_;
-    if (!worldFramebuffer_) {
-        glGenFramebuffers(1, &worldFramebuffer_);
-        glGenRenderbuffers(1, &worldColor_);
-        glGenRenderbuffers(1, &worldDepth_);
-    }
-    glBindRenderbuffer(GL_RENDERBUFFER, worldColor_);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-    glBindRenderbuffer(GL_RENDERBUFFER, worldDepth_);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
-    PassFences::endPass();
-    glBindFramebuffer(GL_FRAMEBUFFER, worldFramebuffer_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, worldColor_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, worldDepth_);
-    worldReady_ = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    worldReady_ = sizeTarget(worldFramebuffer_, worldColor_, worldDepth_, width, height);
     worldWidth_ = width;
     worldHeight_ = height;
     return worldReady_;
